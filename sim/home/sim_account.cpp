@@ -13,6 +13,7 @@
 
 #include "comm/account_ids.h"
 #include "comm/packet_head.h"
+#include "comm/request_ids.h"
 #include "comm/secret_controls.h"
 #include "kit/byte_order.h"
 #include "kit/text_codec.h"
@@ -162,7 +163,7 @@ bool AnswerSimAccountRequest(const SimConfig& config, const std::string& text, u
     const std::optional<long> askedId = section.RequestId();
     if (!askedId || !end || *end != '\0') continue;
     const long id = *askedId;
-    if (id != kSimAccountLogin && id != kSimAccountSmsCode && id != kSimAccountRegister) continue;
+    if (id != kRequestIdAccountLogin && id != kRequestIdSmsCode && id != kRequestIdAccountRegister) continue;
     handled = true;
     const std::map<std::string, std::string> controls = Controls(section);
     auto value = [&](int control) {
@@ -175,7 +176,7 @@ bool AnswerSimAccountRequest(const SimConfig& config, const std::string& text, u
       return nullptr;
     };
     std::string verdict;
-    if (id == kSimAccountLogin) {
+    if (id == kRequestIdAccountLogin) {
       const std::string name = value(kVZCtrlUserName);
       const std::string password = value(kVZCtrlPassword);
       SimAccount* account = byName(name);
@@ -192,7 +193,7 @@ bool AnswerSimAccountRequest(const SimConfig& config, const std::string& text, u
         answers.push_back(Xml(instance, pageId, Verdict("-1", "用户名或密码错误")));
       }
       record += "account login name=" + name + " password=*** result=" + verdict;
-    } else if (id == kSimAccountSmsCode) {
+    } else if (id == kRequestIdSmsCode) {
       const std::string mobile = value(kVZCtrlUserName);
       if (Digits11(mobile) && byName(mobile)) {
         book.codesSent.insert(mobile);

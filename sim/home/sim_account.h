@@ -25,10 +25,6 @@ struct SimAccount {
   std::string email;
 };
 
-// Request ids the service answers.
-constexpr long kSimAccountLogin = 1001;
-constexpr long kSimAccountSmsCode = 739;
-constexpr long kSimAccountRegister = 1007;
 // The code a 739 request "sends"; it logs the mobile number in as its password.
 inline constexpr char kSimSmsCode[] = "888888";
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "comm/answer_format.h"
+#include "comm/request_ids.h"
 #include "market/sim_market_universe.h"
 #include "quote/sim_index_bar.h"
 #include "server/sim_hash.h"
@@ -145,8 +146,8 @@ std::string SimDDEText(int dataId, double value) {
 }
 
 bool IsSimDDETable(long requestId) {
-  return requestId == kSimDDEStockRequest || requestId == kSimDDESectorRequest ||
-         requestId == kSimDDEInstantRequest || requestId == kSimGridSectorStocksRequest;
+  return requestId == kRequestIdDDEStocks || requestId == kRequestIdDDESectors ||
+         requestId == kRequestIdDDEInstant || requestId == kRequestIdGridSectorStocks;
 }
 
 std::string BuildSimDDETableAnswer(SimMarket& market, long requestId, const SimTableRequest& request,
@@ -155,18 +156,18 @@ std::string BuildSimDDETableAnswer(SimMarket& market, long requestId, const SimT
   const std::vector<int>* columns = &kStockColumns;
   int defaultSort = kNetVolume;
   switch (requestId) {
-    case kSimDDEStockRequest:
-    case kSimDDEInstantRequest:
+    case kRequestIdDDEStocks:
+    case kRequestIdDDEInstant:
       for (const SimSecurity* s : market.Listed())
         if (SimIsAShare(*s)) securities.push_back(s);
-      defaultSort = requestId == kSimDDEStockRequest ? kNetVolume : kDataIdInstantVolumeRatio;
+      defaultSort = requestId == kRequestIdDDEStocks ? kNetVolume : kDataIdInstantVolumeRatio;
       break;
-    case kSimDDESectorRequest:
+    case kRequestIdDDESectors:
       securities = SimSectors(market);
       columns = &kSectorColumns;
       defaultSort = kSectorNetVolume;
       break;
-    case kSimGridSectorStocksRequest: {
+    case kRequestIdGridSectorStocks: {
       auto code = request.find("stockcode");
       for (const SimSecurity* sector : SimSectors(market))
         if (code != request.end() && sector->code == code->second)

@@ -15,11 +15,6 @@
 
 namespace vzsim {
 
-constexpr long kSimDDEStockRequest = 1286;
-constexpr long kSimDDESectorRequest = 1287;
-constexpr long kSimDDEInstantRequest = 1288;
-constexpr long kSimGridSectorStocksRequest = 1290;
-
 // The value of a DDE field (or of the quote ids 10, 34818, 34821, 34313) for the security at minute.
 double SimDDEField(SimMarket& market, const SimSecurity& security, int dataId, int minute);
 // Its cell text and colour index.

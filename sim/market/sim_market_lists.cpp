@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "comm/answer_format.h"
+#include "comm/request_ids.h"
 #include "market/sim_market.h"
 #include "market/sim_market_tables.h"
 #include "market/sim_market_universe.h"
@@ -414,14 +415,14 @@ std::string InstrumentList(SimMarket& market, const std::vector<Instrument>& lis
 
 bool IsSimMarketList(long requestId) {
   switch (requestId) {
-    case kSimSmartSelectionRequest:
-    case kSimWaveSelectionRequest:
-    case kSimOpenFundRequest:
-    case kSimCountryFuturesRequest:
-    case kSimForexRequest:
-    case kSimHKStockRequest:
-    case kSimUSAStockRequest:
-    case kSimForeignFuturesRequest:
+    case kRequestIdSmartSelection:
+    case kRequestIdWaveSelection:
+    case kRequestIdOpenFunds:
+    case kRequestIdCountryFutures:
+    case kRequestIdForex:
+    case kRequestIdHKStocks:
+    case kRequestIdUSAStocks:
+    case kRequestIdForeignFutures:
       return true;
     default:
       return false;
@@ -430,29 +431,29 @@ bool IsSimMarketList(long requestId) {
 
 std::string BuildSimMarketListAnswer(SimMarket& market, long requestId, const Request& request, int minute) {
   switch (requestId) {
-    case kSimSmartSelectionRequest:
+    case kRequestIdSmartSelection:
       return SmartSelection(market, request, minute);
-    case kSimWaveSelectionRequest:
+    case kRequestIdWaveSelection:
       return WaveSelection(market, request, minute);
-    case kSimOpenFundRequest:
+    case kRequestIdOpenFunds:
       return InstrumentList(market, Funds(),
                             {kDataIdFundName, kDataIdFundNetValue, kDataIdFundRise, kDataIdFundChange},
                             request, minute, 40);
-    case kSimCountryFuturesRequest:
+    case kRequestIdCountryFutures:
       return InstrumentList(market, CountryFutures(),
                             {kDataIdName, kDataIdPrice, kDataIdFuturesRise, kDataIdFuturesChange}, request,
                             minute, 40);
-    case kSimForexRequest:
+    case kRequestIdForex:
       return InstrumentList(market, Forex(), {kDataIdName, kDataIdPrice, kDataIdRise, kDataIdOuterChange},
                             request, minute, 40);
-    case kSimHKStockRequest:
+    case kRequestIdHKStocks:
       return InstrumentList(market, HKStocks(),
                             {kDataIdName, kDataIdPrice, kDataIdSectorRise, kDataIdHKChange}, request, minute,
                             40);
-    case kSimUSAStockRequest:
+    case kRequestIdUSAStocks:
       return InstrumentList(market, USStocks(), {kDataIdName, kDataIdPrice, kDataIdRise, kDataIdOuterChange},
                             request, minute, 40);
-    case kSimForeignFuturesRequest:
+    case kRequestIdForeignFutures:
       return InstrumentList(market, ForeignFutures(),
                             {kDataIdForeignName, kDataIdPrice, kDataIdRise, kDataIdOuterChange}, request,
                             minute, 15);

@@ -14,15 +14,6 @@ namespace vzsim {
 
 class SimMarket;
 
-constexpr long kSimSmartSelectionRequest = 1258;
-constexpr long kSimWaveSelectionRequest = 1291;
-constexpr long kSimOpenFundRequest = 1300;
-constexpr long kSimCountryFuturesRequest = 1302;
-constexpr long kSimForexRequest = 1303;
-constexpr long kSimHKStockRequest = 1304;
-constexpr long kSimUSAStockRequest = 1305;
-constexpr long kSimForeignFuturesRequest = 1306;
-
 // Whether the request id is one of the market lists'.
 bool IsSimMarketList(long requestId);
 // The table answer file of the request (its lines by key) as the day stands at minute; empty for another

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "comm/answer_format.h"
+#include "comm/request_ids.h"
 #include "market/sim_dde_tables.h"
 #include "market/sim_market.h"
 #include "market/sim_market_lists.h"
@@ -361,24 +362,23 @@ std::string BuildSimCodesTableAnswer(SimMarket& market, const std::vector<std::s
 }
 
 bool IsSimMarketTable(long requestId) {
-  return IsSimDDETable(requestId) || requestId == kSimIndexListRequest ||
-         requestId == kSimMarketRankRequest || requestId == kSimSectorRankRequest ||
-         requestId == kSimSectorHeadRequest || requestId == kSimSectorStocksRequest ||
-         IsSimMarketList(requestId);
+  return IsSimDDETable(requestId) || requestId == kRequestIdIndexList || requestId == kRequestIdMarketRank ||
+         requestId == kRequestIdSectorRank || requestId == kRequestIdSectorHead ||
+         requestId == kRequestIdSectorStocks || IsSimMarketList(requestId);
 }
 
 std::string BuildSimMarketTableAnswer(SimMarket& market, long requestId, const SimTableRequest& request,
                                       int minute) {
   if (IsSimDDETable(requestId)) return BuildSimDDETableAnswer(market, requestId, request, minute);
   switch (requestId) {
-    case kSimIndexListRequest: {
+    case kRequestIdIndexList: {
       std::vector<const SimSecurity*> indices;
       for (const SimSecurity* s : market.Listed())
         if (s->bIndex && !IsTwinOfListed(market, *s)) indices.push_back(s);
       return PagedAnswer(market, RowsOf(market, indices, minute), request, minute, kDataIdRise, false, false,
                          {});
     }
-    case kSimMarketRankRequest: {
+    case kRequestIdMarketRank: {
       const int marketId = SimTableInt(request, "marketid", 0);
       const int sortId = SimTableInt(request, "sortid", kDataIdRise);
       const int order = SimTableInt(request, "sortorder", 0) == 1 ? 1 : 0;
@@ -388,17 +388,17 @@ std::string BuildSimMarketTableAnswer(SimMarket& market, long requestId, const S
       return PagedAnswer(market, RowsOf(market, members, minute), request, minute, sortId, true, order == 1,
                          {{kDataIdSortColumn, sortId}, {kDataIdSortOrder, 1 - order}}, true);
     }
-    case kSimSectorRankRequest:
+    case kRequestIdSectorRank:
       return PagedAnswer(market, RowsOf(market, SimSectors(market), minute), request, minute, kDataIdRise,
                          true, false, {});
-    case kSimSectorHeadRequest: {
+    case kRequestIdSectorHead: {
       const SimSecurity* sector = SectorOfRequest(market, request);
       std::vector<const SimSecurity*> one;
       if (sector) one.push_back(sector);
       return PagedAnswer(market, RowsOf(market, one, minute), SimTableRequest{}, minute, kDataIdRise, false,
                          false, {});
     }
-    case kSimSectorStocksRequest: {
+    case kRequestIdSectorStocks: {
       const SimSecurity* sector = SectorOfRequest(market, request);
       std::vector<const SimSecurity*> members;
       if (sector) members = SimSectorMembers(market, *sector);

@@ -13,12 +13,6 @@ namespace vzsim {
 
 class SimMarket;
 
-constexpr long kSimIndexListRequest = 1206;
-constexpr long kSimMarketRankRequest = 1208;
-constexpr long kSimSectorRankRequest = 1209;
-constexpr long kSimSectorHeadRequest = 1243;
-constexpr long kSimSectorStocksRequest = 1244;
-
 // The request's lines (startrow=, rowcount=, marketid=, sortid=, sortorder=, stockcode=) by key.
 using SimTableRequest = std::map<std::string, std::string>;
 // The whole decimal number of a request line; fallback when the line is missing, empty or not one.

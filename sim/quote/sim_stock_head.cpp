@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "comm/answer_format.h"
+#include "comm/data_ids.h"
 #include "market/sim_market.h"
 #include "quote/sim_index_bar.h"
 #include "server/sim_texts.h"
@@ -56,7 +57,7 @@ std::string BuildSimStockHeadAnswer(SimMarket& market, const std::string& code, 
       {kDataIdDynamicPE,
        facts.dEarningsPerShare > 0 ? Fixed(q.dLast / facts.dEarningsPerShare) : std::string("--"),
        kWhitePageBlack},
-      {kSimStockHeadStars, std::to_string(facts.nStars), kWhitePageBlack},
+      {kDataIdStarLevel, std::to_string(facts.nStars), kWhitePageBlack},
   };
   std::vector<int> fields;
   for (const Column& c : columns) fields.push_back(b.AddField(kFieldTypeText | c.dataId, 24));

@@ -10,8 +10,6 @@ namespace vzsim {
 
 class SimMarket;
 
-constexpr int kSimStockHeadStars = 1110;
-
 // The table answer file of code at minute.
 std::string BuildSimStockHeadAnswer(SimMarket& market, const std::string& code, int minute);
 

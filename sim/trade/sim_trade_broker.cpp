@@ -3,6 +3,7 @@
 #include "comm/answer_format.h"
 #include "comm/data_ids.h"
 #include "comm/packet_head.h"
+#include "comm/request_ids.h"
 #include "server/sim_texts.h"
 #include "trade/sim_trade_dispatch.h"
 #include "trade/sim_trade_ledger.h"
@@ -209,12 +210,12 @@ std::vector<std::pair<std::string, std::string>> SimBranchListRecords(const std:
 }
 
 void AddSimTradeBrokerBusinesses(SimTradeDispatcher& table) {
-  table.Add(kSimTradeBrokerList, false, AnswerBrokers);
-  table.Add(kSimTradeBrokerAreas, false, AnswerAreas);
-  table.Add(kSimTradeBranchList, false, AnswerBranches);
-  table.Add(kSimTradeBranchLookup2019, false, AnswerLookup);
-  table.Add(kSimTradeBranchUpload, false, AnswerUpload);
-  table.Add(kSimTradeBrokerSettings, false, AnswerSettings);
+  table.Add(kRequestIdBrokerList, false, AnswerBrokers);
+  table.Add(kRequestIdBrokerAreas, false, AnswerAreas);
+  table.Add(kRequestIdBranchList, false, AnswerBranches);
+  table.Add(kRequestIdBranchById, false, AnswerLookup);
+  table.Add(kRequestIdBranchUpload, false, AnswerUpload);
+  table.Add(kRequestIdBrokerSettings, false, AnswerSettings);
 }
 
 }  // namespace vzsim

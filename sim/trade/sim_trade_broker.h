@@ -13,13 +13,6 @@ namespace vzsim {
 
 class SimTradeDispatcher;
 
-inline constexpr long kSimTradeBrokerList = 1019;
-inline constexpr long kSimTradeBrokerAreas = 1020;
-inline constexpr long kSimTradeBrokerSettings = 1022;
-inline constexpr long kSimTradeBranchUpload = 2017;
-inline constexpr long kSimTradeBranchList = 2018;
-inline constexpr long kSimTradeBranchLookup2019 = 2019;
-
 struct SimBrokerBranch {
   std::string wtid;
   std::string name;

@@ -2,6 +2,7 @@
 
 #include "comm/control_types.h"
 #include "comm/packet_head.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "server/sim_texts.h"
@@ -110,11 +111,11 @@ std::vector<SimTradeReply> AnswerLockInfo(SimTradeAsk& ask) {
 }  // namespace
 
 void AddSimTradeLoginPageBusinesses(SimTradeDispatcher& table) {
-  table.Add(kSimTradeLoginPageData, false, AnswerPageData);
-  table.Add(kSimTradeBranchLookup, false, AnswerBranchLookup);
-  table.Add(kSimTradeLogout, true, AnswerLogout);
-  table.Add(kSimTradeDynamicSession, true, AnswerDynamicSession);
-  table.Add(kSimTradeLockInfo, false, AnswerLockInfo);
+  table.Add(kRequestIdTradeLoginPage, false, AnswerPageData);
+  table.Add(kRequestIdTradeBranchLookup, false, AnswerBranchLookup);
+  table.Add(kRequestIdTradeLogout, true, AnswerLogout);
+  table.Add(kRequestIdDynamicSession, true, AnswerDynamicSession);
+  table.Add(kRequestIdLockInfo, false, AnswerLockInfo);
 }
 
 }  // namespace vzsim

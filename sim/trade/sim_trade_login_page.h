@@ -10,12 +10,6 @@ namespace vzsim {
 
 class SimTradeDispatcher;
 
-inline constexpr long kSimTradeLoginPageData = 1818;
-inline constexpr long kSimTradeBranchLookup = 1803;
-inline constexpr long kSimTradeLogout = 1817;
-inline constexpr long kSimTradeDynamicSession = 1836;
-inline constexpr long kSimTradeLockInfo = 20307;
-
 void AddSimTradeLoginPageBusinesses(SimTradeDispatcher& table);
 
 }  // namespace vzsim

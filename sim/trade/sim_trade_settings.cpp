@@ -1,5 +1,6 @@
 #include "trade/sim_trade_settings.h"
 
+#include "comm/request_ids.h"
 #include "comm/trade_request_ids.h"
 #include "trade/sim_trade_dispatch.h"
 #include "trade/sim_trade_ledger.h"
@@ -117,8 +118,8 @@ std::vector<SimTradeReply> AnswerForcedTxPassword(SimTradeAsk& ask) {
 }  // namespace
 
 void AddSimTradeSettingsBusinesses(SimTradeDispatcher& table) {
-  table.Add(kSimTradeCreditLogin, true, AnswerCreditLogin);
-  table.Add(kSimTradeFundAccess, true, AnswerFundAccess);
+  table.Add(kRequestIdCreditLogin, true, AnswerCreditLogin);
+  table.Add(kRequestIdFundAccess, true, AnswerFundAccess);
   table.Add(kSimTradeChangePassword, true, AnswerChangePassword);
   table.Add(kSimTradeChangeTxPassword, true, AnswerChangeTxPassword);
   table.Add(kSimTradeForcedTxPassword, false, AnswerForcedTxPassword);

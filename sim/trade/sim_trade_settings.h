@@ -10,8 +10,6 @@ namespace vzsim {
 
 class SimTradeDispatcher;
 
-inline constexpr long kSimTradeCreditLogin = 1989;
-inline constexpr long kSimTradeFundAccess = 2037;
 inline constexpr long kSimTradeChangePassword = 1814;
 inline constexpr long kSimTradeChangeTxPassword = 1815;
 inline constexpr long kSimTradeForcedTxPassword = 1833;

@@ -8,9 +8,6 @@
 
 class QXmlStreamAttributes;
 
-// The binding confirmation request: page, instance and request id of the account service.
-constexpr int kVZAccountInstanceId = 3;
-constexpr int kVZAccountRequestId = 2016;
 // Alert tags of the answers.
 constexpr int kVZLoginLaterTagServerError = 0;
 // The setting variable (segment "default") of the account's bound mobile number, "none" without one.

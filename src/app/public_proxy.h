@@ -25,13 +25,8 @@ class CVZString16;
 class CVZStuffBaseStruct;
 class ISyncPcSelfTitlesObserver;
 
-// The facade's own request flows: request type, page and instance of each.
-constexpr int kVZSelfStockInstanceId = 8001;
+// The request type of the facade's own trading requests.
 constexpr int kVZTradeRequestType = 0xa0000;
-constexpr int kVZDynSIDInstanceId = 8002;
-constexpr int kVZDynSIDRequestId = 1836;
-constexpr int kVZWTCLInstanceId = 8003;
-constexpr int kVZWTCLRequestId = 20501;
 // String-table switches of the two trading requests.
 constexpr int kVZStringDynSIDSwitch = 10040;
 constexpr int kVZStringWTCLSwitch = 10055;

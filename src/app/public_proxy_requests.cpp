@@ -15,6 +15,7 @@
 #include "comm/answer_structs.h"
 #include "comm/comm_manager.h"
 #include "comm/control_types.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "config/page_ids.h"
 #include "config/string_table.h"
@@ -50,7 +51,7 @@ int ChangeSelfStock(const QString& code, int ctrl, int add) {
   CVZAppFrame* frame = VZGetAppFrame();
   if (!frame || frame->IsConnectToServer(0) != 1 || code.isEmpty()) return 0;
   const QString text = QStringLiteral("reqctrl=%1\r\nstockcode=%2\r\n").arg(ctrl).arg(code);
-  if (!SendText(0, kPageSelfStockEdit, kVZSelfStockInstanceId, text)) return 0;
+  if (!SendText(0, kPageSelfStockEdit, kInstanceSelfStockChange, text)) return 0;
   const QByteArray utf8 = code.toUtf8();
   CVZString8 code8;
   code8 = utf8.constData();
@@ -212,11 +213,12 @@ int QX_Middle_Public_Proxy::DelSelfStock(const QString& code) {
 }
 
 void QX_Middle_Public_Proxy::reqDynSID() {
-  SendTradeRequest(kVZStringDynSIDSwitch, kPageMarginCashFlow, kVZDynSIDInstanceId, kVZDynSIDRequestId);
+  SendTradeRequest(kVZStringDynSIDSwitch, kPageMarginCashFlow, kInstanceDynamicSession,
+                   kRequestIdDynamicSession);
 }
 
 void QX_Middle_Public_Proxy::reqWTCL() {
-  SendTradeRequest(kVZStringWTCLSwitch, kPageTradeBuy, kVZWTCLInstanceId, kVZWTCLRequestId);
+  SendTradeRequest(kVZStringWTCLSwitch, kPageTradeBuy, kInstanceStrategies, kRequestIdTradeStrategies);
 }
 
 void QX_Middle_Public_Proxy::processDynSID(CVZStuffBaseStruct* answer) {

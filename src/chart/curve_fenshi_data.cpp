@@ -13,6 +13,7 @@
 #include "comm/answer_structs.h"
 #include "comm/curve_data.h"
 #include "comm/curve_merge.h"
+#include "comm/request_ids.h"
 #include "kit/bridges.h"
 #include "kit/smart_buffer.h"
 #include "kit/vz_string.h"
@@ -61,7 +62,7 @@ double MinuteVolume(const CVZCurveData* data, int i) {
 
 QString FenShiRequestText(int instanceId, const QString& code, const QString& tech) {
   QString text =
-      QString("[%1]\r\nid=%2\r\nstockcode=%3\r\n").arg(instanceId).arg(fenshi::kRequestId).arg(code);
+      QString("[%1]\r\nid=%2\r\nstockcode=%3\r\n").arg(instanceId).arg(kRequestIdIntraday).arg(code);
   if (!tech.isNull()) text += QString("tech=%1\r\n").arg(tech);
   return text;
 }
@@ -138,7 +139,7 @@ bool CurveFenShi::requestOfflineData() {
   CopyNSStringToVZString(StoreKey(getStockCode()), key);
   CVZSmartBuffer head, data;
   bool replayed = false;
-  if (QX_Middle_Public_Proxy::ReadOfflineHqData(fenshi::kRequestId, key, head, data)) {
+  if (QX_Middle_Public_Proxy::ReadOfflineHqData(kRequestIdIntraday, key, head, data)) {
     const QString stored =
         QString::fromUtf16(reinterpret_cast<const char16_t*>(head.GetBuffer()), head.GetBufferLen() / 2);
     if (stored == QDate::currentDate().toString(fenshi::kStoreDateFormat)) {
@@ -157,7 +158,7 @@ void CurveFenShi::saveAnswerWhenSelfStock(const QString& code) {
   CVZString16 key;
   CopyNSStringToVZString(StoreKey(code), key);
   std::u16string date = QDate::currentDate().toString(fenshi::kStoreDateFormat).toStdU16String();
-  QX_Middle_Public_Proxy::NeedSaveHqData(fenshi::kRequestId, key, reinterpret_cast<char*>(date.data()),
+  QX_Middle_Public_Proxy::NeedSaveHqData(kRequestIdIntraday, key, reinterpret_cast<char*>(date.data()),
                                          static_cast<int>(date.size() * 2));
 }
 

@@ -15,6 +15,7 @@
 #include "comm/answer_structs.h"
 #include "comm/curve_data.h"
 #include "comm/curve_merge.h"
+#include "comm/request_ids.h"
 #include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/smart_buffer.h"
@@ -55,8 +56,7 @@ std::optional<int64_t> MidnightOf(const QString& text) {
 
 QString KLineRequestText(int instanceId, const QString& code, int period, int fuquan, int count,
                          std::optional<uint32_t> endTime, const QString& tech) {
-  QString text =
-      QString("[%1]\r\nid=%2\r\nstockcode=%3\r\n").arg(instanceId).arg(kline::kRequestId).arg(code);
+  QString text = QString("[%1]\r\nid=%2\r\nstockcode=%3\r\n").arg(instanceId).arg(kRequestIdKLine).arg(code);
   if (!tech.isNull()) text += QString("tech=%1\r\n").arg(tech);
   text += QString("klineperiod=%1\r\n").arg(period);
   if (tech.isNull() && fuquan >= 0) text += QString("fuquan=%1\r\n").arg(fuquan);
@@ -108,7 +108,7 @@ void CurveKline::registerOfflineSave(const QString& key, const QByteArray& descr
   CVZString16 key16;
   CopyNSStringToVZString(key, key16);
   QByteArray bytes = description;
-  QX_Middle_Public_Proxy::NeedSaveHqData(kline::kRequestId, key16, bytes.data(),
+  QX_Middle_Public_Proxy::NeedSaveHqData(kRequestIdKLine, key16, bytes.data(),
                                          static_cast<int>(bytes.size()));
 }
 
@@ -116,7 +116,7 @@ bool CurveKline::readOfflineAnswer(const QString& key, QByteArray& description, 
   CVZString16 key16;
   CopyNSStringToVZString(key, key16);
   CVZSmartBuffer head;
-  if (!QX_Middle_Public_Proxy::ReadOfflineHqData(kline::kRequestId, key16, head, data)) return false;
+  if (!QX_Middle_Public_Proxy::ReadOfflineHqData(kRequestIdKLine, key16, head, data)) return false;
   description = QByteArray(head.GetBuffer(), head.GetBufferLen());
   // The description is the digits of a date; a stored terminator is not part of it.
   const int end = description.indexOf('\0');

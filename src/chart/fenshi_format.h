@@ -11,7 +11,6 @@
 
 namespace fenshi {
 
-constexpr int kRequestId = 1249;
 inline constexpr char16_t kNoReplyText[] = u"请求无应答，请重试！";
 // The day's stored answer: "fenshi_<code>" under the request id, described by "yyyy-MM-dd".
 inline constexpr const char* kStoreKeyFormat = "fenshi_%1";

@@ -9,7 +9,6 @@
 
 namespace kline {
 
-constexpr int kRequestId = 1251;
 inline constexpr char16_t kNoReplyText[] = u"请求无应答，请重试！";
 
 // Answer columns: data (set 1, one value per bar) and x-data (set 0, answer level).

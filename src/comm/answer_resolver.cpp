@@ -8,6 +8,7 @@
 #include "comm/answer_structs.h"
 #include "comm/comm_manager.h"
 #include "comm/comm_upcalls.h"
+#include "comm/request_ids.h"
 #include "config/node_manager.h"
 #include "config/string_table.h"
 #include "kit/smart_buffer.h"
@@ -58,7 +59,7 @@ int ResolveFile(const char* bytes, int length, CVZSmartBuffer* data, VZMini_Data
   if (answer) answer->SetRealData(real);
   VZGetCommUiUpcalls()->SetComptData(head.m_nInstanceId, answer, offline);
   const int updated = VZGetAnswerUpcalls()->UpdataStockFromServer(head.m_nInstanceId, data);
-  if (updated != 0 && head.m_nInstanceId == kInstanceIdSelfStock) {
+  if (updated != 0 && head.m_nInstanceId == kInstanceSelfStockCodes) {
     PostAddStockResult(kAddStockSuccess);
     if (CVZCommunicationManager* manager = VZGetAnswerCommuniManager()) manager->SetSelfStockUpdated(updated);
   }

@@ -19,8 +19,6 @@ constexpr int kTextIdAddStockFail = 1012;     // string kStringIdAddStockFail is
 constexpr int kStringIdAddStockFail = 250;
 // Vertical position of the add-stock tips.
 constexpr int kAddStockTipY = 100;
-// The self-stock list's instance id: a file answer for it that updated the list is announced.
-constexpr unsigned short kInstanceIdSelfStock = 1;
 
 // The notification of an add-stock result, its one user-info key and the two values.
 constexpr const char* kNoticeAddStockResult = "addStockResult";

@@ -20,6 +20,7 @@
 
 #include "comm/comm_manager.h"
 #include "comm/comm_upcalls.h"
+#include "comm/request_ids.h"
 #include "comm/service_upcalls.h"
 #include "comm/trade_request_ids.h"
 #include "config/affair_analyzer.h"
@@ -41,15 +42,6 @@ constexpr char16_t kRecordMobile[] = u"Mobile";
 constexpr const char* kOncePersonalMail = "PersonalMail";
 
 // Fixed page, instance and request ids of the requests built here.
-constexpr int kInstPcSelfTitles = 4;
-constexpr int kInstKLineQuery = 7;
-constexpr int kInstKLineSave = 8;
-constexpr int kInstBroker = 11;
-constexpr int kReqUserData = 1101;
-constexpr int kInstAccountInfo = 3;
-constexpr int kReqAccountInfo = 2016;
-constexpr int kInstTradeLogout = 5;
-constexpr int kReqTradeLogout = 1817;
 constexpr unsigned char kPersonalMailData[] = {0x04, 0x00, 0x00, 0x02};
 
 // Texts a server's re-send request consists of.
@@ -120,7 +112,8 @@ std::string UserDataHead(const char* debugLine, int pageId, int instanceId) {
   std::string head = debugLine ? debugLine : "";
   const std::string inst = std::to_string(instanceId);
   head += "[frame]\r\nid=" + std::to_string(pageId) + "\r\npageList=" + inst + "\r\nreqPage=" + inst +
-          "\r\n[" + inst + "]\r\nid=" + std::to_string(kReqUserData) + "\r\nflag=post\r\nHost=udata\r\nUrl=";
+          "\r\n[" + inst + "]\r\nid=" + std::to_string(kRequestIdUserData) +
+          "\r\nflag=post\r\nHost=udata\r\nUrl=";
   return head;
 }
 
@@ -169,14 +162,14 @@ void CVZCommunicationManager::SomethingForChangeAccount(CVZString16&, CVZString1
     QX_Setting_Vars_Proxy::SetVariableValue(kVarWtLogin, 0, kVZDefaultSegment);
     QX_Setting_Vars_Proxy::SetVariableValue(kVarXinYongWtLogin, 0, kVZDefaultSegment);
     std::u16string text =
-        Wide("[" + std::to_string(kInstTradeLogout) + "]\r\nid=" + std::to_string(kReqTradeLogout) +
+        Wide("[" + std::to_string(kInstanceTradeLogout) + "]\r\nid=" + std::to_string(kRequestIdTradeLogout) +
              "\r\nreqctrl=" + std::to_string(kTradeReqCtrlLogout) + "\r\n");
     CVZString16 device;
     if (services->GetDeviceInfo(device)) text += View(device);
-    RequestWithImmediate(0, 0, kPageCreditLogin, kInstTradeLogout,
+    RequestWithImmediate(0, 0, kPageCreditLogin, kInstanceTradeLogout,
                          reinterpret_cast<unsigned short*>(text.data()), static_cast<int>(text.size()),
                          nullptr, 0, 0);
-    UnRegistComponentId(kInstTradeLogout);
+    UnRegistComponentId(kInstanceTradeLogout);
   }
 
   services->ResetCurveSettings();
@@ -190,13 +183,13 @@ void CVZCommunicationManager::RequestAccountInfo() {
   // The account service reads its query as GBK, as the query says.
   if (!EncodeQueryValue(*convertor->GetUserAccount(), "GB18030", account)) return;
   std::u16string text =
-      Wide("[" + std::to_string(kInstAccountInfo) + "]\r\nid=" + std::to_string(kReqAccountInfo) +
+      Wide("[" + std::to_string(kInstanceAccountQuery) + "]\r\nid=" + std::to_string(kRequestIdAccountQuery) +
            "\r\nhost=auth\r\nurl=verify?reqtype=query_account&notcheck=1&account=" + account +
            "&mode=2&encoding=gbk");
-  RequestWithImmediate(0, 0, kPageAccountService, kInstAccountInfo,
+  RequestWithImmediate(0, 0, kPageAccountService, kInstanceAccountQuery,
                        reinterpret_cast<unsigned short*>(text.data()), static_cast<int>(text.size()), nullptr,
                        0, 1);
-  UnRegistComponentId(kInstAccountInfo);
+  UnRegistComponentId(kInstanceAccountQuery);
 }
 
 void CVZCommunicationManager::GetZjzhId(CVZString16& out) {
@@ -218,7 +211,7 @@ void CVZCommunicationManager::RequestPCSelfTitles() {
   const std::string version =
       PercentEncodeBytes(FormatVersion(VZGetCommServiceUpcalls()->GetPcSelfTitlesVersion()));
   const std::string text =
-      UserDataHead("DEBUG: RequestPCSelfTitles:\r\n", kPagePcSelfTitles, kInstPcSelfTitles) +
+      UserDataHead("DEBUG: RequestPCSelfTitles:\r\n", kPagePcSelfTitles, kInstancePcSelfTitles) +
       "reqtype=cc_query_zxgth&userid=" + userId + "&type=hq,392,0&app=mobile&ver=" + version +
       "&encoding=utf-8\r\n";
   QueueUserDataText(*this, kPagePcSelfTitles, text);
@@ -235,7 +228,7 @@ void CVZCommunicationManager::RequestMobileKLineSetting() {
   std::string ver;
   if (!version.IsEmpty() && !EncodeUtf8(version, ver)) return;
   std::string text =
-      UserDataHead("DEBUG: RequestMobileKLineSetting\r\n", kPageKLineSetting, kInstKLineQuery) +
+      UserDataHead("DEBUG: RequestMobileKLineSetting\r\n", kPageKLineSetting, kInstanceKLineQuery) +
       "reqtype=cc_query_zxgth&userid=" + userId + "&type=mobile,custom,kline";
   if (!ver.empty()) text += "&app=mobile&ver=" + ver;
   text += "&encoding=utf-8\r\n";
@@ -254,7 +247,7 @@ void CVZCommunicationManager::RecordMobileKLineSetting() {
   std::string cdata;
   std::string ver;
   if (!EncodeUtf8(content, cdata) || !EncodeUtf8(version, ver)) return;
-  const std::string text = UserDataHead(nullptr, kPageKLineSetting, kInstKLineSave) +
+  const std::string text = UserDataHead(nullptr, kPageKLineSetting, kInstanceKLineSave) +
                            "reqtype=cc_save_zxgth&userid=" + userId + "&content=" + cdata +
                            "&type=mobile,custom,kline&ver=" + ver + "&encoding=utf-8\r\n";
   QueueUserDataText(*this, kPageKLineSetting, text);
@@ -267,7 +260,7 @@ void CVZCommunicationManager::RequestUserBrokerSetting() {
   const std::string version = PercentEncodeBytes(BrokerVersion());
   if (version.empty()) return;
   const std::string text =
-      UserDataHead("DEBUG: RequestUserBrokerSetting\r\n", kPageBrokerService, kInstBroker) +
+      UserDataHead("DEBUG: RequestUserBrokerSetting\r\n", kPageBrokerService, kInstanceBroker) +
       "reqtype=cc_query_zxgth&userid=" + userId + "&type=mobile,custom,yyblist&app=mobile&ver=" + version +
       "&encoding=utf-8\r\n";
   QueueUserDataText(*this, kPageBrokerService, text);
@@ -283,7 +276,7 @@ void CVZCommunicationManager::RecordUserBrokerSetting() {
   std::string content;
   if (!list.IsEmpty() && !EncodeUtf8(list, content)) return;
   const std::string text =
-      UserDataHead("DEBUG: RecordUserBrokerSetting\r\n", kPageBrokerService, kInstBroker) +
+      UserDataHead("DEBUG: RecordUserBrokerSetting\r\n", kPageBrokerService, kInstanceBroker) +
       "reqtype=cc_save_zxgth&userid=" + userId + "&content=" + content + "&ver=" + version +
       "&type=mobile,custom,yyblist&encoding=utf-8\r\nflag=post\r\n";
   QueueUserDataText(*this, kPageBrokerService, text);

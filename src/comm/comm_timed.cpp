@@ -8,6 +8,7 @@
 
 #include "comm/comm_manager.h"
 #include "comm/comm_upcalls.h"
+#include "comm/request_ids.h"
 #include "comm/service_upcalls.h"
 #include "comm/timed_upcalls.h"
 #include "config/config_manager.h"
@@ -29,12 +30,9 @@ constexpr int kTimmingSlowInterval = 30;
 constexpr uint32_t kTimmingTickWrap = 0xFFFFFFFEu;
 
 // Self-stock codes: page, component instance and request id; fetched once this long after the start.
-constexpr int kSelfStockInstanceId = 1;
-constexpr int kSelfStockRequestId = 1254;
 constexpr int kSelfStockDelayMs = 5000;
 
 // Stock-list updates: request id and component instance id of the answer's receiver.
-constexpr int kStockListRequestId = 8000;
 constexpr int kStockListTickMs = 20000;
 // A market number in the list that stands for no market.
 constexpr int kStockListNoMarket = 9999;
@@ -194,13 +192,14 @@ void CVZCommunicationManager::SelfStockTick(void* manager, void*) {
 }
 
 void CVZCommunicationManager::RequestSelfStock() {
-  std::u16string text = TimedAscii16("[" + std::to_string(kSelfStockInstanceId) + "]\r\nid=" +
-                                     std::to_string(kSelfStockRequestId) + "\r\nstartrow=0\r\nonlycode=1");
-  RequestWithImmediate(0, 0, kPageSelfStockEdit, kSelfStockInstanceId,
+  std::u16string text =
+      TimedAscii16("[" + std::to_string(kInstanceSelfStockCodes) +
+                   "]\r\nid=" + std::to_string(kRequestIdSelfStockCodes) + "\r\nstartrow=0\r\nonlycode=1");
+  RequestWithImmediate(0, 0, kPageSelfStockEdit, kInstanceSelfStockCodes,
                        reinterpret_cast<unsigned short*>(text.data()), static_cast<int>(text.size()), nullptr,
                        0, 1);
   // The codes are fetched once; instance 1 gets no pushed answers.
-  UnRegistComponentId(kSelfStockInstanceId);
+  UnRegistComponentId(kInstanceSelfStockCodes);
 }
 
 // ---- Stock-list updates ----
@@ -234,10 +233,10 @@ void CVZCommunicationManager::StockListTickAll(void* manager, void*) {
 
 void CVZCommunicationManager::RequestUpdateStockList(signed char all) {
   const std::string frame = "[frame]\r\nid=" + std::to_string(kPageStockList) +
-                            "\r\npageList=" + std::to_string(kStockListRequestId) +
-                            "\r\nreqPage=" + std::to_string(kStockListRequestId) + "\r\nreqPageCount=1\r\n[" +
-                            std::to_string(kStockListRequestId) +
-                            "]\r\nid=" + std::to_string(kStockListRequestId) + "\r\nsl_rev=";
+                            "\r\npageList=" + std::to_string(kRequestIdStockListUpdate) +
+                            "\r\nreqPage=" + std::to_string(kRequestIdStockListUpdate) +
+                            "\r\nreqPageCount=1\r\n[" + std::to_string(kInstanceStockList) +
+                            "]\r\nid=" + std::to_string(kRequestIdStockListUpdate) + "\r\nsl_rev=";
   auto send = [this](const std::string& ascii) {
     std::u16string text = TimedAscii16(ascii);
     Request(kPageStockList, kRequestTypeData, reinterpret_cast<char*>(text.data()),

@@ -5,6 +5,7 @@
 #include "comm/answer_resolver.h"
 #include "comm/answer_unpack.h"
 #include "comm/comm_manager.h"
+#include "comm/request_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/smart_buffer.h"
 #include "kit/text_codec.h"
@@ -165,22 +166,22 @@ void CVZReceiveDataProcess::DoXmlDataType(char* data, int length, VZMini_DataHea
   if (!data) return;
   const int bytes = length > 0 ? length : 0;
   switch (head.m_nInstanceId) {
-    case kXmlInstanceAccountInfo:
+    case kInstanceAccountQuery:
       VZGetAnswerUpcalls()->ShowAccountInfoDlg(data, bytes);
       break;
-    case kXmlInstancePcSelfTitles:
+    case kInstancePcSelfTitles:
       VZGetAnswerUpcalls()->ParsePcSelfTitlesData(data, bytes);
       break;
-    case kXmlInstanceKLineParams:
+    case kInstanceKLineQuery:
       QX_Setting_Vars_Proxy::SetVariableValue(kSettingKLineParamReceived, 1, kVZDefaultSegment);
       VZGetAnswerUpcalls()->ParseKLineParams(data, bytes);
       return;
-    case kXmlInstanceIgnored:
+    case kInstanceKLineSave:
       return;
-    case kXmlInstanceBrokerList:
+    case kInstanceBroker:
       VZGetAnswerUpcalls()->SetBrokerData(data, bytes);
       break;
-    case kXmlInstanceUserName: {
+    case kInstanceUserName: {
       QString name = getMobile(data, bytes);
       if (name.isNull()) name = getEmail(data, bytes);
       if (!name.isNull())

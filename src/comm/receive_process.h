@@ -11,14 +11,6 @@
 class CVZAppFrame;
 class CVZCommunicationManager;
 
-// XML answers with a receiver of their own, by the head's instance id.
-constexpr unsigned short kXmlInstanceAccountInfo = 3;
-constexpr unsigned short kXmlInstancePcSelfTitles = 4;
-constexpr unsigned short kXmlInstanceKLineParams = 7;  // not resolved further
-constexpr unsigned short kXmlInstanceIgnored = 8;      // nothing at all
-constexpr unsigned short kXmlInstanceBrokerList = 11;
-constexpr unsigned short kXmlInstanceUserName = 2050;
-
 // The upload interval an answer of type kAnswerTypeUploadInterval carries in its page-id field.
 constexpr uint32_t kUploadIntervalOff = 0xFFFFFFFFu;
 constexpr uint32_t kUploadIntervalMaxSeconds = 60;

@@ -112,6 +112,8 @@ inline constexpr int kPageForex = 2275;
 inline constexpr int kPageHKStock = 2276;
 inline constexpr int kPageUSAStock = 2277;
 inline constexpr int kPageForeignFutures = 2278;
+// The self-stock list's index strip chart asks under it (no page of the bundle).
+inline constexpr int kPageSelfStockStripChart = 2279;
 inline constexpr int kPageStockSearchHoldings = 2499;
 inline constexpr int kPageStockSearchAdd = 2500;
 

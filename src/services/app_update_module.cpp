@@ -8,6 +8,7 @@
 
 #include "comm/comm_manager.h"
 #include "comm/comm_session.h"
+#include "comm/request_ids.h"
 #include "config/config_upcalls.h"
 #include "config/page_ids.h"
 #include "kit/smart_buffer.h"
@@ -248,7 +249,7 @@ void AppUpdateModule::SendLog(const QString& logLine) {
   IVZAppUpdateUpcalls* upcalls = VZGetAppUpdateUpcalls();
   const unsigned short instanceId = upcalls->GetComponentInstanceId();
   const std::u16string text =
-      QStringLiteral("[%1]\r\nid=%2\r\n").arg(instanceId).arg(kUpdateLogId).toStdU16String() +
+      QStringLiteral("[%1]\r\nid=%2\r\n").arg(instanceId).arg(kRequestIdUpdateLog).toStdU16String() +
       logLine.toStdU16String();
   upcalls->RequestSendSpecialAction(kPageSmsPasswordHelp, instanceId, text);
 }

@@ -49,8 +49,7 @@ class CNoAppUpdateUpcalls : public IVZAppUpdateUpcalls {
 IVZAppUpdateUpcalls* VZSetAppUpdateUpcalls(IVZAppUpdateUpcalls* upcalls);
 IVZAppUpdateUpcalls* VZGetAppUpdateUpcalls();
 
-// The id that heads the update logs (sent under kPageSmsPasswordHelp), and the once-a-day record.
-inline constexpr int kUpdateLogId = 1005;
+// The update logs go under kPageSmsPasswordHelp; the tip shows once a day, by this record.
 inline constexpr char16_t kUpdateTipPopRecord[] = u"LastUpDateTipPop";
 // Recorded dates below this are not ours and allow the alert.
 inline constexpr int kUpdateTipPopFirstDate = 20111223;

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "comm/comm_manager.h"
+#include "comm/request_ids.h"
 #include "comm/service_upcalls.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
@@ -488,32 +489,31 @@ void BrokerManager::cleanUnvalidBrokerInfo() {
 void BrokerManager::SendBranchRequest(int pageId, int requestId, bool withList) {
   CVZCommunicationManager* manager = VZGetServiceCommuniManager();
   if (!manager) return;
-  QString text = QStringLiteral("[%1]\r\nid=%2\r\n").arg(kBrokerInstanceId).arg(requestId);
+  QString text = QStringLiteral("[%1]\r\nid=%2\r\n").arg(kInstanceBroker).arg(requestId);
   if (withList) text += QStringLiteral("yyblist=") + GetBranchListText() + QStringLiteral("\r\n");
   CVZString16 device;
   if (VZGetCommServiceUpcalls()->GetDeviceInfo(device)) text += CopyVZStringToNsString(&device);
-  manager->RequestWithImmediate(0, 0, pageId, kBrokerInstanceId,
-                                reinterpret_cast<unsigned short*>(text.data()), static_cast<int>(text.size()),
-                                nullptr, 0, 1);
-  manager->UnRegistComponentId(kBrokerInstanceId);
+  manager->RequestWithImmediate(0, 0, pageId, kInstanceBroker, reinterpret_cast<unsigned short*>(text.data()),
+                                static_cast<int>(text.size()), nullptr, 0, 1);
+  manager->UnRegistComponentId(kInstanceBroker);
 }
 
 void BrokerManager::getUserAllBrokerSetting() {
   if (!m_localBrokerInfoArray) return;
   m_requestType = kBrokerRequestAll;
-  SendBranchRequest(kPageBrokerAll, kBrokerReqAll, false);
+  SendBranchRequest(kPageBrokerAll, kRequestIdBrokerAll, false);
 }
 
 void BrokerManager::upLoadBrokerSetting() {
   if (!UserIsRegistered() || !m_localBrokerInfoArray) return;
   m_requestType = kBrokerRequestUpload;
-  SendBranchRequest(kPageBrokerUpload, kBrokerReqUpload, true);
+  SendBranchRequest(kPageBrokerUpload, kRequestIdBranchUpload, true);
 }
 
 void BrokerManager::getBrokerByWtidSetting() {
   if (!UserIsRegistered() || !m_localBrokerInfoArray) return;
   m_requestType = kBrokerRequestByWtid;
-  SendBranchRequest(kPageBrokerByWtid, kBrokerReqByWtid, true);
+  SendBranchRequest(kPageBrokerByWtid, kRequestIdBranchById, true);
 }
 
 // ---- answers ----------------------------------------------------------------------------------------

@@ -61,12 +61,6 @@ QString VZUserDataFilePath(const char* name);
 // Name part of the list file and the notification that branch details arrived.
 constexpr char kBrokerListFileName[] = "wtLocalBrokerInfo.plist";
 constexpr char kBrokerInfoNotification[] = "qx_broker_info";
-// The instance id of every broker request and answer, and the branch-service requests.
-constexpr int kBrokerInstanceId = 11;
-constexpr int kBrokerReqUpload = 2017;
-constexpr int kBrokerReqByWtid = 2019;
-constexpr int kBrokerReqAll = 2016;
-
 // Entry keys.
 constexpr char kBrokerKeyQsid[] = "qsid";
 constexpr char kBrokerKeyWtid[] = "wtid";

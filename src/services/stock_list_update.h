@@ -11,8 +11,6 @@
 
 // The market of an answer that covers every market.
 constexpr int kStockListAllMarkets = -1;
-// Instance id of stock-list answers.
-constexpr unsigned short kStockListInstanceId = 8000;
 
 constexpr char kStockListOperateInsert[] = "+";
 constexpr char kStockListOperateDelete[] = "-";

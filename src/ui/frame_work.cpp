@@ -6,6 +6,7 @@
 #include "app/public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/awaited_answers.h"
+#include "comm/request_ids.h"
 #include "config/node_manager.h"
 #include "config/node_model.h"
 #include "kit/app_paths.h"
@@ -194,15 +195,15 @@ bool QXUIFrameWork::setComptData(unsigned short instanceId, CVZStuffBaseStruct* 
   } else {
     ++g_nAnswerCount;
   }
-  if (instanceId == kVZIndexBarInstanceId) {
+  if (instanceId == kInstanceIndexBar) {
     if (QWidget* bar = getIndexCompt()) {
       if (auto* comp = qobject_cast<CompView*>(bar)) comp->setData(answer);
       return true;
     }
-  } else if (instanceId == kVZDynSidInstanceId) {
+  } else if (instanceId == kInstanceDynamicSession) {
     QX_Middle_Public_Proxy::processDynSID(answer);
     return true;
-  } else if (instanceId == kVZWtclInstanceId) {
+  } else if (instanceId == kInstanceStrategies) {
     QX_Middle_Public_Proxy::processWTCL(answer);
     return true;
   }

@@ -26,10 +26,6 @@ class ScrollableTitleModel;
 class VZBarButtonItem;
 class VZView;
 
-// Instance ids the answer entry routes itself.
-constexpr unsigned short kVZIndexBarInstanceId = 2;
-constexpr unsigned short kVZDynSidInstanceId = 8002;
-constexpr unsigned short kVZWtclInstanceId = 8003;
 // Each numbered nib's second and later top-level views get its number times this added to their tags.
 constexpr int kVZNibTagShift = 1000;
 // Portrait, the base frame's orientation.

@@ -10,6 +10,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "comm/request_ids.h"
 #include "config/page_ids.h"
 #include "kit/vz_color.h"
 #include "kit/vz_trace.h"
@@ -60,11 +61,11 @@ void MarqueeCell::awakeFromNib(const VZNib&) {
 // ---- IndexComptTemplate
 
 IndexComptTemplate::IndexComptTemplate(QWidget* parent) : CompView(parent) {
-  _instanceId = kVZIndexBarInstanceId;
+  _instanceId = kInstanceIndexBar;
 }
 
 IndexComptTemplate::IndexComptTemplate(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {
-  _instanceId = kVZIndexBarInstanceId;
+  _instanceId = kInstanceIndexBar;
 }
 
 IndexComptTemplate::~IndexComptTemplate() {
@@ -111,10 +112,10 @@ void IndexComptTemplate::layoutCells() {
 }
 
 void IndexComptTemplate::requestData() {
-  const std::string text = "[" + std::to_string(kVZIndexBarInstanceId) +
-                           "]\r\nid=" + std::to_string(kVZIndexBarRequestId) + "\r\n";
+  const std::string text =
+      "[" + std::to_string(kInstanceIndexBar) + "]\r\nid=" + std::to_string(kRequestIdIndexBar) + "\r\n";
   std::u16string units(text.begin(), text.end());
-  QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, kPageIndexBar, kVZIndexBarInstanceId,
+  QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, kPageIndexBar, kInstanceIndexBar,
                                               reinterpret_cast<unsigned short*>(units.data()),
                                               static_cast<int>(units.size()), nullptr, 0);
 }
@@ -256,7 +257,7 @@ void IndexComptTemplate::didAppear() {
 }
 
 void IndexComptTemplate::willDisappear() {
-  QX_Middle_Public_Proxy::UnRegistComponentId(kVZIndexBarInstanceId);
+  QX_Middle_Public_Proxy::UnRegistComponentId(kInstanceIndexBar);
   m_bUnregistered = true;
 }
 

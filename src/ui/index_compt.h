@@ -23,8 +23,6 @@
 class VZImageView;
 class CVZStuffTableStruct;
 
-// The bar's request: request id 1201 under page 9001.
-constexpr int kVZIndexBarRequestId = 1201;
 constexpr int kVZIndexBarMarqueeMs = 3000;
 constexpr int kVZIndexBarRealDataMs = 30000;
 inline constexpr const char* kVZIndexBarBackground = "1201_background.png";

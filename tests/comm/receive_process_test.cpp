@@ -11,6 +11,7 @@
 #include "comm/answer_test_support.h"
 #include "comm/comm_manager.h"
 #include "comm/receive_process.h"
+#include "comm/request_ids.h"
 #include "config/setting_variables.h"
 #include "config/setting_vars_proxy.h"
 #include "config/string_table.h"
@@ -338,7 +339,7 @@ TEST_F(ReceiveTest, UserNameAnswerPostsTheMobileNumberOrTheMailName) {
 
     m_upcalls.notices.clear();
     PacketSpec wire = MakePacket(kAnswerKindXml, c.xml);
-    wire.nInstanceId = kXmlInstanceUserName;
+    wire.nInstanceId = kInstanceUserName;
     Receive(BuildPacket(wire));
     const char* posted = c.mobile ? c.mobile : c.mail;
     if (posted) {

@@ -4,6 +4,7 @@
 // the reloads and the session loss, and rows rebuilt without moving text.
 #include "trade/bank/nbhz_action.h"
 
+#include "comm/control_types.h"
 #include "dyh_page_fixture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/picker_view.h"
@@ -13,7 +14,7 @@ namespace {
 
 using dyhtest::S;
 
-constexpr uint32_t kNoPassword = 0x08000000u;
+constexpr uint32_t kNoPassword = kVZCtrlTypeHidden;
 
 class NBHZTest : public dyhtest::DYHPageTest {
  protected:

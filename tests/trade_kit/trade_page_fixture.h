@@ -16,6 +16,7 @@
 
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
+#include "comm/control_types.h"
 #include "kit/app_paths.h"
 #include "kit/vz_string.h"
 #include "platform/ui/view_animation.h"
@@ -33,7 +34,7 @@
 namespace tradetest {
 
 // The flag of a control the server hides.
-constexpr uint32_t kHideCtrl = 0x08000000u;
+constexpr uint32_t kHideCtrl = kVZCtrlTypeHidden;
 
 inline CVZString16 S(const std::u16string& text) {
   return CVZString16(reinterpret_cast<const unsigned short*>(text.data()), int(text.size()));

@@ -6,6 +6,7 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
@@ -32,7 +33,7 @@ struct BankForm {
   uint16_t queryBank, queryFund;
   bool in;
 };
-constexpr BankForm kIn{.requestId = kSimBankToSecurities,
+constexpr BankForm kIn{.requestId = kRequestIdBankToSecurities,
                        .list = kTradeCtrlBankInRow,
                        .bankPassword = kTradeCtrlBankInBankPassword,
                        .fundPassword = kTradeCtrlBankInFundPassword,
@@ -41,7 +42,7 @@ constexpr BankForm kIn{.requestId = kSimBankToSecurities,
                        .queryBank = kTradeCtrlBankInQueryBankPassword,
                        .queryFund = kTradeCtrlBankInQueryFundPassword,
                        .in = true};
-constexpr BankForm kOut{.requestId = kSimSecuritiesToBank,
+constexpr BankForm kOut{.requestId = kRequestIdSecuritiesToBank,
                         .list = kTradeCtrlBankOutRow,
                         .bankPassword = kTradeCtrlBankOutBankPassword,
                         .fundPassword = kTradeCtrlBankOutFundPassword,
@@ -252,11 +253,11 @@ int ParseSimTradeBankLine(const std::string& rest, SimTradeBook& book, std::stri
 }
 
 void AddSimTradeBankBusinesses(SimTradeDispatcher& table) {
-  table.Add(kSimBankToSecurities, true, [](SimTradeAsk& ask) { return AnswerForm(ask, kIn); });
-  table.Add(kSimSecuritiesToBank, true, [](SimTradeAsk& ask) { return AnswerForm(ask, kOut); });
-  table.Add(kSimBankConfirmIn, true, [](SimTradeAsk& ask) { return Confirm(ask, true); });
-  table.Add(kSimBankConfirmOut, true, [](SimTradeAsk& ask) { return Confirm(ask, false); });
-  table.Add(kSimBankHistory, true, History);
+  table.Add(kRequestIdBankToSecurities, true, [](SimTradeAsk& ask) { return AnswerForm(ask, kIn); });
+  table.Add(kRequestIdSecuritiesToBank, true, [](SimTradeAsk& ask) { return AnswerForm(ask, kOut); });
+  table.Add(kRequestIdBankConfirmIn, true, [](SimTradeAsk& ask) { return Confirm(ask, true); });
+  table.Add(kRequestIdBankConfirmOut, true, [](SimTradeAsk& ask) { return Confirm(ask, false); });
+  table.Add(kRequestIdBankHistory, true, History);
 }
 
 }  // namespace vzsim

@@ -13,12 +13,6 @@ namespace vzsim {
 class SimTradeDispatcher;
 struct SimTradeBook;
 
-inline constexpr long kSimBankToSecurities = 1826;
-inline constexpr long kSimBankHistory = 1829;
-inline constexpr long kSimSecuritiesToBank = 1828;
-inline constexpr long kSimBankConfirmIn = 1830;
-inline constexpr long kSimBankConfirmOut = 1831;
-
 // "trade-bank <account> <name> password=<text> balance=<yuan>[.<fen>] [transfer-password=0|1]
 //  [query=both|bank]": one bank of the account, in list order. 1, or 0 with a message.
 int ParseSimTradeBankLine(const std::string& rest, SimTradeBook& book, std::string& error);

@@ -5,6 +5,7 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "server/sim_texts.h"
@@ -371,9 +372,9 @@ void AddSimTradeFundOrderBusinesses(SimTradeDispatcher& table) {
             [](SimTradeAsk& ask) { return OrderForm(ask, TradeFundOrdersKind::Subscribe); });
   table.Add(kPurchase, true, [](SimTradeAsk& ask) { return OrderForm(ask, TradeFundOrdersKind::Purchase); });
   // 2027 lists the catalogue and the holdings; the redemption form's lookup and submit come under it too.
-  const SimTradeBusiness* lists = table.Find(kSimFundList);
+  const SimTradeBusiness* lists = table.Find(kRequestIdFundList);
   auto listAnswer = lists ? lists->answer : nullptr;
-  table.Add(kSimFundList, true, [listAnswer](SimTradeAsk& ask) -> std::vector<SimTradeReply> {
+  table.Add(kRequestIdFundList, true, [listAnswer](SimTradeAsk& ask) -> std::vector<SimTradeReply> {
     if (ask.Number("reqctrl") == kTradeReqCtrlFundSubmit) return RedeemSubmit(ask);
     if (ask.Number("reqtype") == kTradeReqTypeValueChanged) return RedeemLookup(ask);
     if (listAnswer) return listAnswer(ask);

@@ -8,6 +8,7 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "server/sim_texts.h"
@@ -390,12 +391,12 @@ int ParseSimTradeFundLine(const std::string& rest, SimTradeBook& book, std::stri
 }
 
 void AddSimTradeFundBusinesses(SimTradeDispatcher& table) {
-  table.Add(kSimFundList, true, [](SimTradeAsk& ask) {
+  table.Add(kRequestIdFundList, true, [](SimTradeAsk& ask) {
     return ask.Number("reqctrl") == kTradeReqCtrlFundLookup ? Catalogue(ask) : TradeFundsHoldings(ask);
   });
   for (long id : {kSimFundCompaniesPurchase, kSimFundCompaniesSubscribe, kSimFundCompaniesList})
     table.Add(id, true, Companies);
-  table.Add(kSimFundCancellable, true, Cancel);
+  table.Add(kRequestIdFundCancellable, true, Cancel);
   table.Add(kSimFundDayOrders, true, [](SimTradeAsk& ask) { return Orders(ask, false); });
   table.Add(kSimFundTrades, true, Trades);
   table.Add(kSimFundNotDue, true, NotDue);

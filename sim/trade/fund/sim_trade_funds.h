@@ -18,11 +18,9 @@ namespace vzsim {
 class SimTradeDispatcher;
 struct SimTradeBook;
 
-inline constexpr long kSimFundList = 2027;
 inline constexpr long kSimFundCompaniesPurchase = 2026;
 inline constexpr long kSimFundCompaniesSubscribe = 2023;
 inline constexpr long kSimFundCompaniesList = 2036;
-inline constexpr long kSimFundCancellable = 2031;
 inline constexpr long kSimFundDayOrders = 2032;
 inline constexpr long kSimFundTrades = 2033;
 inline constexpr long kSimFundNotDue = 2009;

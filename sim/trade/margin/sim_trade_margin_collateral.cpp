@@ -5,6 +5,7 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "market/sim_market.h"
@@ -21,7 +22,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr long kReqMarketTypes = 2020;
 constexpr long kReqInList = 20110, kReqIn = 1959, kReqInConfirm = 1960, kReqOut = 1961, kReqOutConfirm = 1962;
 constexpr long kReqTransfers = 1963, kReqTransferCancel = 1965, kReqRepay = 1966, kReqRepayConfirm = 1967;
 constexpr long kReqReturn = 1968, kReqReturnConfirm = 1969;
@@ -343,7 +343,7 @@ SimCreditDay& SimCreditDayOf(const std::string& account) {
 }
 
 void AddSimTradeMarginCollateralBusinesses(SimTradeDispatcher& table) {
-  table.Add(kReqMarketTypes, true, Credit([](SimTradeAsk& ask) -> std::vector<SimTradeReply> {
+  table.Add(kRequestIdCreditMarketTypes, true, Credit([](SimTradeAsk& ask) -> std::vector<SimTradeReply> {
               ask.record = "trade margin-market-types";
               return {SimTradeConfirmText(kMarketTypes, 0)};
             }));

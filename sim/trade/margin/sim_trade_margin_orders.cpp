@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "comm/packet_head.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "market/sim_market.h"
@@ -410,7 +411,7 @@ void AddSimTradeMarginOrderBusinesses(SimTradeDispatcher& table) {
       return ConfirmAnswer(ask, kind, false);
     });
   }
-  table.Add(kSimMarginFunds, true, FundsAnswer);
+  table.Add(kRequestIdMarginFunds, true, FundsAnswer);
 }
 
 }  // namespace vzsim

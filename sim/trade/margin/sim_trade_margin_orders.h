@@ -12,8 +12,6 @@ namespace vzsim {
 
 class SimTradeDispatcher;
 
-inline constexpr long kSimMarginFunds = 20111;
-
 void AddSimTradeMarginOrderBusinesses(SimTradeDispatcher& table);
 
 }  // namespace vzsim

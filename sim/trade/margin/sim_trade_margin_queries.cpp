@@ -8,6 +8,7 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
@@ -533,20 +534,20 @@ void AddSimTradeMarginQueryBusinesses(SimTradeDispatcher& table) {
   for (long kind : {kCashFlow, kFundDetail, kDeliveryNotes})
     table.Add(kind, true, TradeMarginQueriesCredit([kind](SimTradeAsk& a) { return Flow(a, kind); }));
   table.Add(kFundHistoryDetail, true, Dated(FundHistoryDetail, Older(table, kFundHistoryDetail)));
-  table.Add(kSimCreditBankToCredit, true, TransferBusiness(true));
-  table.Add(kSimCreditToBank, true, TransferBusiness(false));
+  table.Add(kRequestIdCreditBankToCredit, true, TransferBusiness(true));
+  table.Add(kRequestIdCreditToBank, true, TransferBusiness(false));
   table.Add(kTradeMarginQueriesConfirmIn, true, TradeMarginQueriesCredit(ConfirmBusiness(true)));
   table.Add(kTradeMarginQueriesConfirmOut, true, TradeMarginQueriesCredit(ConfirmBusiness(false)));
   // 2011 without paging pairs is the transfer records; the lending targets' grid always pages.
-  const TradeMarginQueriesAnswer targets = Older(table, kSimCreditRecords);
-  table.Add(kSimCreditRecords, true, [targets](SimTradeAsk& ask) {
+  const TradeMarginQueriesAnswer targets = Older(table, kRequestIdCreditRecords);
+  table.Add(kRequestIdCreditRecords, true, [targets](SimTradeAsk& ask) {
     bool paged = false;
     ask.ControlValue(kTradeCtrlRowCount, &paged, kSimMarginScannedPairs);
     return paged && targets ? targets(ask) : TradeMarginQueriesCredit(Records)(ask);
   });
-  table.Add(kSimCreditAssets, true, TradeMarginQueriesCredit(Assets));
+  table.Add(kRequestIdCreditAssets, true, TradeMarginQueriesCredit(Assets));
   // The account service asks 2016 in plain texts too.
-  table.AddSealed(kSimCreditPassword, Password);
+  table.AddSealed(kRequestIdCreditPassword, Password);
 }
 
 }  // namespace vzsim

@@ -12,12 +12,6 @@ namespace vzsim {
 
 class SimTradeDispatcher;
 
-inline constexpr long kSimCreditBankToCredit = 1996;
-inline constexpr long kSimCreditToBank = 1998;
-inline constexpr long kSimCreditRecords = 2011;
-inline constexpr long kSimCreditAssets = 1974;
-inline constexpr long kSimCreditPassword = 2016;
-
 // Added after the credit account's lists: the date-range forms wrap the lists of the same ids.
 void AddSimTradeMarginQueryBusinesses(SimTradeDispatcher& table);
 

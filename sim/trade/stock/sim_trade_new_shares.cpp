@@ -7,6 +7,7 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "server/sim_hash.h"
 #include "server/sim_texts.h"
@@ -117,9 +118,9 @@ std::vector<SimNewShare> SimNewSharesOf(const std::string& account) {
 }
 
 void AddSimTradeNewShareBusinesses(SimTradeDispatcher& table) {
-  table.Add(kSimNewShareAllotments, true,
+  table.Add(kRequestIdNewShareAllotments, true,
             [](SimTradeAsk& ask) { return TradeNewSharesAnswer(ask, kAllotmentColumns, false); });
-  table.Add(kSimNewShareWins, true,
+  table.Add(kRequestIdNewShareWins, true,
             [](SimTradeAsk& ask) { return TradeNewSharesAnswer(ask, kWinColumns, true); });
 }
 

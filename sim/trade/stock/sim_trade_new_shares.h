@@ -13,8 +13,6 @@ namespace vzsim {
 
 class SimTradeDispatcher;
 
-inline constexpr long kSimNewShareAllotments = 20504;
-inline constexpr long kSimNewShareWins = 20505;
 inline constexpr int kSimNewShareCount = 95;
 
 struct SimNewShare {

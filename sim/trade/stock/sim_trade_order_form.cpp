@@ -4,6 +4,7 @@
 #include <map>
 
 #include "comm/packet_head.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "market/sim_market.h"
@@ -181,7 +182,7 @@ void SimAppendFormLimits(std::vector<VZCtrlRecord>& controls, const SimFormQuote
 void AddSimTradeOrderFormBusinesses(SimTradeDispatcher& table) {
   table.Add(kSimTradeBuy, true, [](SimTradeAsk& ask) { return TradeOrderFormAnswerForm(ask, true); });
   table.Add(kSimTradeSell, true, [](SimTradeAsk& ask) { return TradeOrderFormAnswerForm(ask, false); });
-  table.Add(kSimTradeStrategies, true, AnswerStrategies);
+  table.Add(kRequestIdTradeStrategies, true, AnswerStrategies);
 }
 
 }  // namespace vzsim

@@ -23,7 +23,6 @@ struct SimTradeAsk;
 
 inline constexpr long kSimTradeBuy = 1804;
 inline constexpr long kSimTradeSell = 1805;
-inline constexpr long kSimTradeStrategies = 20501;
 // Refusal texts of an order by direction: the code, the price, the amount.
 inline constexpr int32_t kSimTradeBuyRefusals[] = {3017, 3018, 3019};
 inline constexpr int32_t kSimTradeSellRefusals[] = {3021, 3022, 3023};

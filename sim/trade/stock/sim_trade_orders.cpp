@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "market/sim_market.h"
@@ -287,7 +288,7 @@ std::vector<std::string> FillSimTradeOrdersAt(const SimConfig& config, int minut
 void AddSimTradeOrderBusinesses(SimTradeDispatcher& table) {
   table.Add(kSimTradeBuyConfirm, true, [](SimTradeAsk& ask) { return TradeOrdersConfirm(ask, true); });
   table.Add(kSimTradeSellConfirm, true, [](SimTradeAsk& ask) { return TradeOrdersConfirm(ask, false); });
-  table.Add(kSimTradeRiskAck, true, RiskAck);
+  table.Add(kRequestIdTradeRiskAck, true, RiskAck);
 }
 
 }  // namespace vzsim

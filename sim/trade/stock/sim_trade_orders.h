@@ -23,7 +23,6 @@ struct SimTradeAccount;
 
 inline constexpr long kSimTradeBuyConfirm = 1820;
 inline constexpr long kSimTradeSellConfirm = 1821;
-inline constexpr long kSimTradeRiskAck = 1835;
 
 // The submit of the order form (1804/1805 with the buy or sell reqctrl).
 std::vector<SimTradeReply> AnswerSimTradeSubmit(SimTradeAsk& ask, bool buy);

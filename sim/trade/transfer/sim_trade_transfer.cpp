@@ -5,6 +5,7 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "market/sim_market.h"
@@ -420,7 +421,7 @@ std::vector<SimTradeReply> AnswerKind(SimTradeAsk& ask) {
 }  // namespace
 
 void AddSimTradeTransferBusinesses(SimTradeDispatcher& table) {
-  table.Add(kSimXSBPositions, true, TradeTransferPositions);
+  table.Add(kRequestIdXSBPositions, true, TradeTransferPositions);
   table.Add(kSimXSBIntentions, true, Intentions);
   table.Add(kSimXSBCancels, true, Cancels);
   table.Add(kSimXSBDayOrders, true, DayOrders);

@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 
 #include "app/login_later.h"
+#include "comm/request_ids.h"
 #include "kit/bridges.h"
 #include "kit/text_codec.h"
 #include "kit/vz_string.h"
@@ -43,19 +44,19 @@ bool IsUnder(const QString& path, const QString& folder) {
 }  // namespace
 
 QString VZLoginRequestText(int instanceId, const QString& name, const QString& password) {
-  return Head(instanceId, kVZLoginRequestId, 2) + Control(0, kVZCtrlUserName, name) +
+  return Head(instanceId, kRequestIdAccountLogin, 2) + Control(0, kVZCtrlUserName, name) +
          Control(1, kVZCtrlPassword, password) +
          Line(QStringLiteral("reqctrl"), QString::number(kVZLoginReqCtrl));
 }
 
 QString VZSmsCodeRequestText(int instanceId, const QString& mobile) {
-  return Head(instanceId, kVZSmsCodeRequestId, 1) + Control(0, kVZCtrlUserName, mobile) +
+  return Head(instanceId, kRequestIdSmsCode, 1) + Control(0, kVZCtrlUserName, mobile) +
          Line(QStringLiteral("reqctrl"), QString::number(kVZLoginReqCtrl));
 }
 
 QString VZRegisterRequestText(int instanceId, const QString& name, const QString& password,
                               const QString& confirm, const QString& telephone, const QString& email) {
-  return Head(instanceId, kVZRegisterRequestId, 5) + Control(0, kVZCtrlRegisterName, name) +
+  return Head(instanceId, kRequestIdAccountRegister, 5) + Control(0, kVZCtrlRegisterName, name) +
          Control(1, kVZCtrlRegisterPassword, password) + Control(2, kVZCtrlRegisterConfirm, confirm) +
          Control(3, kVZCtrlRegisterTelephone, telephone) + Control(4, kVZCtrlRegisterEmail, email) +
          Line(QStringLiteral("reqctrl"), QString::number(kVZRegisterReqCtrl));
@@ -154,7 +155,7 @@ bool VZIsForwardableBuffer(const QString& frameId, const QString& pageId, const 
 }
 
 std::optional<QString> VZInputNameOfBuffer(const QString& frameId, const QString& buffer) {
-  if (frameId != QString::number(kVZLoginRequestId) && frameId != QString::number(kVZSmsCodeRequestId))
+  if (frameId != QString::number(kRequestIdAccountLogin) && frameId != QString::number(kRequestIdSmsCode))
     return std::nullopt;
   const QStringList lines = buffer.split(kCrLf);
   for (const QString& line : lines) {

@@ -13,10 +13,6 @@
 
 #include "comm/account_ids.h"
 
-// Request ids of the account service (its control ids are in comm/account_ids.h).
-constexpr int kVZLoginRequestId = 1001;
-constexpr int kVZSmsCodeRequestId = 739;
-constexpr int kVZRegisterRequestId = 1007;
 // Typing stops at this many characters.
 constexpr int kVZAccountFieldMaxLength = 65;
 // A login file is fetched again after this many seconds.

@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
+#include "comm/request_ids.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
 #include "config/page_ids.h"
@@ -65,8 +66,6 @@ constexpr const char* kNotifyStartUpdateUserName = "StartUpdateUserName";
 constexpr const char* kNotifyAvatar = "UpdateAvatarSuccess";
 constexpr const char* kNotifyUserName = "UpdateUsernNameSuccess";
 
-constexpr int kAccountInstance = 2050;
-constexpr int kAccountRequest = 2016;
 constexpr int kExitEventType = 10;
 constexpr int kExitEventId = 18;
 constexpr int kFirstViewSettleMs = 300;
@@ -484,17 +483,17 @@ QString MainPageGroup::accountQueryText(const QString& account) {
   const QByteArray value = QByteArray::fromStdString(bytes).toPercentEncoding();
   return QString::asprintf(
              "[%d]\r\nid=%d\r\nhost=auth\r\nurl=verify?reqtype=query_account&notcheck=1&account=",
-             kAccountInstance, kAccountRequest) +
+             kInstanceUserName, kRequestIdAccountQuery) +
          QString::fromLatin1(value) + QStringLiteral("&mode=2&encoding=gbk");
 }
 
 void MainPageGroup::requestAccountInfo(const QString& account) {
   QString text = accountQueryText(account);
   if (text.isEmpty()) return;
-  QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, kPageAccountService, kAccountInstance,
+  QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, kPageAccountService, kInstanceUserName,
                                                reinterpret_cast<unsigned short*>(text.data()),
                                                static_cast<int>(text.size()), nullptr, 0, 1);
-  QX_Middle_Public_Proxy::UnRegistComponentId(kAccountInstance);
+  QX_Middle_Public_Proxy::UnRegistComponentId(kInstanceUserName);
   _hasRequestAccountInfo = true;
 }
 

@@ -10,6 +10,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "comm/request_ids.h"
 #include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_color.h"
@@ -30,7 +31,6 @@
 namespace {
 
 // The market ranking's request, which its landscape grid asks too.
-constexpr int kVZMarketRankGridRequestId = 1208;
 constexpr const char* kSegmentDefault = "default";
 constexpr const char* kVarMarketId = "marketId";
 const QColor kLabelBackground = QColor::fromRgbF(235 / 255.0, 231 / 255.0, 228 / 255.0, 1);
@@ -303,7 +303,7 @@ void QXDataGridComponent::creatLabelAndShow(const QStringList& titles, int rows)
   auto press = [this](QWidget* button) { presstitlebuttonDown(button); };
   double stripWidth = 0;
   for (int c = 0; c < columns; ++c) {
-    if (c == 0 && _protocalId == kVZGridRestoreRequestId) {
+    if (c == 0 && _protocalId == kRequestIdGridRestore) {
       auto* back = new VZImageView(vTopLeft_);
       back->setImage(UIImagePlus::imageNamed(QString::fromLatin1(kVZGridTitleImage)));
       back->setFrame(QRectF(0, 0, frames[0].width(), m_cellHeight + 4));
@@ -432,7 +432,7 @@ void QXDataGridComponent::fillFrameAndMarks() {
   // draws no title of its own beneath it.
   const int marked = sorted ? static_cast<int>(_arrayPreId.indexOf(QString::number(_sortDataId))) : -1;
   // The restoring grid's first button is its 还原 button.
-  for (int c = _protocalId == kVZGridRestoreRequestId ? 1 : 0; c < titles; ++c)
+  for (int c = _protocalId == kRequestIdGridRestore ? 1 : 0; c < titles; ++c)
     if (VZButton* button = titleButton(c))
       button->setTitle(c == marked ? QString() : m_dataSource->titles[c], VZControlState::Normal);
   if (!sorted) {
@@ -454,7 +454,7 @@ void QXDataGridComponent::fillFrameAndMarks() {
       VZSetHidden(other, true);
     }
   }
-  if (_protocalId == kVZGridRestoreRequestId && vTopLeft_) {
+  if (_protocalId == kRequestIdGridRestore && vTopLeft_) {
     for (QWidget* child : VZSubviews(vTopLeft_)) {
       auto* button = dynamic_cast<GridTitleButton*>(child);
       if (!button || button->tag() != 0) continue;
@@ -511,7 +511,7 @@ QString QXDataGridComponent::requestText() {
     _sortDataId = FirstSortOfPage(getPageId(), _sortDataId);
     // The market ranking's grid goes on with the sort the portrait ranking's picker chose.
     int value = 0;
-    if (_protocalId == kVZMarketRankGridRequestId &&
+    if (_protocalId == kRequestIdMarketRank &&
         QX_Setting_Vars_Proxy::GetVariableValue(kVZVarMarketSort, value, kSegmentDefault)) {
       _sortDataId = value;
       if (QX_Setting_Vars_Proxy::GetVariableValue(kVZVarMarketSortOrder, value, kSegmentDefault))
@@ -538,7 +538,7 @@ QString QXDataGridComponent::requestText() {
   QString text = QString::asprintf(
       "[%d]\r\nid=%d\r\nstartrow=%d\r\nrowcount=%d\r\nmarketid=%d\r\nsortid=%d\r\nsortorder=%d\r\n",
       getInstanceId(), _protocalId, _startRow, _rows, market, sortId, 1 - _sortOrder);
-  if (_protocalId == kVZGridSectorStocksRequestId) {
+  if (_protocalId == kRequestIdGridSectorStocks) {
     const QVariant code = QX_UI_Public_Proxy::GetPublicValue(QString::fromLatin1(kVZPublicSectorCode));
     if (code.isValid() && !code.toString().isEmpty())
       text += QStringLiteral("stockcode=%1\r\n").arg(code.toString());
@@ -648,7 +648,7 @@ void QXDataGridComponent::recordUsage(const QString& text) {
 void QXDataGridComponent::presstitlebuttonDown(QWidget* button) {
   const int i = VZTag(button);
   if (!button || i < 0 || i >= _arrayPreId.size()) return;
-  if (_protocalId == kVZGridRestoreRequestId && i == 0) {
+  if (_protocalId == kRequestIdGridRestore && i == 0) {
     _sortOrder = 0;
     _sortDataId = -1;
   } else {

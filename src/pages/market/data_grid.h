@@ -34,8 +34,6 @@ class QXDataGridComponent;
 // Children of a scroll view sit at their content frame minus the offset.
 void VZGridPlaceInScroll(VZScrollView* scroll, VZView* child, const QRectF& contentFrame);
 
-constexpr int kVZGridRestoreRequestId = 1264;
-constexpr int kVZGridSectorStocksRequestId = 1290;
 // The touch-down flash of a row.
 constexpr double kVZGridFlashSeconds = 0.65;
 inline constexpr const char* kVZGridTitleImage = "scroll_title.png";

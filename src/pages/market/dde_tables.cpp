@@ -9,6 +9,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "comm/request_ids.h"
 #include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_containers.h"
@@ -155,7 +156,7 @@ QString DDETablebk::requestText() {
   if (sort != _sortid || order != _sortorder) _bPageUpdate = true;
   if (_bPageUpdate) _startRow = 0;
   return QString::asprintf("[%d]\r\nid=%d\r\nsortid=%d\r\nsortorder=%d\r\n\r\nrowcount=%d\r\nstartrow=%d\r\n",
-                           getInstanceId(), kVZDDESectorRequestId, _sortid, _sortorder, _rows, _startRow);
+                           getInstanceId(), kRequestIdDDESectors, _sortid, _sortorder, _rows, _startRow);
 }
 
 void DDETablebk::requestData(bool queued) {
@@ -249,7 +250,7 @@ void Table_DDE::onFinishInflate() {
   TableBaseView::onFinishInflate();
   _ddeType = parentWidget() ? VZTag(parentWidget()) : 0;
   const bool stock = _ddeType == kPageDDEStockRank;
-  _kProtocol = stock ? kVZDDEStockRequestId : kVZDDEInstantRequestId;
+  _kProtocol = stock ? kRequestIdDDEStocks : kRequestIdDDEInstant;
   _sortid = stock ? kVZDDEStockDefaultSort : kVZDDEInstantDefaultSort;
   _sortorder = 0;
 }

@@ -15,9 +15,6 @@
 #include "config/page_ids.h"
 #include "pages/market/table_base_view.h"
 
-constexpr int kVZDDESectorRequestId = 1287;
-constexpr int kVZDDEStockRequestId = 1286;
-constexpr int kVZDDEInstantRequestId = 1288;
 constexpr int kVZDDESectorRows = 40;
 // Default sorts: big-order net volume of sectors and of stocks, instant volume ratio.
 constexpr int kVZDDESectorDefaultSort = kDataIdDDESectorNetVolume;

@@ -7,6 +7,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "comm/request_ids.h"
 #include "config/page_ids.h"
 #include "kit/vz_color.h"
 #include "kit/vz_containers.h"
@@ -94,10 +95,9 @@ void Tablebkt::willDisappear() {
 void Tablebkt::requestData(bool queued) {
   const QString code = VZSectorCodeOf(this);
   if (code.isNull()) return;
-  SectorPageSendText(
-      this, queued,
-      QString::asprintf("[%d]\r\nid=%d\r\nstockcode=", getInstanceId(), kVZSectorHeadRequestId) + code +
-          QStringLiteral("\r\n"));
+  SectorPageSendText(this, queued,
+                     QString::asprintf("[%d]\r\nid=%d\r\nstockcode=", getInstanceId(), kRequestIdSectorHead) +
+                         code + QStringLiteral("\r\n"));
 }
 
 QColor VZReadableOnSlate(const QColor& colour) {
@@ -163,7 +163,7 @@ Tablebk::~Tablebk() {
 
 void Tablebk::onFinishInflate() {
   TableBaseView::onFinishInflate();
-  _kProtocol = kVZSectorStocksRequestId;
+  _kProtocol = kRequestIdSectorStocks;
 }
 
 void Tablebk::willAppear() {

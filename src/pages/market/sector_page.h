@@ -11,8 +11,6 @@
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/image_view.h"
 
-constexpr int kVZSectorHeadRequestId = 1243;
-constexpr int kVZSectorStocksRequestId = 1244;
 inline constexpr const char* kVZSectorPlaceholder = "--";
 // The header's touched background.
 const QColor kVZSectorHeadHighlight(44, 105, 231);

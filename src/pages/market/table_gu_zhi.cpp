@@ -1,8 +1,9 @@
 #include "pages/market/table_gu_zhi.h"
+#include "comm/request_ids.h"
 
 void TableGuZhi::onFinishInflate() {
   TableBaseView::onFinishInflate();
-  _kProtocol = kVZIndexListRequestId;
+  _kProtocol = kRequestIdIndexList;
 }
 
 void TableGuZhi::didSelectRowAtIndexPath(VZTableView*, const VZIndexPath& indexPath) {

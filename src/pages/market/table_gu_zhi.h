@@ -4,8 +4,6 @@
 
 #include "pages/market/table_base_view.h"
 
-constexpr int kVZIndexListRequestId = 1206;
-
 class TableGuZhi : public TableBaseView {
   Q_OBJECT
  public:

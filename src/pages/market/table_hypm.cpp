@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "app/ui_public_proxy.h"
+#include "comm/request_ids.h"
 #include "config/page_ids.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/image_plus.h"
@@ -46,7 +47,7 @@ void Table_hypm::onFinishInflate() {
     titleLabelRight->setFont(font);
     titleLabelRight->setText(_titleRight1);
   }
-  _kProtocol = kVZSectorRankRequestId;
+  _kProtocol = kRequestIdSectorRank;
 }
 
 void Table_hypm::willAppear() {

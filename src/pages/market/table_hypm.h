@@ -8,7 +8,6 @@
 
 #include "pages/market/table_base_view.h"
 
-constexpr int kVZSectorRankRequestId = 1209;
 inline constexpr const char* kVZSectorCodeValue = "bankuai_code";
 inline constexpr const char* kVZSectorCellReuseId = "TableCell_hypm";
 inline constexpr const char* kVZSectorCellBackground = "list_cell_bg.png";

@@ -2,6 +2,7 @@
 
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "comm/request_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_containers.h"
 #include "platform/ui/button.h"
@@ -27,7 +28,7 @@ QString TablePming::requestText() const {
   auto* self = const_cast<TablePming*>(this);
   return QString::asprintf(
       "[%d]\r\nid=%d\r\nstartrow=%d\r\nrowcount=%d\r\nmarketid=%d\r\nsortid=%d\r\nsortorder=%d\r\n",
-      self->getInstanceId(), kVZMarketRankRequestId, _startRow, _rows, _marketid, _sortid, _sortorder);
+      self->getInstanceId(), kRequestIdMarketRank, _startRow, _rows, _marketid, _sortid, _sortorder);
 }
 
 void TablePming::requestData(bool queued) {

@@ -8,7 +8,6 @@
 #include "comm/data_ids.h"
 #include "pages/market/table_base_view.h"
 
-constexpr int kVZMarketRankRequestId = 1208;
 // Sorts whose values get the sign colouring.
 constexpr int kVZSortSpeed = kDataIdRiseSpeed;
 

@@ -2,12 +2,12 @@
 
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "comm/request_ids.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_string.h"
 
 namespace {
 
-constexpr int kWaveRequestId = 1291;
 constexpr int kWaveRows = 20;
 constexpr const char* kWaveCommand = "cmd=reqtype=cs_wlh_query_func&cf_id=3";
 
@@ -133,7 +133,7 @@ void TableUSAStock::setData(CVZStuffBaseStruct* answer) {
 
 void TableWaveSelectStock::onFinishInflate() {
   TableBaseView::onFinishInflate();
-  _kProtocol = kWaveRequestId;
+  _kProtocol = kRequestIdWaveSelection;
   _showing = false;
   _rows = kWaveRows;
 }

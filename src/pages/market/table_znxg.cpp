@@ -3,6 +3,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "comm/request_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/button.h"
@@ -101,7 +102,7 @@ void TableZNXG::requestData(bool queued) {
     return;
   }
   const QString text = QString::asprintf("[%d]\r\nid=%d\r\nstartrow=%d\r\nrowcount=%d\r\n", getInstanceId(),
-                                         kVZXuangguRequestId, _startRow, _rows) +
+                                         kRequestIdSmartSelection, _startRow, _rows) +
                        QStringLiteral("xuangu=") + criterion + QStringLiteral("\r\n");
   sendRequest(queued, text);
 }

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-constexpr int kVZXuangguRequestId = 1258;
 inline constexpr const char* kVZVarXuangguType = "XuangguType";
 inline constexpr const char* kVZVarXuangguSecond = "XuangguSecond";
 inline constexpr const char* kVZVarXuangguSegment = "default";

@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "comm/request_ids.h"
 #include "pages/quote/quote_head.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/nib.h"
 
 class VZButton;
 
-constexpr int kVZIndexHeadRequestId = 1281;
 // The top area of the head a tap opens the dialog from.
 inline constexpr double kVZIndexHeadTapWidth = 320;
 inline constexpr double kVZIndexHeadTapHeight = 98;
@@ -52,7 +52,7 @@ class GuZhiBaoJia : public QuoteHeadView, public IVZNibAwaking {
   void onDetailBaoJiaButtonUp();
 
  protected:
-  int quoteRequestId() const override { return kVZIndexHeadRequestId; }
+  int quoteRequestId() const override { return kRequestIdIndexHead; }
   QString defaultCode() const override { return QStringLiteral("1A0001"); }
   void clearBeforeRequest() override;
   QList<QLabel*> valueLabels() const override;

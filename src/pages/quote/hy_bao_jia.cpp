@@ -4,6 +4,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "comm/request_ids.h"
 #include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_trace.h"
@@ -54,7 +55,7 @@ void hyBaoJia::requestData(bool queued) {
   if (code.isNull()) code = QString::fromLatin1(kVZBookDefaultCode);
   if (VZQuoteHeadMustClear(_curCodeRequest, code)) clearAllLabelDate();
   _curCodeRequest = code;
-  VZBookSendRequest(queued, getPageId(), getInstanceId(), kVZSectorStripRequestId, code);
+  VZBookSendRequest(queued, getPageId(), getInstanceId(), kRequestIdSectorStrip, code);
 }
 
 void hyBaoJia::setData(CVZStuffBaseStruct* answer) {

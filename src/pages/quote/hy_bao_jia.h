@@ -10,7 +10,6 @@
 #include "platform/ui/nib.h"
 #include "ui/comp_view.h"
 
-constexpr int kVZSectorStripRequestId = 1213;
 // The public value the sector list takes its sector code from.
 inline constexpr const char* kVZSectorCodeKey = "bankuai_code";
 // 1 while the stock page was opened from a news item.

@@ -30,8 +30,6 @@
 
 namespace {
 
-// The data id of the stars column.
-constexpr int kStars = 1110;
 constexpr int kTipMs = 4000, kBadgeMs = 2000, kTipFadeMs = 500, kFlyMs = 750;
 constexpr const char* kJianBaoJiaCaptions = "NormalNames";
 
@@ -204,7 +202,7 @@ void JianBaoJia::fillColours(CVZStuffTableStruct* table) {
 }
 
 void JianBaoJia::showStars(CVZStuffTableStruct* table) {
-  CVZArrayPtr<CVZString16>* column = table->GetBodyText()->FindObj(kStars);
+  CVZArrayPtr<CVZString16>* column = table->GetBodyText()->FindObj(kDataIdStarLevel);
   if (!column || column->GetSize() == 0) return;
   m_star = static_cast<int>(VZQuoteLeadingNumber(VZQuoteText(column->GetAt(0))));
   const int lit = std::min(m_star, kVZQuoteStarCount);

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "comm/request_ids.h"
 #include "pages/quote/quote_head.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/nib.h"
@@ -20,7 +21,6 @@ class VZButton;
 class CVZStuffTableStruct;
 class JianBaoJia;
 
-constexpr int kVZStockHeadRequestId = 1280;
 constexpr int kVZPriceWarningSwitchString = 10033;
 // The stock page scrolls this far beyond its visible height.
 constexpr double kVZStockPageExtraHeight = 436;
@@ -98,7 +98,7 @@ class JianBaoJia : public QuoteHeadView, public IVZNibAwaking {
   void ClearTipOnTabBar();
 
  protected:
-  int quoteRequestId() const override { return kVZStockHeadRequestId; }
+  int quoteRequestId() const override { return kRequestIdStockHead; }
   void clearBeforeRequest() override;
   QList<QLabel*> valueLabels() const override;
 

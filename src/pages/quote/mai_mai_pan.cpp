@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/request_ids.h"
 #include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_trace.h"
@@ -93,7 +94,7 @@ void maiMaiPan::requestData(bool queued) {
   if (VZQuoteHeadMustClear(_curCodeRequest, code)) clearAllLabelDate();
   _curCodeRequest = code;
   // The book always asks under the stock quote page, whatever page holds it.
-  VZBookSendRequest(queued, kPageStockQuote, getInstanceId(), kVZOrderBookRequestId, code);
+  VZBookSendRequest(queued, kPageStockQuote, getInstanceId(), kRequestIdOrderBook, code);
 }
 
 void maiMaiPan::setData(CVZStuffBaseStruct* answer) {

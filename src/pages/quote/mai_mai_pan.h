@@ -19,7 +19,6 @@ template <class T>
 class CVZArray;
 class CVZString16;
 
-constexpr int kVZOrderBookRequestId = 1211;
 inline constexpr const char* kVZOrderBookTapped = "MaiMaiPanViewTaped";
 // The guide's setting variable (segment "default") and once-counter.
 inline constexpr const char* kVZOrderBookGuideShown = "StockRightViewFirstTap";

@@ -7,6 +7,7 @@
 #include "app/public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "comm/request_ids.h"
 #include "config/page_ids.h"
 #include "kit/vz_color.h"
 #include "kit/vz_trace.h"
@@ -108,7 +109,7 @@ void Mingxi::requestData(bool queued) {
   }
   QString text = QStringLiteral("[%1]\r\nid=%2\r\nstockcode=%3\r\ncurrentpage=%4\r\nrowcount=%5\r\n")
                      .arg(getInstanceId())
-                     .arg(kVZTradeDetailsRequestId)
+                     .arg(kRequestIdTradeDetails)
                      .arg(_code)
                      .arg(_currentPage)
                      .arg(_rowReq);

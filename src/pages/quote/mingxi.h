@@ -16,7 +16,6 @@
 #include "ui/comp_view.h"
 #include "ui/page_turner.h"
 
-constexpr int kVZTradeDetailsRequestId = 1214;
 inline constexpr const char* kVZTradeDetailsTapped = "MingxiViewTaped";
 
 // The row's gap on this screen: 15 on the tall screen, else 10; a row is 8 points more.

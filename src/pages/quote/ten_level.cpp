@@ -7,6 +7,7 @@
 #include "app/public_proxy.h"
 #include "chart/curve_draw_tool.h"
 #include "comm/answer_structs.h"
+#include "comm/request_ids.h"
 #include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_color.h"
@@ -98,7 +99,7 @@ void TenLevel::requestData(bool queued) {
     VZTraceAssertion(__FILE__, __LINE__, "ten-level book asked without a code");
     return;
   }
-  VZBookSendRequest(queued, kPageStockQuote, getInstanceId(), kVZTenLevelRequestId, _code);
+  VZBookSendRequest(queued, kPageStockQuote, getInstanceId(), kRequestIdTenLevel, _code);
 }
 
 void TenLevel::setData(CVZStuffBaseStruct* answer) {

@@ -18,7 +18,6 @@
 
 class QTimer;
 
-constexpr int kVZTenLevelRequestId = 1275;
 inline constexpr const char* kVZTenLevelTapped = "TenLevelViewTaped";
 inline constexpr const char* kVZTenLevelGuideShown = "2244_FirstDisp";
 inline constexpr const char* kVZTenLevelGuideCount = "KLineTenLevel_TipCount";

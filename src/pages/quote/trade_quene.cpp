@@ -10,6 +10,7 @@
 #include "chart/curve_draw_tool.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "comm/request_ids.h"
 #include "kit/vz_string.h"
 #include "kit/vz_trace.h"
 #include "pages/quote/quote_head.h"
@@ -32,7 +33,7 @@ QString PageListLine() {
 QString VZOrderQueueRequestText(int instanceId, const QString& code, const QString& pageList) {
   return QStringLiteral("[%1]\r\nid=%2\r\nstockcode=%3\r\n%4\r\n")
       .arg(instanceId)
-      .arg(kVZOrderQueueRequestId)
+      .arg(kRequestIdOrderQueue)
       .arg(code, pageList);
 }
 

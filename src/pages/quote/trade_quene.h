@@ -13,7 +13,6 @@
 
 class QTimer;
 
-constexpr int kVZOrderQueueRequestId = 1276;
 constexpr int kVZOrderQueuePollMs = 3000;
 constexpr int kVZOrderQueueGridCells = 29;
 

@@ -9,6 +9,7 @@
 #include "app/public_proxy.h"
 #include "chart/curve_draw_tool.h"
 #include "comm/answer_structs.h"
+#include "comm/request_ids.h"
 #include "config/page_ids.h"
 #include "kit/vz_trace.h"
 #include "pages/quote/book_rules.h"
@@ -102,7 +103,7 @@ void VolumeStatistics::requestData(bool queued) {
     update();
   }
   _curCodeRequest = _code;
-  VZBookSendRequest(queued, kPageStockQuote, instance, kVZVolumeStatisticsRequestId, _code);
+  VZBookSendRequest(queued, kPageStockQuote, instance, kRequestIdVolumeStatistics, _code);
 }
 
 void VolumeStatistics::removeTableContent() {

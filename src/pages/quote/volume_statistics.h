@@ -12,7 +12,6 @@
 #include "pages/quote/panel_support.h"
 #include "ui/comp_view.h"
 
-constexpr int kVZVolumeStatisticsRequestId = 1277;
 inline constexpr const char* kVZVolumeStatisticsTapped = "VolumeStatisticsViewTaped";
 
 // Rows 0 … n/2 − 1, then n − 1 down to n/2: the first half clockwise from twelve o'clock, the second

@@ -14,14 +14,12 @@
 #include <utility>
 #include <vector>
 
+#include "comm/request_ids.h"
 #include "platform/ui/button.h"
 #include "platform/ui/nib.h"
 #include "ui/comp_view.h"
 
 class CVZStuffTableStruct;
-
-constexpr int kVZStockDetailRequestId = 1236;
-constexpr int kVZIndexDetailRequestId = 1253;
 
 class XiangXiBaojiaView : public CompView, public IVZNibAwaking {
   Q_OBJECT
@@ -73,7 +71,7 @@ class GeGuXiangXiBaojia : public XiangXiBaojiaView {
 
  protected:
   std::vector<std::pair<int, const char*>> fieldTable() const override;
-  int detailRequestId() const override { return kVZStockDetailRequestId; }
+  int detailRequestId() const override { return kRequestIdStockDetail; }
 };
 
 class GuZhiXiangXiBaojia : public XiangXiBaojiaView {
@@ -86,5 +84,5 @@ class GuZhiXiangXiBaojia : public XiangXiBaojiaView {
 
  protected:
   std::vector<std::pair<int, const char*>> fieldTable() const override;
-  int detailRequestId() const override { return kVZIndexDetailRequestId; }
+  int detailRequestId() const override { return kRequestIdIndexDetail; }
 };

@@ -36,9 +36,9 @@ int Send(bool wait, int instanceId, const QString& text) {
   std::u16string units = text.toStdU16String();
   auto* p = reinterpret_cast<unsigned short*>(units.data());
   const int n = static_cast<int>(units.size());
-  return wait ? QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, kVZZiXuanChartPageId, instanceId, p, n,
+  return wait ? QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, kPageSelfStockStripChart, instanceId, p, n,
                                                             nullptr, 0)
-              : QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, kVZZiXuanChartPageId, instanceId, p, n,
+              : QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, kPageSelfStockStripChart, instanceId, p, n,
                                                              nullptr, 0, 1);
 }
 

@@ -9,10 +9,8 @@
 #include <vector>
 
 #include "chart/curve_fenshi.h"
+#include "config/page_ids.h"
 #include "pages/quote/gu_zhi_curve_fenshi.h"
-
-// The page the chart's requests go out on, and the holder tag of a stock.
-constexpr int kVZZiXuanChartPageId = 2279;
 
 class ZiXuanCurveFenShi : public CurveFenShi {
   Q_OBJECT

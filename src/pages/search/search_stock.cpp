@@ -11,6 +11,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "comm/request_ids.h"
 #include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/stock_code_form.h"
@@ -68,7 +69,7 @@ QString VZCloudSearchRequestText(int instanceId, const QString& typed) {
   text.remove(QLatin1Char('\n'));
   return QStringLiteral("[%1]\r\nid=%2\r\nstartrow=%3\r\nrowcount=%4\r\nPinyin=%5\r\n")
       .arg(instanceId)
-      .arg(kVZCloudSearchRequestId)
+      .arg(kRequestIdCloudSearch)
       .arg(0)
       .arg(kVZCloudSearchRows)
       .arg(text);

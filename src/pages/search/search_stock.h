@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "config/page_ids.h"
 #include "pages/search/keyboard.h"
 #include "pages/search/search_cover_view.h"
 #include "pages/search/search_stock_cell.h"
@@ -32,7 +33,6 @@ class DebugMenu;
 class VZButton;
 struct VZStockSearchQuery;
 
-constexpr int kVZCloudSearchRequestId = 1298;
 constexpr int kVZCloudSearchRows = 20;
 // Worker query row cap (the query itself asks for 10).
 constexpr int kVZSearchQueryCap = 20;
@@ -44,7 +44,6 @@ inline constexpr const char* kVZSearchMarkHoldings = "chicang";
 inline constexpr const char* kVZSearchModelKey = "SearchModel";
 inline constexpr const char* kVZSearchModelNavBar = "modelType";
 inline constexpr const char* kVZSearchBackPageKey = "back_pageid";
-inline constexpr const char* kVZSearchFromSelfList = "2201";
 inline constexpr const char* kVZSearchKeyBoardTypeKey = "KeyBoardType";
 inline constexpr const char* kVZSearchPriceWarning = "StockWarning";
 inline constexpr const char* kVZSearchClearRowText = "清除搜索记录";
@@ -216,7 +215,7 @@ class SearchStock : public CompView,
 
   bool isAddOnly() const;
   bool isHoldings() const;
-  bool isFromSelfList() const { return add_ziXuan_StockCode == QLatin1String(kVZSearchFromSelfList); }
+  bool isFromSelfList() const { return add_ziXuan_StockCode == QString::number(kPageSelfStockList); }
 
  protected:
   // Where the page's choices leave it: the router, the tip, the tabs and the pop-ups of the facade.

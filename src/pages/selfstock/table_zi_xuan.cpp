@@ -5,6 +5,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/request_ids.h"
 #include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/bridges.h"
@@ -85,7 +86,7 @@ VZImageView* MakeImage(QWidget* parent, const QString& name, double x, double ro
 }  // namespace
 
 QString VZZiXuanStoreKey() {
-  return QString::asprintf("%s_%d", kVZZiXuanStoreKey, kVZZiXuanRequestId);
+  return QString::asprintf("%s_%d", kVZZiXuanStoreKey, kRequestIdSelfStockList);
 }
 
 QString VZZiXuanSnapshotDescription(const QDate& day, const QString& userId) {
@@ -152,7 +153,7 @@ QDate TableZiXuan::today() {
 
 void TableZiXuan::onFinishInflate() {
   TableBaseView::onFinishInflate();
-  _kProtocol = kVZZiXuanRequestId;
+  _kProtocol = kRequestIdSelfStockList;
   _ReadSaveData = false;
   _isTipViewHidden = true;
 }
@@ -168,7 +169,7 @@ bool TableZiXuan::requestOfflineData() {
   _ReadSaveData = true;
   CVZSmartBuffer head, data;
   bool replayed = false;
-  if (QX_Middle_Public_Proxy::ReadOfflineHqData(kVZZiXuanRequestId, key, head, data)) {
+  if (QX_Middle_Public_Proxy::ReadOfflineHqData(kRequestIdSelfStockList, key, head, data)) {
     const QString stored =
         QString::fromUtf16(reinterpret_cast<const char16_t*>(head.GetBuffer()), head.GetBufferLen() / 2);
     // One key serves every user: a snapshot of another user (or day) is not this list.
@@ -186,7 +187,8 @@ void TableZiXuan::saveSnapshot() {
   CVZString16 key;
   CopyNSStringToVZString(VZZiXuanStoreKey(), key);
   std::u16string description = snapshotDescription().toStdU16String();
-  QX_Middle_Public_Proxy::NeedSaveHqData(kVZZiXuanRequestId, key, reinterpret_cast<char*>(description.data()),
+  QX_Middle_Public_Proxy::NeedSaveHqData(kRequestIdSelfStockList, key,
+                                         reinterpret_cast<char*>(description.data()),
                                          static_cast<int>(description.size() * 2));
 }
 

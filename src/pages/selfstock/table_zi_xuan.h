@@ -17,7 +17,6 @@
 
 class VZView;
 
-constexpr int kVZZiXuanRequestId = 1202;
 constexpr int kVZZiXuanNameLength = 6;
 constexpr int kVZZiXuanHideRowMs = 3000;
 inline constexpr const char* kVZZiXuanStoreKey = "zixuan";

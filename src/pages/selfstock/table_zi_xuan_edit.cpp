@@ -8,6 +8,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "comm/request_ids.h"
 #include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_containers.h"
@@ -54,14 +55,14 @@ QLabel* TableZiXuanEditCellLabel(QWidget* parent, const QRectF& frame) {
 
 QString VZZiXuanEditRequestText(int instanceId, int rowCount) {
   return QString::asprintf("[%d]\r\nid=%d\r\nstartrow=%d\r\nrowcount=%d\r\n", instanceId,
-                           kVZZiXuanEditRequestId, 0, rowCount);
+                           kRequestIdSelfStockCodes, 0, rowCount);
 }
 
 QString VZZiXuanCommitText(int instanceId, const QString& listText, bool empty) {
   if (empty)
-    return QString::asprintf("[%d]\r\nid=%d\r\nreqctrl=%d\r\n", instanceId, kVZZiXuanEditRequestId,
+    return QString::asprintf("[%d]\r\nid=%d\r\nreqctrl=%d\r\n", instanceId, kRequestIdSelfStockCodes,
                              kVZSelfStockCommitCtrl);
-  return QString::asprintf("[%d]\r\nid=%d\r\nreqctrl=%d\r\nselfstock=", instanceId, kVZZiXuanEditRequestId,
+  return QString::asprintf("[%d]\r\nid=%d\r\nreqctrl=%d\r\nselfstock=", instanceId, kRequestIdSelfStockCodes,
                            kVZSelfStockCommitCtrl) +
          listText + QStringLiteral("\r\n");
 }
@@ -203,7 +204,7 @@ void TableZiXuanEdit::changeDeleteBtnStatus() {
 }
 
 unsigned short TableZiXuanEdit::getInstanceId() {
-  _instanceId = kVZZiXuanEditInstanceId;
+  _instanceId = kInstanceSelfStockCodes;
   return _instanceId;
 }
 
@@ -212,17 +213,17 @@ void TableZiXuanEdit::send(const QString& text, bool wait) {
   auto* data = reinterpret_cast<unsigned short*>(units.data());
   const int length = static_cast<int>(units.size());
   if (wait) {
-    QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, getPageId(), kVZZiXuanEditInstanceId, data, length,
+    QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, getPageId(), kInstanceSelfStockCodes, data, length,
                                                 nullptr, 0);
   } else {
-    QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, getPageId(), kVZZiXuanEditInstanceId, data, length,
+    QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, getPageId(), kInstanceSelfStockCodes, data, length,
                                                  nullptr, 0, 1);
   }
 }
 
 void TableZiXuanEdit::requestData(bool wait) {
   m_nAsked = _rows;
-  send(VZZiXuanEditRequestText(kVZZiXuanEditInstanceId, _rows), wait);
+  send(VZZiXuanEditRequestText(kInstanceSelfStockCodes, _rows), wait);
 }
 
 void TableZiXuanEdit::setData(CVZStuffBaseStruct* answer) {
@@ -250,7 +251,7 @@ void TableZiXuanEdit::setData(CVZStuffBaseStruct* answer) {
   // A commit stores a whole order: a list longer than the page asked for is fetched whole first.
   if (!isWhole() && _totalRow > m_nAsked) {
     m_nAsked = _totalRow;
-    send(VZZiXuanEditRequestText(kVZZiXuanEditInstanceId, _totalRow), false);
+    send(VZZiXuanEditRequestText(kInstanceSelfStockCodes, _totalRow), false);
   }
 }
 
@@ -263,7 +264,7 @@ bool TableZiXuanEdit::onFinishCommit() {
   bool sent = false;
   if (_bSelfCodeChanged) {
     const QString text =
-        VZZiXuanCommitText(kVZZiXuanEditInstanceId, m_list.listText(), m_list.order.isEmpty());
+        VZZiXuanCommitText(kInstanceSelfStockCodes, m_list.listText(), m_list.order.isEmpty());
     if (!isWhole()) {
       // The rest of the list has not come: an order of part of it would drop the others on the server.
       Fun_Vz_Trace_ToFile("self-selected editor: %d of %d stocks known, the order is not sent",
@@ -297,7 +298,7 @@ void TableZiXuanEdit::willAppear() {
 }
 
 void TableZiXuanEdit::willDisappear() {
-  QX_Middle_Public_Proxy::UnRegistComponentId(kVZZiXuanEditInstanceId);
+  QX_Middle_Public_Proxy::UnRegistComponentId(kInstanceSelfStockCodes);
   onFinishCommit();
 }
 

@@ -22,8 +22,6 @@ class QLabel;
 class VZButton;
 class VZImageView;
 
-constexpr int kVZZiXuanEditRequestId = 1254;
-constexpr int kVZZiXuanEditInstanceId = 1;
 constexpr int kVZZiXuanEditMarkTag = 1000;
 inline constexpr const char* kVZZiXuanEditCellId = "ZiXuanEditCell";
 

@@ -14,6 +14,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "comm/request_ids.h"
 #include "config/page_ids.h"
 #include "kit/vz_color.h"
 #include "kit/vz_containers.h"
@@ -113,7 +114,7 @@ QString VZIndexStripCode(int index) {
 }
 
 QString VZIndexStripRequestText(int instanceId) {
-  return QString::asprintf("[%d]\r\nid=%d\r\n", instanceId, kVZIndexStripRequestId);
+  return QString::asprintf("[%d]\r\nid=%d\r\n", instanceId, kRequestIdIndexBar);
 }
 
 VZStripSlide VZStripSlideOf(double dy, qint64 ms, bool onLine) {
@@ -491,12 +492,12 @@ void ZiXuanMarkeyInfo::changePointStatus(bool closed) {
   if (list) list->setAttribute(Qt::WA_TransparentForMouseEvents, false);
   if (_viewBackground && _viewBackground->parentWidget() == parentWidget())
     _viewBackground->setParent(nullptr);
-  if (m_chart) QX_Middle_Public_Proxy::StopRealData(kVZZiXuanChartPageId);
+  if (m_chart) QX_Middle_Public_Proxy::StopRealData(kPageSelfStockStripChart);
   if (_imgViewPoint) _imgViewPoint->setImage(UIImagePlus::imageNamed(QStringLiteral("pt_normal.png")));
 }
 
 void ZiXuanMarkeyInfo::getUserBehavior(int actionType) {
-  const QByteArray object = QByteArray::number(kVZIndexStripChartObject);
+  const QByteArray object = QByteArray::number(kPageSelfStockStripChart);
   QX_Middle_Public_Proxy::AddActionRecord(object.constData(), static_cast<BehaviorType>(actionType));
 }
 

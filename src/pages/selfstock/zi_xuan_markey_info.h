@@ -24,8 +24,6 @@ class VZView;
 
 class CVZStuffTableStruct;
 
-constexpr int kVZIndexStripRequestId = 1201;
-constexpr int kVZIndexStripChartObject = 2279;
 constexpr double kVZIndexStripLine = 34;
 constexpr double kVZIndexStripOpenY = -8;
 constexpr int kVZIndexStripFirstButtonTag = 4;

@@ -4,6 +4,7 @@
 
 #include "app/public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_color.h"
@@ -81,7 +82,7 @@ void transResearch::onFinishInflate() {
 void transResearch::requestData(bool queue) {
   setParentViewWaitViewActivity(true);
   VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), queue, kHistoryTemplate,
-                      {int(getInstanceId()), kTransResearchRequestId, _startRow, TradeArg::DeviceLine()});
+                      {int(getInstanceId()), kRequestIdBankHistory, _startRow, TradeArg::DeviceLine()});
 }
 
 void transResearch::didAppear() {

@@ -23,7 +23,6 @@ class CVZArrayPtr;
 template <class T>
 class CVZArray;
 
-inline constexpr int kTransResearchRequestId = 1829;
 inline constexpr int kTransResearchTallShift = 88;
 
 class transResearch : public CompView,

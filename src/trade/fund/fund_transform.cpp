@@ -2,6 +2,7 @@
 
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "kit/bridges.h"
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr char kHeldTemplate[] = "[%d]\r\nid=%d\r\n";
-constexpr int kHeldRequestId = 2027;
 // The targets' lookup takes its named reqctrl once; "%d" and "%@" stay for each request's values.
 const QByteArray kTargetsTemplate =
     QStringLiteral("[%d]\r\nid=%d\r\nreqctrl=%1\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n")
@@ -144,7 +144,7 @@ void FundTransform::requestData(bool queued) {
   setParentViewWaitViewActivity(true);
   m_RequestType = 0;
   VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), queued, kHeldTemplate,
-                      {int(getInstanceId()), kHeldRequestId});
+                      {int(getInstanceId()), kRequestIdFundList});
 }
 
 void FundTransform::requestDataWithCode(const QString& code) {

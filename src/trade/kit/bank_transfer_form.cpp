@@ -7,6 +7,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/control_types.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "kit/bridges.h"
@@ -413,7 +414,7 @@ TransferFormConfig BankToSec::configuration() {
                .group = G::Query},
               {.caption = "chaxunBtn", .entry = E::Button, .group = G::Query},
           },
-      .requestId = 1826,
+      .requestId = kRequestIdBankToSecurities,
       .transferReqCtrl = kTradeReqCtrlBankToSecurities,
       .queryReqCtrl = kTradeReqCtrlBankBalance,
       .listCtrl = kTradeCtrlBankInRow,
@@ -459,7 +460,7 @@ TransferFormConfig SecToBank::configuration() {
                .sendCtrl = kTradeCtrlBankOutAmount},
               {.caption = "zhuanzhangBtn", .entry = E::Button},
           },
-      .requestId = 1828,
+      .requestId = kRequestIdSecuritiesToBank,
       .transferReqCtrl = kTradeReqCtrlSecuritiesToBank,
       .listCtrl = kTradeCtrlBankOutRow,
       .confirmTextIds = {3015},

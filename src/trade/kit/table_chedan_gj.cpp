@@ -4,6 +4,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "config/page_ids.h"
 #include "kit/bridges.h"
@@ -63,7 +64,7 @@ const ChedanKind kChedanKinds[kChedanKindCount] = {
      .history = false,
      .paged = false},
     {.name = "chicang",
-     .protocolId = 1808,
+     .protocolId = kRequestIdTradePositions,
      .cellNib = "TableCellChedan",
      .columns = {kPositions[0], kPositions[1], kPositions[2], kPositions[3], kPositions[4], kPositions[5],
                  kPositions[6], kPositions[7]},
@@ -107,7 +108,7 @@ const ChedanKind kChedanKinds[kChedanKindCount] = {
      .history = true,
      .paged = false},
     {.name = "mairu",
-     .protocolId = 1808,
+     .protocolId = kRequestIdTradePositions,
      .cellNib = "TableCellChedan",
      .columns = {kPositions[0], kPositions[1], kPositions[2], kPositions[3], kPositions[4], kPositions[5],
                  kPositions[6], kPositions[7]},
@@ -116,7 +117,7 @@ const ChedanKind kChedanKinds[kChedanKindCount] = {
      .history = false,
      .paged = false},
     {.name = "maichu",
-     .protocolId = 1808,
+     .protocolId = kRequestIdTradePositions,
      .cellNib = "TableCellChedan",
      .columns = {kPositions[0], kPositions[1], kPositions[2], kPositions[3], kPositions[4], kPositions[5],
                  kPositions[6], kPositions[7]},

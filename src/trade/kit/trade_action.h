@@ -54,7 +54,6 @@ inline constexpr const char* kTradeMessageKey = "TradeAction%1";
 inline constexpr int64_t kTradeMaxBuyAmount = 1000000;
 inline constexpr int kTradeBuyAmountDigits = 8;
 inline constexpr double kTradeSubmitDimmed = 0.6;
-inline constexpr int kTradeRiskAckId = 1835;
 inline constexpr const char* kTradeRiskTitle = "风险提示";
 // checkMarketOrder's answer when the form has said why itself.
 inline constexpr int kTradeCheckSaid = -1;

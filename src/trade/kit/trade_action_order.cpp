@@ -19,6 +19,7 @@
 #include "trade/kit/trade_request.h"
 #include "trade/kit/trade_text_handler.h"
 
+#include "comm/request_ids.h"
 #include "config/page_ids.h"
 #include "platform/ui/scroll_view.h"
 
@@ -322,7 +323,7 @@ QString TradeAction::riskMessage(const QString& text) {
 
 void TradeAction::riskAlertClicked(int index) {
   if (index != 0) return;
-  sendNow(VZFillTradeTemplate(kRiskAckTemplate, {int(getInstanceId()), kTradeRiskAckId}));
+  sendNow(VZFillTradeTemplate(kRiskAckTemplate, {int(getInstanceId()), kRequestIdTradeRiskAck}));
 }
 
 // ---- Market-price orders

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "comm/request_ids.h"
 #include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
 #include "kit/bridges.h"
@@ -32,13 +33,13 @@ const TradeConfirmKind kTradeConfirmKinds[5] = {
      .okNormal = "login_btn.png",
      .okPressed = "login_btn_hover.png"},
     {.name = "b2q",
-     .protocolId = 1830,
+     .protocolId = kRequestIdBankConfirmIn,
      .frameId = kPageConfirmBankToSec,
      .reqctrl = kTradeReqCtrlBankToSecuritiesConfirm,
      .okNormal = "btn_buy_normal.png",
      .okPressed = "btn_buy_on.png"},
     {.name = "q2b",
-     .protocolId = 1831,
+     .protocolId = kRequestIdBankConfirmOut,
      .frameId = kPageConfirmSecToBank,
      .reqctrl = kTradeReqCtrlSecuritiesToBankConfirm,
      .okNormal = "btn_buy_normal.png",

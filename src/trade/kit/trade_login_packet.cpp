@@ -1,6 +1,7 @@
 #include "trade/kit/trade_login_packet.h"
 
 #include "app/ui_public_proxy.h"
+#include "comm/request_ids.h"
 #include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_trace.h"
@@ -123,11 +124,11 @@ int VZTradeSendSmsCodeRequest(int instanceId, const TradeLoginValues& v) {
 
 int VZTradeSendAutoLogin(const TradeLoginValues& v, const QString& fundAccount, const QString& dynSessionId) {
   NameAccount(v.account);
-  return VZSendTradeLoginBlock(kTradeLoginNormal, kPageTradeLogin, kTradeAutoLoginInstance,
+  return VZSendTradeLoginBlock(kTradeLoginNormal, kPageTradeLogin, kInstanceTradeAutoLogin,
                                VZTradeAutoLoginFields(v, fundAccount, dynSessionId));
 }
 
 int VZTradeSendAutoCreditLogin(const TradeLoginValues& v) {
-  return VZSendTradeLoginBlock(kTradeLoginCredit, kPageTradeLogin, kTradeAutoCreditInstance,
+  return VZSendTradeLoginBlock(kTradeLoginCredit, kPageTradeLogin, kInstanceCreditAutoLogin,
                                VZTradeFourFields(v));
 }

@@ -11,8 +11,6 @@
 inline constexpr int kTradeLoginNormal = 0x11188;
 inline constexpr int kTradeLoginCredit = 0x11192;
 inline constexpr int kTradeLoginLock = 0x11193;
-inline constexpr int kTradeAutoLoginInstance = 12;
-inline constexpr int kTradeAutoCreditInstance = 13;
 inline constexpr const char* kTradePublicAccount = "WtAccount";
 
 // The block of these values in order; no value (logged, the values left out) when a value holds a unit

@@ -7,7 +7,6 @@
 
 #include "comm/trade_request_ids.h"
 
-inline constexpr int kTradeLogoutId = 1817;
 // "[%d]\r\nid=%d\r\nreqctrl=%d\r\n": instance id, 1817, kTradeReqCtrlLogout; sent as a plain (type 0)
 // request.
 inline constexpr char kTradeLogoutTemplate[] = "[%d]\r\nid=%d\r\nreqctrl=%d\r\n";

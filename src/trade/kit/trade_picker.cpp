@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "comm/request_ids.h"
 #include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_containers.h"
@@ -12,10 +13,6 @@ namespace {
 
 constexpr unsigned short kLineFeed[] = {u'\n'};
 constexpr char kTypeCaption[] = "帐户类型(%1)";
-
-constexpr int kLookupLogin = 1803;
-constexpr int kLookupBankToSecurities = 1826;
-constexpr int kLookupSecuritiesToBank = 1828;
 
 // The templates of the lookups, with and without the device-info line at the end.
 constexpr char kLoginLookup[] =
@@ -154,18 +151,18 @@ void TradePickerBase::request(bool wait) {
   if (pageId == kPageTradeLogin) {
     if (line) {
       VZSendTradeTemplate(kTradeRequestPlain, pageId, instance, wait, kLoginLookup,
-                          {instance, kLookupLogin, kTradeReqTypeValueChanged, kTradeCtrlBranch, row,
-                           kTradeReqCtrlBranchLookup, TradeArg::DeviceLine()});
+                          {instance, kRequestIdTradeBranchLookup, kTradeReqTypeValueChanged, kTradeCtrlBranch,
+                           row, kTradeReqCtrlBranchLookup, TradeArg::DeviceLine()});
     } else {
       VZSendTradeTemplate(kTradeRequestPlain, pageId, instance, wait, kLoginLookupPlain,
-                          {instance, kLookupLogin, kTradeReqTypeValueChanged, kTradeCtrlBranch, row,
-                           kTradeReqCtrlBranchLookup});
+                          {instance, kRequestIdTradeBranchLookup, kTradeReqTypeValueChanged, kTradeCtrlBranch,
+                           row, kTradeReqCtrlBranchLookup});
     }
     return;
   }
   if (pageId != kPageBankToSec && pageId != kPageSecToBank) return;
   const bool toSecurities = pageId == kPageBankToSec;
-  const int id = toSecurities ? kLookupBankToSecurities : kLookupSecuritiesToBank;
+  const int id = toSecurities ? kRequestIdBankToSecurities : kRequestIdSecuritiesToBank;
   const int ctrl = toSecurities ? kTradeCtrlBankInRow : kTradeCtrlBankOutRow;
   if (line) {
     VZSendTradeTemplate(kTradeRequestBusiness, pageId, instance, wait, kBankLookup,

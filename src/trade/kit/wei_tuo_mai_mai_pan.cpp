@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "comm/answer_structs.h"
+#include "comm/request_ids.h"
 #include "config/page_ids.h"
 #include "pages/quote/quote_head.h"
 #include "platform/notification_center.h"
@@ -74,7 +75,7 @@ void WeiTuoMaiMaiPan::requestData(bool) {
   if (curCodeRequest().isNull() || !curCodeRequest().contains(m_curCode)) maiMaiPan::clearAllLabelDate();
   setCurCodeRequest(m_curCode);
   VZSendTradeTemplate(kTradeRequestPlain, kPageStockQuote, instance, false, kBookTemplate,
-                      {instance, kVZOrderBookRequestId, m_curCode, TradeArg::DeviceLine()});
+                      {instance, kRequestIdOrderBook, m_curCode, TradeArg::DeviceLine()});
 }
 
 void WeiTuoMaiMaiPan::setData(CVZStuffBaseStruct* answer) {

@@ -8,6 +8,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/control_types.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
@@ -383,7 +384,7 @@ void RZRQAction::requestFromStock(const QString& code, bool wait) {
 }
 
 void RZRQAction::requestZijin() {
-  sendNow(VZFillTradeTemplate(kFundsTemplate, {int(getInstanceId()), kRZRQFundsRequest}));
+  sendNow(VZFillTradeTemplate(kFundsTemplate, {int(getInstanceId()), kRequestIdMarginFunds}));
 }
 
 // ---- Code entry

@@ -25,7 +25,6 @@ class VZBarButtonItem;
 class TradeTextEffects;
 class TradeTextHandler;
 
-inline constexpr int kRZRQFundsRequest = 20111;
 inline constexpr int kRZRQSafeMoneySwitch = 10056;
 inline constexpr int kRZRQGridRefreshMs = 1000;
 inline constexpr const char* kRZRQMessageKey = "RZRQAction%1";

@@ -6,6 +6,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/control_types.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "kit/bridges.h"
@@ -356,7 +357,7 @@ TransferFormConfig RZRQBankToSec::configuration() {
                .sendCtrl = kTradeCtrlCreditQueryFundPassword},
               {.caption = "chaxunBtn", .entry = E::Button, .group = G::Query},
           },
-      .requestId = kRZRQBankToSecId,
+      .requestId = kRequestIdCreditBankToCredit,
       .transferReqCtrl = kTradeReqCtrlRefresh,
       .queryReqCtrl = kTradeReqCtrlBalanceQuery,
       .listCtrl = kTradeCtrlCreditBanks,
@@ -400,7 +401,7 @@ TransferFormConfig RZRQSecToBank::configuration() {
                .sendCtrl = kTradeCtrlCreditTransferAmount},
               {.caption = "zhuanzhangBtn", .entry = E::Button},
           },
-      .requestId = kRZRQSecToBankId,
+      .requestId = kRequestIdCreditToBank,
       .transferReqCtrl = kTradeReqCtrlRefresh,
       .listCtrl = kTradeCtrlCreditBanks,
       .confirmTextIds = {3015},

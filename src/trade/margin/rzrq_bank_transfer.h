@@ -13,8 +13,6 @@
 
 class VZBarButtonItem;
 
-inline constexpr int kRZRQBankToSecId = 1996;
-inline constexpr int kRZRQSecToBankId = 1998;
 inline constexpr const char* kRZRQBalanceAccepted = "查银行余额已受理,请稍等...";
 
 class RZRQBankTransfer : public BankTransferForm {

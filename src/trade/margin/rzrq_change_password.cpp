@@ -1,6 +1,7 @@
 #include "trade/margin/rzrq_change_password.h"
 
 #include "app/ui_public_proxy.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "config/string_table.h"
@@ -45,7 +46,7 @@ void RZRQChangePassword::requestData(bool wait) {
   // The change goes under the fund lookup's reqctrl.
   VZSendTradeTemplate(
       kTradeRequestBusiness, getPageId(), getInstanceId(), false, kTemplate,
-      {int(getInstanceId()), kRZRQPasswordRequestId, kTradeReqCtrlFundLookup, kTradeCtrlCreditOldPassword,
+      {int(getInstanceId()), kRequestIdCreditPassword, kTradeReqCtrlFundLookup, kTradeCtrlCreditOldPassword,
        old->text(), kTradeCtrlCreditNewPassword, first->text(), kTradeCtrlCreditPasswordKind, m_kind});
 }
 

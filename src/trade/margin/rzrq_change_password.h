@@ -7,7 +7,6 @@
 #include "comm/trade_field_ids.h"
 #include "trade/session/change_password_page.h"
 
-inline constexpr int kRZRQPasswordRequestId = 2016;
 inline constexpr int kRZRQSixDigitString = 10042;
 inline constexpr const char* kRZRQSixDigitAlert = "请输入6位数字密码";
 

@@ -3,6 +3,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
@@ -135,7 +136,7 @@ std::optional<QString> VZFundCancelText(int instanceId, const RZRQKeptRow& row) 
   const std::optional<QString> code = row.value(kTradeFieldFundCode), order = row.value(kTradeFieldContract),
                                kind = row.value(kTradeFieldOrderNumber);
   if (!code || !order || !kind) return {};
-  return VZFillTradeTemplate(kFundTemplate, {instanceId, kFundCancelRequestId, kTradeReqCtrlFundSubmit,
+  return VZFillTradeTemplate(kFundTemplate, {instanceId, kRequestIdFundCancellable, kTradeReqCtrlFundSubmit,
                                              kTradeCtrlFundCode, code->trimmed(), kTradeFieldContract,
                                              order->trimmed(), kTradeFieldDate, kind->trimmed()});
 }

@@ -3,6 +3,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/request_ids.h"
 #include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
@@ -97,7 +98,7 @@ void RZRQMenu::willAppear() {
 
 void RZRQMenu::requestData(bool wait) {
   VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), wait, kMarketTypesTemplate,
-                      {int(getInstanceId()), kRZRQMarketTypesId});
+                      {int(getInstanceId()), kRequestIdCreditMarketTypes});
 }
 
 void RZRQMenu::setData(CVZStuffBaseStruct* answer) {
@@ -143,7 +144,7 @@ void ExitWeiTuo::willDisappear() {
 void ExitWeiTuo::requestData(bool queue) {
   if (queue) return;
   VZSendTradeTemplate(kTradeRequestPlain, getPageId(), getInstanceId(), false, kTradeLogoutTemplate,
-                      {int(getInstanceId()), kTradeLogoutId, kTradeReqCtrlLogout});
+                      {int(getInstanceId()), kRequestIdTradeLogout, kTradeReqCtrlLogout});
 }
 
 void ExitWeiTuo::onClickExitWT() {

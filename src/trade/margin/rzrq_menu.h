@@ -17,7 +17,6 @@
 class VZBarButtonItem;
 
 inline constexpr const char* kRZRQMenuCellId = "RZRQMenuTableCellIdentifier";
-inline constexpr int kRZRQMarketTypesId = 2020;
 inline constexpr const char* kRZRQMarketCodesKey = "clkey_index%d";
 inline constexpr const char* kRZRQMarketNamesKey = "clvalue_index%d";
 inline constexpr const char* kRZRQLoginModeKey = "LoginMode";

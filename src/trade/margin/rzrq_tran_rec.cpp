@@ -3,6 +3,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
@@ -132,7 +133,7 @@ void RZRQTranRec::requestData(bool queue) {
   TradeRequest request;
   request.pageId = getPageId();
   request.instanceId = getInstanceId();
-  request.text = QStringLiteral("[%1]\r\nid=%2\r\n").arg(getInstanceId()).arg(kRZRQTranRecRequestId);
+  request.text = QStringLiteral("[%1]\r\nid=%2\r\n").arg(getInstanceId()).arg(kRequestIdCreditRecords);
   request.queue = queue;
   VZSendTradeRequest(request);
 }

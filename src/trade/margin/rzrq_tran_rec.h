@@ -20,7 +20,6 @@
 
 class VZBarButtonItem;
 
-inline constexpr int kRZRQTranRecRequestId = 2011;
 inline constexpr int kRZRQTranRecLayoutString = 10023;
 
 // One column layout: titles (looked up in "NormalNames" when localized), text and colour data ids.

@@ -5,6 +5,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
@@ -127,8 +128,8 @@ void TableZiChan::requestData(bool queued) {
   request.instanceId = getInstanceId();
   request.text = _type == kZiChanZijin
                      ? QString::asprintf("[%d]\r\nid=%d\r\nreqctrl=%d\r\n", int(getInstanceId()),
-                                         kZiChanRequestId, kTradeReqCtrlRefresh)
-                     : QString::asprintf("[%d]\r\nid=%d\r\n", int(getInstanceId()), kZiChanRequestId);
+                                         kRequestIdCreditAssets, kTradeReqCtrlRefresh)
+                     : QString::asprintf("[%d]\r\nid=%d\r\n", int(getInstanceId()), kRequestIdCreditAssets);
   request.queue = queued;
   VZSendTradeRequest(request);
 }

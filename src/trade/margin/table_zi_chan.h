@@ -15,7 +15,6 @@
 
 class VZBarButtonItem;
 
-inline constexpr int kZiChanRequestId = 1974;
 inline constexpr const char* kZiChanTypeMark = "listtype=";
 inline constexpr const char* kZiChanCellId = "Cell_ZiChan";
 inline constexpr const char* kZiChanCellNib = "TableCellZiChan";

@@ -9,6 +9,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "comm/request_ids.h"
 #include "config/id_convertor.h"
 #include "config/page_ids.h"
 #include "kit/bridges.h"
@@ -327,7 +328,7 @@ void TableAddBroker::reloadData() {
 void TableAddBroker::requestData(bool queue) {
   setParentViewWaitViewActivity(true);
   VZSendTradeTemplate(kTradeRequestPlain, getPageId(), getInstanceId(), queue, kListTemplate,
-                      {int(getInstanceId()), kBrokerListRequestId, 0, TradeArg::DeviceLine()});
+                      {int(getInstanceId()), kRequestIdBrokerList, 0, TradeArg::DeviceLine()});
 }
 
 void TableAddBroker::setData(CVZStuffBaseStruct* answer) {
@@ -508,5 +509,5 @@ void TableAddBroker::addDirectly(const BrokerRecord& record) {
   setParentViewWaitViewActivity(true);
   const QString list = QStringLiteral("#") + record.id + QStringLiteral("#!#");
   VZSendTradeTemplate(kTradeRequestPlain, kPageBrokerByWtid, getInstanceId(), false, kDirectAddTemplate,
-                      {int(getInstanceId()), kBrokerDirectAddRequestId, list, TradeArg::DeviceLine()});
+                      {int(getInstanceId()), kRequestIdBranchById, list, TradeArg::DeviceLine()});
 }

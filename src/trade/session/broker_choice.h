@@ -22,8 +22,6 @@ class BrokerManager;
 class CVZStuffBaseStruct;
 class CVZStuffTableStruct;
 
-inline constexpr int kBrokerListRequestId = 1019;
-inline constexpr int kBrokerDirectAddRequestId = 2019;
 // Page parameters.
 inline constexpr const char* kBrokerParamName = "qs_name";
 inline constexpr const char* kBrokerParamArea = "qs_area";

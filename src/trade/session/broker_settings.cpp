@@ -7,6 +7,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "comm/request_ids.h"
 #include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
@@ -190,7 +191,7 @@ void TableBrokerArea::requestData(bool queue) {
   }
   setParentViewWaitViewActivity(true);
   VZSendTradeTemplate(kTradeRequestPlain, getPageId(), getInstanceId(), queue, kAreaTemplate,
-                      {int(getInstanceId()), kBrokerAreaRequestId, 0, broker, TradeArg::DeviceLine()});
+                      {int(getInstanceId()), kRequestIdBrokerAreas, 0, broker, TradeArg::DeviceLine()});
 }
 
 void TableBrokerArea::setData(CVZStuffBaseStruct* answer) {
@@ -253,9 +254,8 @@ void TableBrokerServiceHall::requestData(bool queue) {
     return;
   }
   setParentViewWaitViewActivity(true);
-  VZSendTradeTemplate(
-      kTradeRequestPlain, getPageId(), getInstanceId(), queue, kBranchTemplate,
-      {int(getInstanceId()), kBrokerBranchRequestId, 0, broker, area, TradeArg::DeviceLine()});
+  VZSendTradeTemplate(kTradeRequestPlain, getPageId(), getInstanceId(), queue, kBranchTemplate,
+                      {int(getInstanceId()), kRequestIdBranchList, 0, broker, area, TradeArg::DeviceLine()});
 }
 
 void TableBrokerServiceHall::setData(CVZStuffBaseStruct* answer) {
@@ -423,7 +423,7 @@ void TableServiceHallSetting::didDisappear() {
 void TableServiceHallSetting::requestData(bool queue) {
   setParentViewWaitViewActivity(true);
   VZSendTradeTemplate(kTradeRequestPlain, getPageId(), getInstanceId(), queue, kSettingsTemplate,
-                      {int(getInstanceId()), kBrokerSettingsRequestId, 0, TradeArg::DeviceLine()});
+                      {int(getInstanceId()), kRequestIdBrokerSettings, 0, TradeArg::DeviceLine()});
 }
 
 void TableServiceHallSetting::setData(CVZStuffBaseStruct* answer) {

@@ -17,9 +17,6 @@
 
 class VZBarButtonItem;
 
-inline constexpr int kBrokerAreaRequestId = 1020;
-inline constexpr int kBrokerBranchRequestId = 2018;
-inline constexpr int kBrokerSettingsRequestId = 1022;
 inline constexpr int kBrokerMaxSaved = 12;
 
 // The three pages' shared table handling: the nib's "_tableView", rows of one label each.

@@ -8,6 +8,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
@@ -30,7 +31,6 @@ constexpr char kTwoCodesTemplate[] =
     "[%d]\r\nid=%d\r\n\r\nctrlcount=2\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\nctrlvalue_1=%@\r\n";
 constexpr char kInfoTemplate[] = "[%d]\r\nid=%d\r\n";
 constexpr char kModifyTemplate[] = "[%d]\r\nid=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
-constexpr int kKillInfoRequestId = 20307;
 constexpr char kNoCode[] = "请正确输入动态口令";
 constexpr char kTooLong[] = "预留信息内容过长!";
 constexpr char kBlank[] = "预留信息内容为空!";
@@ -252,7 +252,7 @@ void InfoSet::willDisappear() {
 
 void InfoSet::requestData(bool queue) {
   setParentViewWaitViewActivity(true);
-  const int id = Variable(kLockVarPromptModify) == 1 ? kLockRequestInfoChanged : kLockRequestInfo;
+  const int id = Variable(kLockVarPromptModify) == 1 ? kLockRequestInfoChanged : kRequestIdReservedInfo;
   VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), queue, kInfoTemplate,
                       {int(getInstanceId()), id});
 }
@@ -348,7 +348,7 @@ void InfoModify::requestData(bool queue) {
 
 void InfoModify::requestKillInfo() {
   VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), false, kInfoTemplate,
-                      {int(getInstanceId()), kKillInfoRequestId});
+                      {int(getInstanceId()), kRequestIdLockInfo});
 }
 
 void InfoModify::setData(CVZStuffBaseStruct* answer) {

@@ -24,7 +24,6 @@ class TradeTextHandler;
 inline constexpr int kLockRequestStart = 20304;
 inline constexpr int kLockRequestStop = 20303;
 inline constexpr int kLockRequestSync = 20302;
-inline constexpr int kLockRequestInfo = 20305;
 inline constexpr int kLockRequestInfoChanged = 20308;
 inline constexpr int kLockRequestModify = 20306;
 inline constexpr int kLockTextInfo = 3089;

@@ -6,6 +6,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_relogin_upcalls.h"
 #include "comm/trade_request_ids.h"
@@ -141,7 +142,7 @@ std::vector<TradeTextRow> TableWeiTuoSet::textRows() {
 void TableWeiTuoSet::requestData(bool queue) {
   if (queue) return;
   VZSendTradeTemplate(kTradeRequestPlain, getPageId(), getInstanceId(), false, kTradeLogoutTemplate,
-                      {int(getInstanceId()), kWtSetLogoutId, kTradeReqCtrlLogout});
+                      {int(getInstanceId()), kRequestIdTradeLogout, kTradeReqCtrlLogout});
 }
 
 void TableWeiTuoSet::setData(CVZStuffBaseStruct* answer) {
@@ -181,7 +182,7 @@ void TableWeiTuoSet::didAppear() {
   int go = 0;
   QX_Setting_Vars_Proxy::GetVariableValue(kWtSetGoToCredit, go, kTableWeiTuoSetSeg);
   if (go != 1) return;
-  authRZRQRequest(kWtSetCreditLoginId, kPageMarginMenu);
+  authRZRQRequest(kRequestIdCreditLogin, kPageMarginMenu);
   QX_Setting_Vars_Proxy::SetVariableValue(kWtSetGoToCredit, 0, kTableWeiTuoSetSeg);
 }
 
@@ -205,10 +206,10 @@ void TableWeiTuoSet::willDisappear() {
 void TableWeiTuoSet::menuItemSelected(int pageId) {
   switch (pageId) {
     case kPageFundMenu:
-      authKFSJJRequest(kWtSetFundAccessId, kPageFundMenu);
+      authKFSJJRequest(kRequestIdFundAccess, kPageFundMenu);
       break;
     case kPageMarginMenu:
-      authRZRQRequest(kWtSetCreditLoginId, kPageMarginMenu);
+      authRZRQRequest(kRequestIdCreditLogin, kPageMarginMenu);
       break;
     case kWtSetLogoutItem:
       exitWeiTuo();
@@ -265,7 +266,7 @@ void TableWeiTuoSet::requestRZRQXYLogin() {
   xyacc = TableWeiTuoSetTextOf(accT);
   xypwd = TableWeiTuoSetTextOf(pwdT);
   VZSendTradePasswordTemplate(getPageId(), getInstanceId(), false, kCreditTemplate,
-                              {int(getInstanceId()), kWtSetCreditLoginId, kTradeReqCtrlCreditLogin,
+                              {int(getInstanceId()), kRequestIdCreditLogin, kTradeReqCtrlCreditLogin,
                                kTradeCtrlCreditAccount, xyacc, kTradeCtrlCreditPassword, xypwd});
 }
 

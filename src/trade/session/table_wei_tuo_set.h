@@ -20,9 +20,6 @@
 class CVZStuffTextStruct;
 
 inline constexpr int kWtSetLogoutItem = 10000;
-inline constexpr int kWtSetFundAccessId = 2037;
-inline constexpr int kWtSetCreditLoginId = 1989;
-inline constexpr int kWtSetLogoutId = 1817;
 inline constexpr const char* kWtSetCreditAccountDefault = "XinYongAcc";
 inline constexpr const char* kWtSetGoToCredit = "gotorzrq";
 

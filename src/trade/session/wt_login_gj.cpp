@@ -12,6 +12,7 @@
 #include "comm/answer_structs.h"
 #include "comm/control_types.h"
 #include "comm/packet_head.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_relogin_upcalls.h"
 #include "config/config_manager.h"
@@ -503,7 +504,7 @@ void WtLoginGj::scrollViewDidEndDecelerating(VZScrollView* scroll) {
 
 void WtLoginGj::requestKillInfo() {
   VZSendTradeTemplate(kTradeRequestLock, getPageId(), getInstanceId(), false, kLockInfoTemplate,
-                      {int(getInstanceId()), kWtLockInfoId});
+                      {int(getInstanceId()), kRequestIdLockInfo});
 }
 
 void WtLoginGj::loginRefused() {
@@ -576,7 +577,7 @@ void WtLoginGj::requestData(bool queue) {
   const QString mobile = VZIsMobileNumber(account) ? account : getMobiNum();
   setParentViewWaitViewActivity(true);
   VZSendTradeTemplate(kTradeRequestPlain, kPageTradeLoginData, getInstanceId(), queue, kPageDataTemplate,
-                      {int(getInstanceId()), kWtLoginPageDataId, mobile});
+                      {int(getInstanceId()), kRequestIdTradeLoginPage, mobile});
 }
 
 void WtLoginGj::setData(CVZStuffBaseStruct* answer) {
@@ -974,7 +975,7 @@ void WtLoginGj::startBinding() {
     return;
   }
   VZSendTradeTemplate(kTradeRequestPlain, kPageAccountService, getInstanceId(), false, kAccountQueryTemplate,
-                      {int(getInstanceId()), kWtBindRequestId, UrlPart(UserAccount())});
+                      {int(getInstanceId()), kRequestIdAccountQuery, UrlPart(UserAccount())});
   QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
 }
 
@@ -1013,7 +1014,7 @@ void WtLoginGj::sendBinding(bool again) {
   // The text carries the app password's digest: it goes sealed.
   VZSendTradePasswordTemplate(kPageAccountService, getInstanceId(), false,
                               again ? kBindAgainTemplate : kBindTemplate,
-                              {int(getInstanceId()), kWtBindRequestId, UrlPart(UserAccount()), digest,
+                              {int(getInstanceId()), kRequestIdAccountQuery, UrlPart(UserAccount()), digest,
                                kBindMode, UrlPart(_mobiNumStr), QString::fromLatin1(kBindSource), kBindType});
 }
 

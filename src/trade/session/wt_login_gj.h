@@ -29,9 +29,6 @@ class VZScrollView;
 class checkBox;
 class CVZStuffCtrlStruct;
 
-inline constexpr int kWtLoginPageDataId = 1818;
-inline constexpr int kWtLockInfoId = 20307;
-inline constexpr int kWtBindRequestId = 2016;
 // The form gives the keyboard this much of its height while a field is edited.
 inline constexpr double kWtKeyboardShrink = 200;
 // A 568-point screen gives the table this much more height than the nib.

@@ -5,6 +5,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/request_ids.h"
 #include "config/page_ids.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
@@ -152,7 +153,7 @@ void WtChiCang::requestData(bool queue) {
   setParentViewWaitViewActivity(true);
   const int reqctrl = m_propertyLabel ? m_propertyLabel->text().trimmed().toInt() : 0;
   VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), queue, kFundTemplate,
-                      {int(getInstanceId()), kWtChiCangFundId, reqctrl, TradeArg::DeviceLine()});
+                      {int(getInstanceId()), kRequestIdTradeFunds, reqctrl, TradeArg::DeviceLine()});
   for (int id = kWtChiCangFirstColumn; id <= kWtChiCangLastColumn; ++id)
     if (QLabel* label = labelOf(id)) label->clear();
 }
@@ -254,7 +255,7 @@ void WtChiCang::requestInfo() {
   if (NoShowStored()) return;
   setParentViewWaitViewActivity(true);
   VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), false, kInfoTemplate,
-                      {int(getInstanceId()), kWtChiCangInfoId});
+                      {int(getInstanceId()), kRequestIdReservedInfo});
 }
 
 void WtChiCang::didSubmitTurn(QObject* sender) {

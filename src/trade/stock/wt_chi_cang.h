@@ -21,8 +21,6 @@
 
 class CVZStuffTextStruct;
 
-inline constexpr int kWtChiCangFundId = 1807;
-inline constexpr int kWtChiCangInfoId = 20305;
 inline constexpr int kWtChiCangFirstColumn = kTradeFieldAccountBalance;
 inline constexpr int kWtChiCangLastColumn = kTradeFieldAccountProfit;
 inline constexpr int kWtChiCangHideTurnString = 10059;

@@ -6,11 +6,9 @@
 
 #include <memory>
 
+#include "comm/request_ids.h"
 #include "trade/kit/trade_business_base.h"
 #include "trade/kit/trade_text_handler.h"
-
-inline constexpr int kXGPHRequestId = 20504;
-inline constexpr int kZQCXRequestId = 20505;
 
 class XGPHGrid : public TradeBusinessBase {
   Q_OBJECT
@@ -23,7 +21,7 @@ class XGPHGrid : public TradeBusinessBase {
   void setData(CVZStuffBaseStruct* answer) override;
   int ProcessTipAndSwitchId(CVZStuffTextStruct* text);
 
-  virtual int requestId() const { return kXGPHRequestId; }
+  virtual int requestId() const { return kRequestIdNewShareAllotments; }
   // The grid's request as it goes out, or an empty text without a grid.
   QString requestText();
   void setTextEffects(std::shared_ptr<TradeTextEffects> effects);
@@ -37,5 +35,5 @@ class ZQCXGrid : public XGPHGrid {
   Q_OBJECT
  public:
   using XGPHGrid::XGPHGrid;
-  int requestId() const override { return kZQCXRequestId; }
+  int requestId() const override { return kRequestIdNewShareWins; }
 };

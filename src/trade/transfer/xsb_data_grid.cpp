@@ -5,6 +5,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
@@ -162,7 +163,7 @@ void XSBDataGridComponent::didSelectRowAtIndexEnd(int row, QXDataGridScrollView*
   _bNeedScrollToTop = false;
   if (row < 0 || row >= _arrayStockCode.size()) return;
   const QString& code = _arrayStockCode[row];
-  if (_protocalId == kXSBPositionsRequest) {
+  if (_protocalId == kRequestIdXSBPositions) {
     VZNotificationCenter::Default().Post(QLatin1String(kXSBPositionPicked),
                                          {{QStringLiteral("stockcode"), code}});
     return;

@@ -8,12 +8,12 @@
 #include <QPointer>
 #include <array>
 
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/table_view_cell.h"
 #include "trade/kit/trade_typed_table.h"
 
-inline constexpr int kXSBPositionsRequest = 20101;
 inline constexpr const char* kXSBPositionCellNib = "XSBPositionTableCell";
 inline constexpr const char* kXSBPositionCellId = "XSBTableCellID";
 inline constexpr const char* kXSBNoResults = "没有符合条件的结果";
@@ -57,7 +57,7 @@ class XSBPositionTable : public TradeTypedTable {
  protected:
   QStringList tableTypeNames() const override;
   const std::vector<std::vector<int>>& columnIds() const override;
-  int getProtocalId() const override { return kXSBPositionsRequest; }
+  int getProtocalId() const override { return kRequestIdXSBPositions; }
   QString tipText() const override;
   VZTableViewCell* cellForValues(VZTableView* table, const QStringList& values,
                                  const QColor& colour) override;

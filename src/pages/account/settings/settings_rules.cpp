@@ -6,6 +6,7 @@
 #include <QJsonValue>
 
 #include "comm/packet_head.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
@@ -137,17 +138,17 @@ std::optional<QString> VZSwitchServerRequest(int page, int instance, int row, in
   int requestType = int(kRequestTypeTrade);
   switch (page) {
     case kPageTradeLogin:
-      id = 1803;
+      id = kRequestIdTradeBranchLookup;
       control = kTradeCtrlBranch;
       login = true;
       requestType = int(kRequestTypePage);
       break;
     case kPageBankToSec:
-      id = 1826;
+      id = kRequestIdBankToSecurities;
       control = kTradeCtrlBankInRow;
       break;
     case kPageSecToBank:
-      id = 1828;
+      id = kRequestIdSecuritiesToBank;
       control = kTradeCtrlBankOutRow;
       break;
     default:

@@ -8,6 +8,7 @@
 #include "app/login_later.h"
 #include "app/public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/request_ids.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
 #include "kit/bridges.h"
@@ -105,38 +106,38 @@ bool VZWarningUserRegistered() {
 }
 
 QString VZWarningSelectText(int instanceId, const QString& account) {
-  return Frame(instanceId, kVZWarningListRequestId) + QStringLiteral("selectalarm&account=") + account +
+  return Frame(instanceId, kRequestIdWarningList) + QStringLiteral("selectalarm&account=") + account +
          QStringLiteral("&platform=iphone");
 }
 
 QString VZWarningSelectStateText(int instanceId, int state, const QString& account) {
-  return Frame(instanceId, kVZWarningListRequestId) +
+  return Frame(instanceId, kRequestIdWarningList) +
          QStringLiteral("selectalarm&state=%1&account=").arg(state) + account +
          QStringLiteral("&platform=iphone");
 }
 
 QString VZWarningDeleteText(int instanceId, int warningId, const VZWarningIdentity& who) {
-  return Frame(instanceId, kVZWarningListRequestId) + QStringLiteral("deletealarm&id=%1").arg(warningId) +
+  return Frame(instanceId, kRequestIdWarningList) + QStringLiteral("deletealarm&id=%1").arg(warningId) +
          Tail(who);
 }
 
 QString VZWarningChangeText(int instanceId, int warningId, VZDecimal value, const VZWarningIdentity& who) {
-  return Frame(instanceId, kVZWarningListRequestId) +
+  return Frame(instanceId, kRequestIdWarningList) +
          QStringLiteral("setalarmvalue&id=%1&value=%2").arg(warningId).arg(value.Format2()) + Tail(who);
 }
 
 QString VZWarningTemplatesText(int instanceId, const VZWarningIdentity& who) {
-  return Frame(instanceId, kVZWarningAddRequestId) + QStringLiteral("gettemplates") + Tail(who);
+  return Frame(instanceId, kRequestIdWarningAdd) + QStringLiteral("gettemplates") + Tail(who);
 }
 
 QString VZWarningAddText(int instanceId, const QString& conditions, int pushOn, int smsOn,
                          const VZWarningIdentity& who) {
-  return Frame(instanceId, kVZWarningAddRequestId) + QStringLiteral("addalarm") + conditions +
+  return Frame(instanceId, kRequestIdWarningAdd) + QStringLiteral("addalarm") + conditions +
          QStringLiteral("&pushwarning=%1&smswarning=%2").arg(pushOn).arg(smsOn) + Tail(who);
 }
 
 QString VZWarningHeadText(int instanceId, const QString& code) {
-  return QString::asprintf("[%d]\r\nid=%d\r\nstockcode=", instanceId, kVZWarningHeadRequestId) + code +
+  return QString::asprintf("[%d]\r\nid=%d\r\nstockcode=", instanceId, kRequestIdStockHead) + code +
          QStringLiteral("\r\n");
 }
 

@@ -17,9 +17,6 @@
 class CVZStuffBaseStruct;
 class CVZString16;
 
-constexpr int kVZWarningListRequestId = 1313;
-constexpr int kVZWarningAddRequestId = 1311;
-constexpr int kVZWarningHeadRequestId = 1280;
 constexpr int kVZWarningTipHeight = 120;
 // Tabs of the list, as the service's "state=" reads them.
 constexpr int kVZWarningStateActive = 1;

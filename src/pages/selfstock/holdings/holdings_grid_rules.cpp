@@ -1,6 +1,7 @@
 #include "pages/selfstock/holdings/holdings_grid_rules.h"
 
 #include "comm/data_ids.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "ui/look.h"
 
@@ -99,7 +100,7 @@ VZHoldingsTotals VZHoldingsSum(const QList<QStringList>& rows, const QStringList
 QString VZHoldingsQuoteText(int instanceId, const QStringList& codes) {
   return QStringLiteral("[%1]\r\nid=%2\r\nstocklist=%3\r\nrowcount=%4\r\n")
       .arg(instanceId)
-      .arg(kVZHoldQuoteRequestId)
+      .arg(kRequestIdHoldingsQuotes)
       .arg(codes.join('|'))
       .arg(codes.size());
 }

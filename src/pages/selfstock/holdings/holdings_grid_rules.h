@@ -21,7 +21,6 @@ constexpr int kVZHoldColChange = 5;
 constexpr int kVZHoldColCost = 6;
 constexpr int kVZHoldColMount = 7;
 constexpr int kVZHoldColValue = 8;
-constexpr int kVZHoldQuoteRequestId = 1307;
 inline constexpr const char* kVZHoldNoValue = "--";
 
 // Rise red, loss the grid's dark blue.

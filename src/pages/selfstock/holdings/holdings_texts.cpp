@@ -1,4 +1,5 @@
 #include "pages/selfstock/holdings/holdings_texts.h"
+#include "comm/request_ids.h"
 
 #include <QDateTime>
 #include <QUrl>
@@ -16,37 +17,37 @@ QString OrZero(const QString& text) {
 }  // namespace
 
 QString VZHoldingsReadText(int instanceId, const QString& user, const QString& zjzh) {
-  return Head(instanceId, kVZHoldingsRelayRequestId) + QStringLiteral("host=mammon\r\nurl=?usrid=") + user +
+  return Head(instanceId, kRequestIdHoldingsRelay) + QStringLiteral("host=mammon\r\nurl=?usrid=") + user +
          QStringLiteral("&zjzh=") + zjzh + QStringLiteral("\r\n");
 }
 
 QString VZHoldingsSaveText(int instanceId, const QString& escapedForm) {
-  return Head(instanceId, kVZHoldingsRelayRequestId) + QStringLiteral("host=mammon\r\nurl=") + escapedForm +
+  return Head(instanceId, kRequestIdHoldingsRelay) + QStringLiteral("host=mammon\r\nurl=") + escapedForm +
          QStringLiteral("\r\nflag=post\r\n");
 }
 
 QString VZHoldingsDeleteText(int instanceId, const QString& user, const QString& zjzh) {
-  return Head(instanceId, kVZHoldingsRelayRequestId) + QStringLiteral("host=mammon\r\nurl=?usrid=") + user +
+  return Head(instanceId, kRequestIdHoldingsRelay) + QStringLiteral("host=mammon\r\nurl=?usrid=") + user +
          QStringLiteral("&zjzh=") + zjzh + QStringLiteral("&delete=1\r\n");
 }
 
 QString VZHoldingsBackOfficePositionsText(int instanceId, const QString& escapedParams) {
-  return Head(instanceId, kVZHoldingsRelayRequestId) +
+  return Head(instanceId, kRequestIdHoldingsRelay) +
          QStringLiteral("host=get_chichang\r\nurl=?xdate=20090807&param=") + escapedParams +
          QStringLiteral("\r\n");
 }
 
 QString VZHoldingsBackOfficeAccountText(int instanceId, const QString& escapedParams) {
-  return Head(instanceId, kVZHoldingsRelayRequestId) +
+  return Head(instanceId, kRequestIdHoldingsRelay) +
          QStringLiteral("host=zhgl\r\nurl=xdate=20090807&param=") + escapedParams + QStringLiteral("\r\n");
 }
 
 QString VZHoldingsFundSummaryText(int instanceId) {
-  return Head(instanceId, kVZHoldingsFundRequestId);
+  return Head(instanceId, kRequestIdTradeFunds);
 }
 
 QString VZHoldingsTradePositionsText(int instanceId) {
-  return Head(instanceId, kVZHoldingsPositionsRequestId) + QStringLiteral("startrow=0\r\n");
+  return Head(instanceId, kRequestIdTradePositions) + QStringLiteral("startrow=0\r\n");
 }
 
 QString VZHoldingsParamList(const QString& user, const QString& zjzh, const QString& hblx,

@@ -7,10 +7,7 @@
 #include <QMap>
 #include <QString>
 
-// Request ids, page ids and request types of the exchange.
-constexpr int kVZHoldingsRelayRequestId = 1310;
-constexpr int kVZHoldingsFundRequestId = 1807;
-constexpr int kVZHoldingsPositionsRequestId = 1808;
+// The request type and the text ids of the exchange.
 constexpr int kVZHoldingsTradeRequestType = 0xa0000;
 constexpr int kVZHoldingsLostSessionTextId = 3000;
 constexpr int kVZHoldingsLostSessionStringId = 9153;

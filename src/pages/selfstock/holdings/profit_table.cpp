@@ -6,6 +6,7 @@
 
 #include "app/public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/request_ids.h"
 #include "config/page_ids.h"
 #include "kit/vz_trace.h"
 #include "pages/selfstock/holdings/holdings_exchange.h"
@@ -72,7 +73,7 @@ std::optional<QString> VZProfitRequestText(int instanceId, const QString& usrid,
   const QString params = VZHoldingsEscape(VZHoldingsParamList(usrid, zjzh, hblx, wtid));
   return QStringLiteral("[%1]\r\nid=%2\r\nhost=%3\r\nurl=?param=%4\r\n")
       .arg(instanceId)
-      .arg(kVZHoldingsRelayRequestId)
+      .arg(kRequestIdHoldingsRelay)
       .arg(QString::fromLatin1(kAnalysisHost), params);
 }
 
