@@ -17,15 +17,12 @@ namespace vzsim {
 
 namespace {
 
-constexpr int kSectorRise = kDataIdSectorRise;
-constexpr int kNetVolume = kDataIdDDENetVolume, kSectorNetVolume = kDataIdDDESectorNetVolume;
-
 const std::vector<int> kStockColumns = {kDataIdName,
                                         kDataIdCode,
                                         kDataIdPrice,
                                         kDataIdRise,
                                         kDataIdChange,
-                                        kSectorRise,
+                                        kDataIdSectorRise,
                                         kDataIdDDENetVolume,
                                         kDataIdDDENetVolume5Days,
                                         kDataIdDDENetVolume10Days,
@@ -37,8 +34,8 @@ const std::vector<int> kStockColumns = {kDataIdName,
                                         kDataIdMove3Minutes,
                                         kDataIdMove5Minutes,
                                         kDataIdDDEInstitutionFlow};
-const std::vector<int> kSectorColumns = {kDataIdName, kDataIdCode,      kDataIdPrice,
-                                         kDataIdRise, kSectorNetVolume, kSectorRise};
+const std::vector<int> kSectorColumns = {
+    kDataIdName, kDataIdCode, kDataIdPrice, kDataIdRise, kDataIdDDESectorNetVolume, kDataIdSectorRise};
 const std::vector<int> kMemberColumns = {kDataIdName,        kDataIdCode,     kDataIdPrice,
                                          kDataIdRise,        kDataIdChange,   kDataIdListAmplitude,
                                          kDataIdVolume,      kDataIdAmount,   kDataIdTurnoverRate,
@@ -63,10 +60,12 @@ bool IsCount(int dataId) {
 }
 
 bool IsSigned(int dataId) {
-  return dataId == kDataIdRise || dataId == kDataIdChange || dataId == kSectorRise || dataId == kNetVolume ||
-         dataId == kDataIdDDENetVolume5Days || dataId == kDataIdDDENetVolume10Days ||
-         dataId == kDataIdMove1Minute || dataId == kDataIdMove3Minutes || dataId == kDataIdMove5Minutes ||
-         dataId == kDataIdDDEInstitutionFlow || dataId == kSectorNetVolume || dataId == kDataIdRiseSpeed;
+  return dataId == kDataIdRise || dataId == kDataIdChange || dataId == kDataIdSectorRise ||
+         dataId == kDataIdDDENetVolume || dataId == kDataIdDDENetVolume5Days ||
+         dataId == kDataIdDDENetVolume10Days || dataId == kDataIdMove1Minute ||
+         dataId == kDataIdMove3Minutes || dataId == kDataIdMove5Minutes ||
+         dataId == kDataIdDDEInstitutionFlow || dataId == kDataIdDDESectorNetVolume ||
+         dataId == kDataIdRiseSpeed;
 }
 
 struct Row {
@@ -84,12 +83,12 @@ double SimDDEField(SimMarket& market, const SimSecurity& s, int dataId, int minu
     case kDataIdPrice:
       return q.dLast;
     case kDataIdRise:
-    case kSectorRise:
+    case kDataIdSectorRise:
       return q.Rise();
     case kDataIdChange:
       return q.Change();
     // Big orders follow the day's move with a stock's own lean.
-    case kNetVolume:
+    case kDataIdDDENetVolume:
       return q.Rise() * 0.35 + d * 0.8;
     case kDataIdDDENetVolume5Days:
       return (q.Rise() * 0.35 + d * 0.8) * 3.2 + Draw(s.code, 1) * 2;
@@ -111,11 +110,11 @@ double SimDDEField(SimMarket& market, const SimSecurity& s, int dataId, int minu
       return MoveOver(market, s, minute, 5);
     case kDataIdDDEInstitutionFlow:
       return q.Rise() * 0.2 + d;
-    case kSectorNetVolume: {
+    case kDataIdDDESectorNetVolume: {
       const std::vector<const SimSecurity*> members = SimSectorMembers(market, s);
       if (members.empty()) return d;
       double sum = 0;
-      for (const SimSecurity* m : members) sum += SimDDEField(market, *m, kNetVolume, minute);
+      for (const SimSecurity* m : members) sum += SimDDEField(market, *m, kDataIdDDENetVolume, minute);
       return sum / static_cast<double>(members.size());
     }
     case kDataIdListAmplitude:
@@ -137,7 +136,7 @@ double SimDDEField(SimMarket& market, const SimSecurity& s, int dataId, int minu
 
 std::string SimDDEText(int dataId, double value) {
   if (IsCount(dataId)) return std::to_string(static_cast<int>(value));
-  if (dataId == kDataIdRise || dataId == kSectorRise || dataId == kDataIdRiseSpeed)
+  if (dataId == kDataIdRise || dataId == kDataIdSectorRise || dataId == kDataIdRiseSpeed)
     return SimSignedText(value, true);
   if (dataId == kDataIdAmount) return SimAmountText(value);
   if (dataId == kDataIdListAmplitude || dataId == kDataIdTurnoverRate) return Fixed(value, "%");
@@ -154,18 +153,18 @@ std::string BuildSimDDETableAnswer(SimMarket& market, long requestId, const SimT
                                    int minute) {
   std::vector<const SimSecurity*> securities;
   const std::vector<int>* columns = &kStockColumns;
-  int defaultSort = kNetVolume;
+  int defaultSort = kDataIdDDENetVolume;
   switch (requestId) {
     case kRequestIdDDEStocks:
     case kRequestIdDDEInstant:
       for (const SimSecurity* s : market.Listed())
         if (SimIsAShare(*s)) securities.push_back(s);
-      defaultSort = requestId == kRequestIdDDEStocks ? kNetVolume : kDataIdInstantVolumeRatio;
+      defaultSort = requestId == kRequestIdDDEStocks ? kDataIdDDENetVolume : kDataIdInstantVolumeRatio;
       break;
     case kRequestIdDDESectors:
       securities = SimSectors(market);
       columns = &kSectorColumns;
-      defaultSort = kSectorNetVolume;
+      defaultSort = kDataIdDDESectorNetVolume;
       break;
     case kRequestIdGridSectorStocks: {
       auto code = request.find("stockcode");

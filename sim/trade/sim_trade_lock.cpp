@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "comm/request_ids.h"
 #include "kit/text_codec.h"
 #include "kit/vz_string.h"
 #include "server/sim_texts.h"
@@ -14,12 +15,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr long kLockSync = 20302;
-constexpr long kLockOff = 20303;
-constexpr long kLockOn = 20304;
-constexpr long kLockInfo = 20305;
-constexpr long kLockInfoModify = 20306;
-constexpr long kLockInfoChanged = 20308;
 constexpr int32_t kTextLockState0 = 3081;
 constexpr int32_t kTextInfo = 3089;
 constexpr int32_t kTextInfoModified = 3088;
@@ -59,7 +54,7 @@ std::string Gb18030ToUtf8(const std::string& bytes) {
 }
 
 std::vector<SimTradeReply> AnswerCodes(SimTradeAsk& ask) {
-  const bool two = ask.nRequestId == kLockSync;
+  const bool two = ask.nRequestId == kRequestIdLockSync;
   const std::string current = ask.Value("ctrlvalue_0");
   const std::string next = two ? ask.Value("ctrlvalue_1") : std::string();
   SimTradeAccount* account = LastAccount(ask);
@@ -70,11 +65,11 @@ std::vector<SimTradeReply> AnswerCodes(SimTradeAsk& ask) {
   if (!account || account->nLockState < 0) return {SimTradeText("该账户未开通连心锁服务", std::nullopt)};
   if (!good) return {SimTradeText("动态口令错误，请重新输入", std::nullopt)};
   account->nLockState = 0;
-  if (ask.nRequestId == kLockOn) {
+  if (ask.nRequestId == kRequestIdLockOn) {
     account->bLocked = true;
     return {SimTradeText("连心锁已开启", std::nullopt)};
   }
-  if (ask.nRequestId == kLockOff) {
+  if (ask.nRequestId == kRequestIdLockOff) {
     account->bLocked = false;
     return {SimTradeText("连心锁已关闭", std::nullopt)};
   }
@@ -120,9 +115,9 @@ std::vector<SimTradeReply> SimAnswerLockState(SimTradeAsk& ask) {
 }
 
 void AddSimTradeLockBusinesses(SimTradeDispatcher& table) {
-  for (long id : {kLockSync, kLockOff, kLockOn}) table.Add(id, false, AnswerCodes);
-  for (long id : {kLockInfo, kLockInfoChanged}) table.Add(id, false, AnswerInfo);
-  table.Add(kLockInfoModify, false, AnswerInfoModify);
+  for (long id : {kRequestIdLockSync, kRequestIdLockOff, kRequestIdLockOn}) table.Add(id, false, AnswerCodes);
+  for (long id : {kRequestIdReservedInfo, kRequestIdLockInfoChanged}) table.Add(id, false, AnswerInfo);
+  table.Add(kRequestIdLockInfoModify, false, AnswerInfoModify);
 }
 
 }  // namespace vzsim

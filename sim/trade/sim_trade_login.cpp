@@ -28,7 +28,7 @@ bool EmptyBetween(const std::vector<std::string>& fields, size_t from, size_t to
 
 SimLoginKind NormalKind(uint32_t pageId, const std::vector<std::string>& fields) {
   switch (fields.size()) {
-    case 4:
+    case 4:  // the SMS code's request goes under this page id
       return pageId == kPageMarginHistoryTrades ? SimLoginKind::SmsRequest : SimLoginKind::Unknown;
     case 6:
       return SimLoginKind::Auto;

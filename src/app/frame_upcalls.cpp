@@ -669,7 +669,7 @@ QString CVZFrameUpcalls::GetBundleIdentifier() {
 }
 
 QString CVZFrameUpcalls::GetNormalName(const QString& key) {
-  return VZLocalizedString(key, QStringLiteral("NormalNames"));
+  return VZNormalName(key);
 }
 
 int CVZFrameUpcalls::GetMsgHadRead(int messageId) {

@@ -25,8 +25,6 @@ class CVZString16;
 class CVZStuffBaseStruct;
 class ISyncPcSelfTitlesObserver;
 
-// The request type of the facade's own trading requests.
-constexpr int kVZTradeRequestType = 0xa0000;
 // String-table switches of the two trading requests.
 constexpr int kVZStringDynSIDSwitch = 10040;
 constexpr int kVZStringWTCLSwitch = 10055;

@@ -15,6 +15,7 @@
 #include "comm/answer_structs.h"
 #include "comm/comm_manager.h"
 #include "comm/control_types.h"
+#include "comm/packet_head.h"
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "config/page_ids.h"
@@ -65,7 +66,7 @@ int ChangeSelfStock(const QString& code, int ctrl, int add) {
 
 void SendTradeRequest(int switchId, int pageId, int instanceId, int requestId) {
   if (!VZIsSwitchTextOn(VZGetStringWithId(switchId))) return;
-  SendText(kVZTradeRequestType, pageId, instanceId,
+  SendText(kRequestTypeTrade, pageId, instanceId,
            QStringLiteral("[%1]\r\nid=%2\r\n").arg(instanceId).arg(requestId));
 }
 

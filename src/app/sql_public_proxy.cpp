@@ -2,6 +2,7 @@
 
 #include "app/app_frame.h"
 #include "comm/comm_manager.h"
+#include "comm/request_ids.h"
 #include "kit/bridges.h"
 #include "kit/smart_buffer.h"
 #include "kit/vz_string.h"
@@ -153,8 +154,9 @@ int QX_Sql_Public_Proxy::UpdataStockListFromServer(CVZSmartBuffer* data) {
 int QX_Sql_Public_Proxy::UpdataStockFromServer(unsigned short kind, CVZSmartBuffer* data) {
   CVZAppFrame* frame = VZGetAppFrame();
   if (!frame) return 0;
-  if (kind == kVZUpdateKindSelfStock) return HasBytes(data) ? UpdataSelfStockFromServer(data) : 0;
-  if (kind != kVZUpdateKindStockList) return 0;
+  // The kind is the answer's instance: the self-stock codes or the stock-list changes.
+  if (kind == kInstanceSelfStockCodes) return HasBytes(data) ? UpdataSelfStockFromServer(data) : 0;
+  if (kind != kInstanceStockList) return 0;
   const int result = HasBytes(data) ? UpdataStockListFromServer(data) : 0;
   // Even a failed download ends the update in flight, so the next one may be asked for.
   if (CVZCommunicationManager* comm = frame->GetCommuniManager()) comm->SetStocklistUpdateState(0);

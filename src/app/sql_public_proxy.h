@@ -14,9 +14,6 @@ class CVZString8;
 class CVZString16;
 struct VZStockSearchQuery;
 
-// Kinds of server buffers UpdataStockFromServer takes: self-selected stocks and stock-list changes.
-constexpr unsigned short kVZUpdateKindSelfStock = 1;
-constexpr unsigned short kVZUpdateKindStockList = 8000;
 // The detail market type of a repurchase (repo) code.
 constexpr int kVZDetailMarketRepurchase = 8;
 

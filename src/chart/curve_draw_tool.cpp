@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "kit/vz_file.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -572,7 +573,7 @@ bool CurveDrawTool::DrawSector(QPainter* ctx, const QRectF& setRect, int setDegr
 }
 
 QColor CurveDrawTool::uicolorWithInt(int32_t color) {
-  return QColor(color & 0xff, (color >> 8) & 0xff, (color >> 16) & 0xff, (color >> 24) & 0xff);
+  return VZLookColour(color);
 }
 
 QColor CurveDrawTool::cgcolorWithInt(int32_t color) {

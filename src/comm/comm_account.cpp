@@ -41,7 +41,7 @@ constexpr const char* kPublicWtAccount = "WtAccount";
 constexpr char16_t kRecordMobile[] = u"Mobile";
 constexpr const char* kOncePersonalMail = "PersonalMail";
 
-// Fixed page, instance and request ids of the requests built here.
+// The personal mail's request data.
 constexpr unsigned char kPersonalMailData[] = {0x04, 0x00, 0x00, 0x02};
 
 // Texts a server's re-send request consists of.

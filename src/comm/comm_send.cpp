@@ -12,6 +12,7 @@
 #include "comm/awaited_answers.h"
 #include "comm/comm_manager.h"
 #include "comm/comm_upcalls.h"
+#include "comm/request_ids.h"
 #include "comm/secret_controls.h"
 #include "comm/tcp_session.h"
 #include "config/page_ids.h"
@@ -26,6 +27,7 @@ constexpr const char* kVarSendAllFlow = "SendAllFlow";
 constexpr const char* kOnceRequestCurdataid = "RequestCurdataid";
 // The time-sharing chart's request id; its HTTP requests may carry the saved data id as packet id.
 constexpr char16_t kTextTimeSharingRequest[] = u"id=1249";
+static_assert(kRequestIdIntraday == 1249, "the time-sharing request's text names its id");
 // Packets that are encrypted get an output buffer of this initial capacity.
 constexpr int kEncryptedPacketCapacity = 64;
 // The socket send method the session is asked for.

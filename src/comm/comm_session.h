@@ -23,7 +23,8 @@ constexpr uint8_t kVZSessionFlagNextServer = 0x02;
 // Session-open requests share this head instance id.
 constexpr uint16_t kVZSessionOpenInstanceId = 0xFF00;
 
-// The quote pages, as the login completion knows them; a login that asked for the first goes to kPageHome.
+// The quote pages, as the login completion knows them; a login that asked for the self-stock list goes to
+// kPageHome.
 constexpr unsigned long kVZPageQuoteFirst = 2201;
 constexpr unsigned long kVZPageQuoteLast = 2299;
 

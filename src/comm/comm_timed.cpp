@@ -29,10 +29,10 @@ constexpr int kTimmingSlowInterval = 30;
 // The tick count starts again before it reaches the top of its range.
 constexpr uint32_t kTimmingTickWrap = 0xFFFFFFFEu;
 
-// Self-stock codes: page, component instance and request id; fetched once this long after the start.
+// The self-stock codes are fetched once this long after the start.
 constexpr int kSelfStockDelayMs = 5000;
 
-// Stock-list updates: request id and component instance id of the answer's receiver.
+// The stock-list updates are asked for this often.
 constexpr int kStockListTickMs = 20000;
 // A market number in the list that stands for no market.
 constexpr int kStockListNoMarket = 9999;
@@ -233,9 +233,9 @@ void CVZCommunicationManager::StockListTickAll(void* manager, void*) {
 
 void CVZCommunicationManager::RequestUpdateStockList(signed char all) {
   const std::string frame = "[frame]\r\nid=" + std::to_string(kPageStockList) +
-                            "\r\npageList=" + std::to_string(kRequestIdStockListUpdate) +
-                            "\r\nreqPage=" + std::to_string(kRequestIdStockListUpdate) +
-                            "\r\nreqPageCount=1\r\n[" + std::to_string(kInstanceStockList) +
+                            "\r\npageList=" + std::to_string(kInstanceStockList) +
+                            "\r\nreqPage=" + std::to_string(kInstanceStockList) + "\r\nreqPageCount=1\r\n[" +
+                            std::to_string(kInstanceStockList) +
                             "]\r\nid=" + std::to_string(kRequestIdStockListUpdate) + "\r\nsl_rev=";
   auto send = [this](const std::string& ascii) {
     std::u16string text = TimedAscii16(ascii);

@@ -19,9 +19,9 @@ constexpr uint16_t kDataIdRightsPrice = 456;  // ex-rights factor A
 constexpr uint16_t kDataIdDividend = 463;     // ex-rights factor B
 constexpr uint16_t kDataIdExRightsState = 10002;
 constexpr uint16_t kDataIdPeriod = 0x8001;
-constexpr uint16_t kDataIdPeriodArray = 0x8002;
-constexpr uint16_t kDataIdColumnList = 0x8008;  // table: the transposing column id list
-constexpr uint16_t kDataIdCurveText = 0x8202;   // curve: a text that keeps merges from growing backwards
+constexpr uint16_t kDataIdPeriodArray = 0x8002;  // x-data: the periods (a minute chart's trading sessions)
+constexpr uint16_t kDataIdColumnList = 0x8008;   // table: the transposing column id list
+constexpr uint16_t kDataIdCurveText = 0x8202;    // curve: a text that keeps merges from growing backwards
 constexpr uint16_t kDataIdCurveNumber = 0x8306;
 
 // Quote fields read by more than one component, and the head item of an indicator's name.
@@ -95,7 +95,6 @@ constexpr uint16_t kDataIdLead = 40;                // the lead line (领先)
 constexpr uint16_t kDataIdTrend = 41;               // the average price line
 constexpr uint16_t kDataIdFiveDayVolume = 45;       // x-data: the five-day volume, for the volume ratio
 constexpr uint16_t kDataIdNewVolumeColour = 33023;  // x-data: the colour of the last deal's volume (49)
-constexpr uint16_t kDataIdSessions = 32770;         // x-data: the trading sessions
 constexpr uint16_t kDataIdCurData = 32772;          // x-data: the data id the next request names
 constexpr uint16_t kDataIdTradeTime = 34320;        // x-data: the time of the last deal
 constexpr uint16_t kDataIdMinuteNetVolume = 33007;  // the minute chart's big-order net volume

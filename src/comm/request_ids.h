@@ -70,6 +70,7 @@ inline constexpr int kRequestIdBranchById = 2019;  // a branch by its id (a brok
 inline constexpr int kRequestIdTradeBranchLookup = 1803;  // the login page's branch list
 inline constexpr int kRequestIdTradeFunds = 1807;         // the account's money
 inline constexpr int kRequestIdTradePositions = 1808;
+inline constexpr int kRequestIdTradeMenu = 1809;  // the trading search menu
 inline constexpr int kRequestIdTradeLogout = 1817;
 inline constexpr int kRequestIdTradeLoginPage = 1818;
 inline constexpr int kRequestIdBankToSecurities = 1826;
@@ -79,26 +80,50 @@ inline constexpr int kRequestIdBankConfirmIn = 1830;
 inline constexpr int kRequestIdBankConfirmOut = 1831;
 inline constexpr int kRequestIdTradeRiskAck = 1835;
 inline constexpr int kRequestIdDynamicSession = 1836;
+inline constexpr int kRequestIdCollateralCancel = 1965;
 inline constexpr int kRequestIdCreditAssets = 1974;
 inline constexpr int kRequestIdCreditLogin = 1989;
 inline constexpr int kRequestIdCreditBankToCredit = 1996;
 inline constexpr int kRequestIdCreditToBank = 1998;
+inline constexpr int kRequestIdRepoOpen = 2000;
+inline constexpr int kRequestIdRepoLookup = 2001;
+// The credit transfers' records; asked with paging pairs, the lending targets.
 inline constexpr int kRequestIdCreditRecords = 2011;
+inline constexpr int kRequestIdCreditOrderCancel = 2012;
+inline constexpr int kRequestIdCreditOrderCancelConfirm = 2013;
 inline constexpr int kRequestIdCreditPassword = 2016;
 inline constexpr int kRequestIdCreditMarketTypes = 2020;
 inline constexpr int kRequestIdFundList = 2027;
 inline constexpr int kRequestIdFundCancellable = 2031;
 inline constexpr int kRequestIdFundAccess = 2037;
+inline constexpr int kRequestIdInnerTransferLookup = 20007;
+inline constexpr int kRequestIdInnerTransfer = 20008;
+inline constexpr int kRequestIdMultiBankCollect = 20011;
+inline constexpr int kRequestIdMultiBankFunds = 20013;
+inline constexpr int kRequestIdInnerTransferChange = 20023;
+inline constexpr int kRequestIdXSBDayOrders = 20100;
 inline constexpr int kRequestIdXSBPositions = 20101;
+inline constexpr int kRequestIdXSBIntentions = 20108;
+inline constexpr int kRequestIdXSBCancels = 20109;
 inline constexpr int kRequestIdMarginFunds = 20111;
+inline constexpr int kRequestIdLockSync = 20302;
+inline constexpr int kRequestIdLockOff = 20303;
+inline constexpr int kRequestIdLockOn = 20304;
 inline constexpr int kRequestIdReservedInfo = 20305;  // the reserved security message
+inline constexpr int kRequestIdLockInfoModify = 20306;
 inline constexpr int kRequestIdLockInfo = 20307;
+inline constexpr int kRequestIdLockInfoChanged = 20308;
+inline constexpr int kRequestIdMoneyFundList = 20404;
 inline constexpr int kRequestIdTradeStrategies = 20501;
+inline constexpr int kRequestIdLOFHoldings = 20503;
 inline constexpr int kRequestIdNewShareAllotments = 20504;
 inline constexpr int kRequestIdNewShareWins = 20505;
+inline constexpr int kRequestIdFundRiskAsk = 20514;
+inline constexpr int kRequestIdFundRiskLevel = 20515;
 
 // Fixed component instances the answers come back to: the account service's XML answers by instance,
-// the self-stock codes, the index bar, the automatic trading logins, the stock list and the trading switches.
+// the self-stock codes and their changes, the index bar, the trading logout and automatic logins, the stock
+// list and the trading switches.
 inline constexpr int kInstanceSelfStockCodes = 1;  // an answer that updated the list is announced
 inline constexpr int kInstanceIndexBar = 2;
 inline constexpr int kInstanceAccountQuery = 3;  // the start's account query and the binding's re-send

@@ -148,7 +148,8 @@ inline constexpr int kTradeCtrlShareSeat = 36721;       // and the counterparty'
 // 2125 as shares (a lending debt's: shares owed), 2117 as market value, 2142 as a deal's time and 3616 as
 // a collateral or margin ratio; 36647 (kTradeCtrlStrategy) asks a debt list's open (0) or repaid (1)
 // debts; a collateral move sends its shareholder account as 36641 (kTradeCtrlOrderConfirmFlag) and a fund
-// cancel its order number as 2141 (kTradeFieldDate).
+// cancel its order number as 2141 (kTradeFieldDate). Three of its controls are other sections' ids read
+// its own way: 36728 (a bank balance there), 36643 (a login's fund account) and 36646 (an order's market).
 inline constexpr int kTradeFieldLendingReturned = 3850;  // a lending debt's shares returned
 inline constexpr int kTradeFieldLendingDebt = 3643;      // a lending debt's money
 inline constexpr int kTradeFieldLendingInterest = 3642;
@@ -212,7 +213,8 @@ inline constexpr int kTradeFieldWonMoney = 2153;
 // time, kTradeFieldShares (2117) its money and kTradeFieldDealValue (2131) its contract.
 
 // The repo business's controls and fields.
-inline constexpr int kTradeFieldRepoTerm = 2143;  // a product's term in days
+// A product's term in days (kTradeFieldFlowSummary elsewhere).
+inline constexpr int kTradeFieldRepoTerm = 2143;
 inline constexpr int kTradeFieldRepoMinimum = 2144;
 inline constexpr int kTradeFieldRepoQuota = 2145;
 inline constexpr int kTradeFieldRepoAutoRenewal = 2146;  // 是 or 否

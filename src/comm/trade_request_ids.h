@@ -3,7 +3,7 @@
 // business makes of it; a name follows the common use, its comment the others.
 #pragma once
 
-// reqctrl: the order and transfer submits and their confirms.
+// reqctrl: the order submits, and the order and transfer confirms.
 inline constexpr int kTradeReqCtrlBuy = 2001;  // a buy's submit and its confirm
 inline constexpr int kTradeReqCtrlSell = 2002;
 inline constexpr int kTradeReqCtrlCancelConfirm = 2015;
@@ -34,10 +34,6 @@ inline constexpr int kTradeReqCtrlChangePassword = 4554;    // the trading passw
 inline constexpr int kTradeReqCtrlChangeTxPassword = 4558;  // the communication password's change
 inline constexpr int kTradeReqCtrlForcedTxPassword = 3810;  // the change a login waits for
 
-// reqtype.
-inline constexpr int kTradeReqTypeValueChanged = 0x40000;  // 262144: a control's value changed (a lookup)
-inline constexpr int kTradeReqTypeKeyDown = 0x30000;       // 196608: a list's key press
-
 // reqctrl: the bank transfers.
 inline constexpr int kTradeReqCtrlBankToSecurities = 6011;
 inline constexpr int kTradeReqCtrlSecuritiesToBank = 6012;
@@ -54,3 +50,7 @@ inline constexpr int kTradeReqCtrlShareTransferCancel = 4630;  // an open order'
 // reqctrl: the stock orders.
 inline constexpr int kTradeReqCtrlStockHistoryDeals = 2011;  // the date-range query of past deals
 inline constexpr int kTradeReqCtrlStockHistoryOrders = 2025;
+
+// reqtype.
+inline constexpr int kTradeReqTypeValueChanged = 0x40000;  // 262144: a control's value changed (a lookup)
+inline constexpr int kTradeReqTypeKeyDown = 0x30000;       // 196608: a list's key press

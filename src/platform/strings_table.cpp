@@ -45,3 +45,11 @@ QString VZLocalizedString(const QString& key, const QString& table) {
   if (found == tables.end() || found->stamp != stamp) found = tables.insert(path, ReadTable(path, stamp));
   return found->entries.value(key, key);
 }
+
+QString VZNormalName(const QString& key) {
+  return VZLocalizedString(key, QStringLiteral("NormalNames"));
+}
+
+QString VZNormalName(const char* key) {
+  return VZNormalName(QString::fromUtf8(key));
+}

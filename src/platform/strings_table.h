@@ -6,3 +6,8 @@
 
 // The text of key in the table of the app bundle; the key itself when the table or the key is missing.
 QString VZLocalizedString(const QString& key, const QString& table);
+
+// The text of key in the bundle's "NormalNames" table, the names most pages show; the key itself without
+// an entry.
+QString VZNormalName(const QString& key);
+QString VZNormalName(const char* key);

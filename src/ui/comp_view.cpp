@@ -85,8 +85,8 @@ void VZNoteRequestSent(unsigned short instanceId, const QString& text) {
 void VZNoteAnswerMissed(unsigned short instanceId) {
   auto awaited = Awaited().find(instanceId);
   if (awaited == Awaited().end()) return;
-  // The shapes stay until the component waits for none: the time-out rule still sees every request
-  // since, so an action among them is never taken for a query.
+  // The shapes stay: the time-out rule still sees every request since, so an action among them is never
+  // taken for a query.
   if (awaited->count > 0) --awaited->count;
 }
 

@@ -23,6 +23,7 @@
 #include "platform/ui/view_animation.h"
 #include "platform/web/web_view.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 #include "ui/page_texts.h"
 #include "ui/page_view.h"
 #include "ui/single_page_frame.h"
@@ -49,7 +50,7 @@ bool PagesFollowWindow() {
   if (!g_vzWindow) return false;
   const bool wide = g_vzWindow->width() > g_vzWindow->height();
   const int pages = QX_UI_Public_Proxy::GetPagesOrientation();
-  return wide == (pages == 3 || pages == 4);
+  return wide == VZIsLandscapeOrientation(pages);
 }
 
 // Whether a web view of the window is loading a page.

@@ -43,10 +43,6 @@ QLabel* MakeLabel() {
   return label;
 }
 
-QString NormalName(const char* key) {
-  return VZLocalizedString(QString::fromUtf8(key), QString::fromUtf8(kTurnerStringsTable));
-}
-
 bool IsLoadState(int state) {
   return state == kTurnerTopRelease || state == kTurnerBottomRelease;
 }
@@ -197,7 +193,7 @@ void PageTurner::setLabelNotice(VZScrollView*) {
   const char* action = kTurnerReleaseText;
   if (m_sScrollOffsetState == kTurnerTopPull) action = kTurnerPullDownText;
   if (m_sScrollOffsetState == kTurnerBottomPull) action = kTurnerPullUpText;
-  m_pLabelNoticeAction->setText(NormalName(action));
+  m_pLabelNoticeAction->setText(VZNormalName(action));
   m_pLabelNoticeContext->setText(IsTopState(m_sScrollOffsetState) ? m_pNstrUpNotice : m_pNstrDownNotice);
 }
 

@@ -35,7 +35,6 @@ inline constexpr const char* kTurnerPullDownText = "下拉刷新";
 inline constexpr const char* kTurnerPullUpText = "上拉刷新";
 inline constexpr const char* kTurnerReleaseText = "松开立即请求";
 inline constexpr const char* kTurnerLoadingText = "正在刷新 ";
-inline constexpr const char* kTurnerStringsTable = "NormalNames";
 
 class PageTurnerDelegate {
  public:

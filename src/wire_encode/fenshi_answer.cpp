@@ -30,7 +30,7 @@ std::vector<uint8_t> VZBuildFenShiAnswer(const VZFenShiAnswer& a) {
   b.AddHeadString(kDataIdCode, a.code);
   b.AddHeadJWLONG(kDataIdPreClose, VZJWLONGFromValue(a.dPreClose, 3));
   b.AddHeadJWLONG(kDataIdFiveDayVolume, VZJWLONGFromValue(a.dFiveDayVolume, 0));
-  if (!a.sessions.empty()) b.AddHeadArray(kDataIdSessions, a.sessions);
+  if (!a.sessions.empty()) b.AddHeadArray(kDataIdPeriodArray, a.sessions);
   b.AddHeadInt(kDataIdCurData, a.nDataId);
   if (a.nTradeTime) b.AddHeadArray(kDataIdTradeTime, {a.nTradeTime});
   if (second) b.AddHeadString(kDataIdTechName, a.techName);

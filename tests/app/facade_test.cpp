@@ -21,6 +21,7 @@
 #include "comm/answer_structs.h"
 #include "comm/comm_manager.h"
 #include "comm/fake_quote_server.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
@@ -466,7 +467,7 @@ TEST(NoFrameFacadeTest, EveryMemberAnswersItsFixedValue) {
   EXPECT_FALSE(QX_Sql_Public_Proxy::isRepurchaseType(QStringLiteral("204001")));
   EXPECT_EQ(0, QX_Sql_Public_Proxy::AddSelfCode(code));
   EXPECT_EQ(0, QX_Sql_Public_Proxy::IsSelfStock(code));
-  EXPECT_EQ(0, QX_Sql_Public_Proxy::UpdataStockFromServer(kVZUpdateKindStockList, nullptr));
+  EXPECT_EQ(0, QX_Sql_Public_Proxy::UpdataStockFromServer(kInstanceStockList, nullptr));
   EXPECT_EQ(-1, QX_Sql_Public_Proxy::GetMarketVerByMarketId(1));
   EXPECT_EQ(-1, QX_Sql_Public_Proxy::GetVersionInDbByStockList());
   EXPECT_EQ(-1, QX_Sql_Public_Proxy::GetCbasCount());

@@ -9,6 +9,7 @@
 #include "pages/selfstock/holdings/holdings_nib_classes.h"
 #include "platform/ui/view_animation.h"
 #include "support/qt_gui_app.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST_P(HoldingsRecomputeTest, GivesTheHandComputedCells) {
   EXPECT_EQ(row[4], c.price) << c.what;
   EXPECT_EQ(row[5], c.change) << c.what;
   EXPECT_EQ(row[3], quote[2]) << c.what;
-  EXPECT_EQ(colour, c.red ? VZHoldingsGainColour() : VZHoldingsLossColour()) << c.what;
+  EXPECT_EQ(colour, c.red ? kVZHoldingsGainColour : kVZHoldingsLossColour) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, HoldingsRecomputeTest,
@@ -283,8 +284,8 @@ TEST_F(HoldingsGridTest, AStockListThenQuotesRecomputeTheRowsAndReportTheTotals)
   EXPECT_EQ(Cell(0, 8)->text(), "105.00");
   EXPECT_EQ(Cell(1, 4)->text(), "10.00") << "no trade: the previous close";
   EXPECT_EQ(Cell(1, 1)->text(), "-2.00");
-  EXPECT_EQ(Cell(0, 1)->palette().color(QPalette::WindowText), VZHoldingsGainColour());
-  EXPECT_EQ(Cell(1, 0)->palette().color(QPalette::WindowText), VZHoldingsLossColour());
+  EXPECT_EQ(Cell(0, 1)->palette().color(QPalette::WindowText), kVZHoldingsGainColour);
+  EXPECT_EQ(Cell(1, 0)->palette().color(QPalette::WindowText), kVZHoldingsLossColour);
   EXPECT_EQ(m_totals.names, (QStringList{"A", "B"}));
   EXPECT_EQ(m_totals.total, Dec("305"));
   EXPECT_EQ(m_totals.gain, Dec("3"));

@@ -11,6 +11,7 @@
 #include "pages/selfstock/holdings/holdings_nib_classes.h"
 #include "pages/selfstock/holdings/profit_table.h"
 #include "support/qt_gui_app.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -66,8 +67,8 @@ TEST_F(HoldingsShotsTest, TheGridShowsAGainInRedAndALossInBlue) {
   Decoded quotes(b.Build());
   grid->setData(quotes.answer());
   const QImage image = Shoot("grid");
-  EXPECT_GT(Count(image, VZHoldingsGainColour()), 150);
-  EXPECT_GT(Count(image, VZHoldingsLossColour()), 80);
+  EXPECT_GT(Count(image, kVZHoldingsGainColour), 150);
+  EXPECT_GT(Count(image, kVZHoldingsLossColour), 80);
 }
 
 TEST_F(HoldingsShotsTest, TheSummaryShowsItsSyncRowAndFigures) {

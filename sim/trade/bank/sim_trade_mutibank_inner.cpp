@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "comm/packet_head.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "server/sim_texts.h"
@@ -17,8 +18,8 @@ namespace vzsim {
 
 namespace {
 
-constexpr long kLookup = 20007, kTradeMutibankInnerChange = 20023, kTransfer = 20008, kConfirm = 20009;
-constexpr long kCollectList = 20010, kCollect = 20011, kCollectConfirm = 20012;
+constexpr long kConfirm = 20009;
+constexpr long kCollectList = 20010, kCollectConfirm = 20012;
 constexpr int32_t kTextConfirmCollect = 3045, kTextConfirmTransfer = 3046,
                   kTradeMutibankInnerTextBooked = 3004;
 constexpr const char* kRmb = "人民币";
@@ -67,8 +68,8 @@ std::optional<size_t> IndexOf(const SimTradeAsk& ask, uint16_t ctrl, const SimTr
 }
 
 std::vector<SimTradeReply> TradeMutibankInnerAccounts(SimTradeAsk& ask, bool change) {
-  ask.record =
-      "trade mutibank-inner-accounts id=" + std::to_string(change ? kTradeMutibankInnerChange : kLookup);
+  ask.record = "trade mutibank-inner-accounts id=" +
+               std::to_string(change ? kRequestIdInnerTransferChange : kRequestIdInnerTransferLookup);
   SimTradeAccount* account = AccountWithFunds(ask);
   if (!account) return NoFunds(ask);
   size_t out = 0;
@@ -203,13 +204,14 @@ std::vector<SimTradeReply> CollectConfirm(SimTradeAsk& ask) {
 }  // namespace
 
 void AddSimTradeMutiBankInnerBusinesses(SimTradeDispatcher& table) {
-  table.Add(kLookup, true, [](SimTradeAsk& ask) { return TradeMutibankInnerAccounts(ask, false); });
-  table.Add(kTradeMutibankInnerChange, true,
+  table.Add(kRequestIdInnerTransferLookup, true,
+            [](SimTradeAsk& ask) { return TradeMutibankInnerAccounts(ask, false); });
+  table.Add(kRequestIdInnerTransferChange, true,
             [](SimTradeAsk& ask) { return TradeMutibankInnerAccounts(ask, true); });
-  table.Add(kTransfer, true, TradeMutibankInnerTransfer);
+  table.Add(kRequestIdInnerTransfer, true, TradeMutibankInnerTransfer);
   table.Add(kConfirm, true, TradeMutibankInnerConfirm);
   table.Add(kCollectList, true, CollectList);
-  table.Add(kCollect, true, Collect);
+  table.Add(kRequestIdMultiBankCollect, true, Collect);
   table.Add(kCollectConfirm, true, CollectConfirm);
 }
 

@@ -8,6 +8,7 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "server/sim_texts.h"
@@ -331,7 +332,7 @@ int ParseSimTradeFundRecordsLine(const std::string& rest, SimTradeBook& book, st
 }
 
 void AddSimTradeMutiBankRecordBusinesses(SimTradeDispatcher& table) {
-  table.Add(kSimFundAccountList, true, FundList);
+  table.Add(kRequestIdMultiBankFunds, true, FundList);
   for (long list : {kSimBankRecords, kSimInnerRecords, kSimFlowRecords})
     table.Add(list, true, [list](SimTradeAsk& ask) { return RecordList(ask, list); });
 }

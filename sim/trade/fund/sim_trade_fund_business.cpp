@@ -7,6 +7,7 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
@@ -24,12 +25,11 @@ namespace vzsim {
 
 namespace {
 
-constexpr long kMoneyList = 20404, kMoneyBuyLookup = 20401, kMoneyBuy = 20402, kMoneyBuyConfirm = 20403;
+constexpr long kMoneyBuyLookup = 20401, kMoneyBuy = 20402, kMoneyBuyConfirm = 20403;
 constexpr long kMoneySellLookup = 20405, kMoneySell = 20406, kMoneySellConfirm = 20407;
 constexpr long kLOFLookup = 20601, kLOFBuy = 20602, kLOFBuyConfirm = 20603, kLOFSubscribe = 20604;
 constexpr long kLOFSubscribeConfirm = 20605, kLOFSell = 20606, kLOFSellConfirm = 20607;
 constexpr long kLOFTransform = 20608, kLOFTransformConfirm = 20609, kLOFOpening = 20610;
-constexpr long kLOFHoldings = 20503;
 // The money-fund list's seven-day yield comes in the usable amount's column.
 constexpr int kFieldYield = kTradeCtrlFundUsable;
 constexpr int kTextConfirm = 3016, kTextAccepted = 3004;
@@ -416,12 +416,12 @@ int ParseSimTradeLOFLine(const std::string& rest, SimTradeBook& book, std::strin
 }
 
 void AddSimTradeFundBusinessBusinesses(SimTradeDispatcher& table) {
-  table.Add(kMoneyList, true, MoneyList);
+  table.Add(kRequestIdMoneyFundList, true, MoneyList);
   table.Add(kMoneyBuyLookup, true, [](SimTradeAsk& ask) { return MoneyLookup(ask, false); });
   table.Add(kMoneySellLookup, true, [](SimTradeAsk& ask) { return MoneyLookup(ask, true); });
   table.Add(kLOFOpening, true, LOFOpening);
   table.Add(kLOFLookup, true, LOFLookup);
-  table.Add(kLOFHoldings, true, LOFHoldingsList);
+  table.Add(kRequestIdLOFHoldings, true, LOFHoldingsList);
   const std::pair<long, Kind> submits[] = {
       {kMoneyBuy, Kind::MoneyBuy}, {kMoneySell, Kind::MoneySell}, {kLOFSubscribe, Kind::LOFSubscribe},
       {kLOFBuy, Kind::LOFBuy},     {kLOFSell, Kind::LOFSell},     {kLOFTransform, Kind::LOFTransform}};

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "comm/packet_head.h"
+#include "comm/request_ids.h"
 #include "kit/text_codec.h"
 #include "trade/fund/sim_trade_fund_orders.h"
 #include "trade/sim_trade_dispatch.h"
@@ -18,8 +19,6 @@
 namespace vzsim {
 
 namespace {
-
-constexpr long kLevel = 20515, kAsk = 20514;
 
 // The level page: the account's level and score, filled in by the page's afterTest from the info answer its
 // link names, and what each level may buy.
@@ -174,8 +173,8 @@ std::vector<SimTradeReply> Ask(SimTradeAsk& ask) {
 }  // namespace
 
 void AddSimTradeFundRiskBusinesses(SimTradeDispatcher& table) {
-  table.Add(kLevel, true, Level);
-  table.Add(kAsk, true, Ask);
+  table.Add(kRequestIdFundRiskLevel, true, Level);
+  table.Add(kRequestIdFundRiskAsk, true, Ask);
 }
 
 }  // namespace vzsim

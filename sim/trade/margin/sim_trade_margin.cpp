@@ -10,6 +10,7 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "market/sim_market.h"
@@ -421,7 +422,7 @@ void AddSimTradeMarginBusinesses(SimTradeDispatcher& table) {
   table.Add(kSimMarginFinancingTargets, true, Business(Columns(kTargetColumns), [](const SimCreditAccount&) {
               return TradeMarginTargets(false);
             }));
-  table.Add(kSimMarginLendingTargets, true, Business(Columns(kTargetColumns), [](const SimCreditAccount&) {
+  table.Add(kRequestIdCreditRecords, true, Business(Columns(kTargetColumns), [](const SimCreditAccount&) {
               return TradeMarginTargets(true);
             }));
 }

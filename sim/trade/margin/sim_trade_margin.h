@@ -20,9 +20,8 @@ struct SimTradeReply;
 
 // The margin grids' paging and filter pairs may lie past the ctrlcount the page wrote: scan this many.
 inline constexpr long kSimMarginScannedPairs = 6;
-// The financing and lending targets the margin grid pages ask for.
+// The financing targets the margin grid pages ask for (the lending targets: kRequestIdCreditRecords, paged).
 inline constexpr long kSimMarginFinancingTargets = 1986;
-inline constexpr long kSimMarginLendingTargets = 2011;
 
 struct SimCreditPosition {
   std::string code;

@@ -23,9 +23,8 @@ namespace vzsim {
 namespace {
 
 constexpr long kReqInList = 20110, kReqIn = 1959, kReqInConfirm = 1960, kReqOut = 1961, kReqOutConfirm = 1962;
-constexpr long kReqTransfers = 1963, kReqTransferCancel = 1965, kReqRepay = 1966, kReqRepayConfirm = 1967;
+constexpr long kReqTransfers = 1963, kReqRepay = 1966, kReqRepayConfirm = 1967;
 constexpr long kReqReturn = 1968, kReqReturnConfirm = 1969;
-constexpr long kReqOrderCancel = 2012, kReqOrderCancelConfirm = 2013;
 constexpr int32_t kTradeMarginCollateralTextConfirmIn = 3016, kTradeMarginCollateralTextConfirmOut = 3020,
                   kTextOrderConfirm = 3024, kTextDone = 3004, kTextRefused = 3017,
                   kTradeMarginCollateralTextCreditLost = 3051;
@@ -354,7 +353,7 @@ void AddSimTradeMarginCollateralBusinesses(SimTradeDispatcher& table) {
   table.Add(kReqInConfirm, true, Credit([](SimTradeAsk& ask) { return TransferConfirm(ask, true); }));
   table.Add(kReqOutConfirm, true, Credit([](SimTradeAsk& ask) { return TransferConfirm(ask, false); }));
   table.Add(kReqTransfers, true, Credit(Transfers));
-  table.Add(kReqTransferCancel, true, Credit([](SimTradeAsk& ask) -> std::vector<SimTradeReply> {
+  table.Add(kRequestIdCollateralCancel, true, Credit([](SimTradeAsk& ask) -> std::vector<SimTradeReply> {
               if (ask.Number("reqctrl") != kTradeReqCtrlBalanceQuery)
                 return {SimTradeText("请求不正确", kTextRefused)};
               return TransferCancel(ask);
@@ -364,11 +363,12 @@ void AddSimTradeMarginCollateralBusinesses(SimTradeDispatcher& table) {
   table.Add(kReqReturn, true, Credit(Return));
   table.Add(kReqReturnConfirm, true, Credit(ReturnConfirm));
   // The order list of 2012 stays the margin lists'; the keydown form is its cancel.
-  if (const SimTradeBusiness* list = table.Find(kReqOrderCancel)) {
+  if (const SimTradeBusiness* list = table.Find(kRequestIdCreditOrderCancel)) {
     Answer listed = list->answer;
-    table.Add(kReqOrderCancel, true, Credit([listed](SimTradeAsk& ask) { return OrderCancel(ask, listed); }));
+    table.Add(kRequestIdCreditOrderCancel, true,
+              Credit([listed](SimTradeAsk& ask) { return OrderCancel(ask, listed); }));
   }
-  table.Add(kReqOrderCancelConfirm, true, Credit(OrderCancelConfirm));
+  table.Add(kRequestIdCreditOrderCancelConfirm, true, Credit(OrderCancelConfirm));
 }
 
 }  // namespace vzsim

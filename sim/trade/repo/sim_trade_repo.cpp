@@ -8,6 +8,7 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "server/sim_texts.h"
@@ -485,9 +486,9 @@ std::vector<SimTradeReply> List(SimTradeAsk& ask) {
 
 std::vector<SimTradeReply> TradeRepoAnswer(SimTradeAsk& ask) {
   switch (ask.nRequestId) {
-    case kSimRepoOpen:
+    case kRequestIdRepoOpen:
       return Open(ask);
-    case kSimRepoLookup:
+    case kRequestIdRepoLookup:
       if (ask.Number("reqtype") == kTradeReqTypeValueChanged) return Lookup(ask);
       if (ask.Number("reqctrl") == kTradeReqCtrlRefresh) return Buy(ask);
       ask.record = "trade repo-lookup unknown";
@@ -533,10 +534,10 @@ int SimRepoDayEnd(const std::string& account) {
 }
 
 void AddSimTradeRepoBusinesses(SimTradeDispatcher& table) {
-  const long ids[] = {kSimRepoOpen,          kSimRepoLookup,    kSimRepoProducts,      kSimRepoCommit,
-                      kSimRepoEarly,         kSimRepoReserve,   kSimRepoReserveCancel, kSimRepoStopRenewal,
-                      kSimRepoDayOrders,     kSimRepoNotDue,    kSimRepoCancel,        kSimRepoCollateral,
-                      kSimRepoHistoryOrders, kSimRepoDayTrades, kSimRepoHistoryTrades};
+  const long ids[] = {kRequestIdRepoOpen,    kRequestIdRepoLookup, kSimRepoProducts,      kSimRepoCommit,
+                      kSimRepoEarly,         kSimRepoReserve,      kSimRepoReserveCancel, kSimRepoStopRenewal,
+                      kSimRepoDayOrders,     kSimRepoNotDue,       kSimRepoCancel,        kSimRepoCollateral,
+                      kSimRepoHistoryOrders, kSimRepoDayTrades,    kSimRepoHistoryTrades};
   for (long id : ids) {
     const SimTradeBusiness* earlier = table.Find(id);
     std::function<std::vector<SimTradeReply>(SimTradeAsk&)> other;

@@ -5,6 +5,7 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "market/sim_market.h"
@@ -24,7 +25,7 @@ namespace vzsim {
 
 namespace {
 
-constexpr long kCancelList = 1806, kFunds = 1807, kPositions = 1808, kMenu = 1809;
+constexpr long kCancelList = 1806;
 constexpr long kTodayDeals = 1810, kTodayOrders = 1811, kHistoryDealPages = 1812, kHistoryOrderPages = 1813;
 constexpr long kCancelConfirm = 1822, kHistoryDeals = 1824, kHistoryOrders = 1825;
 constexpr int32_t kTextCancelConfirm = 3024, kTextCancelled = 3008, kTextCancelFailed = 3009;
@@ -418,9 +419,9 @@ std::vector<SimHistoryDeal> SimHistoryOf(const std::string& account, int today) 
 void AddSimTradeQueryBusinesses(SimTradeDispatcher& table) {
   table.Add(kCancelList, true, CancelList);
   table.Add(kCancelConfirm, true, CancelConfirm);
-  table.Add(kFunds, true, TradeQueriesFunds);
-  table.Add(kPositions, true, Positions);
-  table.Add(kMenu, true, [](SimTradeAsk& ask) {
+  table.Add(kRequestIdTradeFunds, true, TradeQueriesFunds);
+  table.Add(kRequestIdTradePositions, true, Positions);
+  table.Add(kRequestIdTradeMenu, true, [](SimTradeAsk& ask) {
     ask.record = "trade query-menu";
     return std::vector<SimTradeReply>{SimTradeText(std::string(), std::nullopt)};
   });

@@ -422,9 +422,9 @@ std::vector<SimTradeReply> AnswerKind(SimTradeAsk& ask) {
 
 void AddSimTradeTransferBusinesses(SimTradeDispatcher& table) {
   table.Add(kRequestIdXSBPositions, true, TradeTransferPositions);
-  table.Add(kSimXSBIntentions, true, Intentions);
-  table.Add(kSimXSBCancels, true, Cancels);
-  table.Add(kSimXSBDayOrders, true, DayOrders);
+  table.Add(kRequestIdXSBIntentions, true, Intentions);
+  table.Add(kRequestIdXSBCancels, true, Cancels);
+  table.Add(kRequestIdXSBDayOrders, true, DayOrders);
   for (long kind = kSimXSBFirstKind; kind <= kSimXSBLastKind; ++kind) table.Add(kind, true, AnswerKind);
 }
 

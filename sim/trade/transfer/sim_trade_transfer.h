@@ -19,7 +19,6 @@ namespace vzsim {
 class SimTradeDispatcher;
 struct SimTradeBook;
 
-inline constexpr long kSimXSBIntentions = 20108, kSimXSBCancels = 20109, kSimXSBDayOrders = 20100;
 inline constexpr long kSimXSBFirstKind = 20102, kSimXSBLastKind = 20107;
 
 void AddSimTradeTransferBusinesses(SimTradeDispatcher& table);

@@ -29,7 +29,7 @@ QString Configured(const char* key) {
 
 QString VZAccountText(const char* key) {
   const QString text = QString::fromUtf8(key);
-  const QString found = VZLocalizedString(text, QStringLiteral("NormalNames"));
+  const QString found = VZNormalName(text);
   return found.isEmpty() ? text : found;
 }
 

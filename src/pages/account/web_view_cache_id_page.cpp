@@ -12,6 +12,7 @@
 #include "config/string_table.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
+#include "pages/web/web_page_rules.h"
 #include "platform/ui/nib.h"
 #include "services/push_manager.h"
 #include "services/ui_services.h"
@@ -49,7 +50,7 @@ bool DiagnosticsOn() {
 }  // namespace
 
 VZCacheIdLoad VZCacheIdLoadOf(int cacheId) {
-  if (cacheId == webViewCacheIdPage::kFeedbackCacheId) return VZCacheIdLoad::Feedback;
+  if (cacheId == kVZFeedbackCacheId) return VZCacheIdLoad::Feedback;
   if (cacheId > 4) return VZCacheIdLoad::Component;
   if (cacheId == 0) return VZCacheIdLoad::PublicUrl;
   if (cacheId >= 1) return VZCacheIdLoad::StringUrl;

@@ -49,7 +49,6 @@ class webViewCacheIdPage : public CompView, public CustomWebDelegate {
   static constexpr char kGotoTypeKey[] = "typeOfGotoWebview";
   static constexpr char kFeedbackTitle[] = "意见反馈";
   static constexpr char kSuggestionKey[] = "Suggestion";
-  static constexpr int kFeedbackCacheId = 2022;
   static constexpr int kFirstUrlString = 20000;
 
   explicit webViewCacheIdPage(QWidget* parent = nullptr);

@@ -5,6 +5,7 @@
 #include "config/setting_vars_proxy.h"
 #include "pages/home/home_rules.h"
 #include "pages/home/main_page_first_view.h"
+#include "pages/web/web_page_rules.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void MainPageSecondView::gotoXTSZ() {
 }
 
 void MainPageSecondView::gotoZXFK() {
-  QX_UI_Public_Proxy::SetPublicValue("SystemConfig_CacheId", "2022");
+  QX_UI_Public_Proxy::SetPublicValue("SystemConfig_CacheId", QString::number(kVZFeedbackCacheId));
   QX_UI_Public_Proxy::GogoPageWithIdAndParams(
       kPageFeedback, {{"PageTitleKey", QStringLiteral("意见反馈")}, {"bChangeTitleByWebView", "0"}});
 }

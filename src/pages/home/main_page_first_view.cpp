@@ -336,7 +336,7 @@ void VZGotoMyAccount() {
     QX_UI_Public_Proxy::ShowLoginSignDlg();
     return;
   }
-  QString title = VZLocalizedString(QStringLiteral("gerenzhongxin"), QStringLiteral("NormalNames"));
+  QString title = VZNormalName(QStringLiteral("gerenzhongxin"));
   if (title == QLatin1String("gerenzhongxin")) title.clear();
   QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPagePersonalCentre,
                                               {{"PageTitleKey", title}, {"bChangeTitleByWebView", "0"}});

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr unsigned short kCirculatingShares = kDataIdCirculatingShares;
 inline constexpr char kTopBarPicture[] = "topbarBg.png";
 inline constexpr char kSegment[] = "default";
 inline constexpr char kParamModifyStock[] = "KLineParamModifyGH";
@@ -252,7 +251,7 @@ void CurveKline_heng::drawBaseData(QPainter* ctx) {
   if (bar < 0 || bar >= _stuffCol) return;
   const std::optional<double> turnover =
       klinepage::TurnoverPercent(_stuffData->GetCurveDataItemVal(chartdata::kVolume, bar, 1),
-                                 _stuffData->GetCurveDataItemVal(kCirculatingShares, bar, 1));
+                                 _stuffData->GetCurveDataItemVal(kDataIdCirculatingShares, bar, 1));
   if (!turnover) return;
   const QRectF r(_rcBaseValue.x() + _usedTopValueWidth, _rcBaseValue.y() + 3,
                  _rcBaseValue.width() - _usedTopValueWidth, _rcBaseValue.height());

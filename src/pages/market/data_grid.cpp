@@ -30,7 +30,6 @@
 
 namespace {
 
-// The market ranking's request, which its landscape grid asks too.
 constexpr const char* kSegmentDefault = "default";
 constexpr const char* kVarMarketId = "marketId";
 const QColor kLabelBackground = QColor::fromRgbF(235 / 255.0, 231 / 255.0, 228 / 255.0, 1);

@@ -183,7 +183,7 @@ void DDETablebk::setData(CVZStuffBaseStruct* answer) {
   fillColumn(table, kDataIdName, _stockName, &_stockNameColor);
   fillColumn(table, kDataIdCode, _stockCode, nullptr);
   fillColumn(table, kVZDDESectorDefaultSort, _DDEAry, &_DDEColorAry);
-  fillColumn(table, kVZDDESectorRise, _raises, &_raisesColor);
+  fillColumn(table, kDataIdSectorRise, _raises, &_raisesColor);
   reloadData();
   if (_bReal) return;
   if (extras) {
@@ -206,7 +206,7 @@ void DDETablebk::setTitle() {
   if (_sortid == kVZDDESectorDefaultSort) {
     if (titleLabelMid) titleLabelMid->setText(key);
     if (titleLabelRight) titleLabelRight->setText(VZNormalName(QStringLiteral("涨幅")));
-  } else if (_sortid == kVZDDESectorRise) {
+  } else if (_sortid == kDataIdSectorRise) {
     if (titleLabelMid) titleLabelMid->setText(VZNormalName(QStringLiteral("大单净量")));
     if (titleLabelRight) titleLabelRight->setText(key);
   }
@@ -289,7 +289,7 @@ void Table_DDE::setData(CVZStuffBaseStruct* answer) {
   fillColumn(table, kDataIdCode, _stockCode, nullptr);
   fillColumn(table, kDataIdPrice, _last, &_stocklastColor);
   fillColumn(table, _sortid, _change, &_changeColor);
-  fillColumn(table, kVZDDESectorRise, _raises, &_raisesColor);
+  fillColumn(table, kDataIdSectorRise, _raises, &_raisesColor);
   reloadData();
   if (_bReal) return;
   if (!HasPaging(extras) || !pageturner) return;

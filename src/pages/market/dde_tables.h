@@ -20,7 +20,6 @@ constexpr int kVZDDESectorRows = 40;
 constexpr int kVZDDESectorDefaultSort = kDataIdDDESectorNetVolume;
 constexpr int kVZDDEStockDefaultSort = kDataIdDDENetVolume;
 constexpr int kVZDDEInstantDefaultSort = kDataIdInstantVolumeRatio;
-constexpr int kVZDDESectorRise = kDataIdSectorRise;
 inline constexpr const char* kVZDDESectorCellId = "DDETablebk_cell";
 inline constexpr const char* kVZRaiseUnsignedBackground = "data_raise_unsign_bac.png";
 

@@ -35,10 +35,6 @@ void SetUserInteraction(QWidget* view, bool on) {
 
 }  // namespace
 
-QString VZNormalName(const QString& key) {
-  return VZLocalizedString(key, QString::fromLatin1(kVZTableStringsTable));
-}
-
 int VZValueSign(const QString& value) {
   const double v = value.isNull() ? 0 : value.trimmed().remove('%').remove('+').toDouble();
   if (v > kSignEpsilon) return 1;

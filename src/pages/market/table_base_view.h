@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "kit/vz_time.h"
+#include "platform/strings_table.h"
 #include "platform/ui/button.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/table_view.h"
@@ -43,15 +44,12 @@ constexpr qint64 kVZTablePageTurnTimeoutMs = 10000;
 
 inline constexpr const char* kVZTableCellReuseId = "TableBaseCell";
 inline constexpr const char* kVZTableCellNib = "TableBaseCellView";
-inline constexpr const char* kVZTableStringsTable = "NormalNames";
 // The notice of a page range: first row (1-based), last row, total.
 inline constexpr const char* kVZPageNoticeFormat = "%d-%d(共%d条)";
 inline constexpr const char* kVZRaiseBackground = "data_raise_bac.png";
 inline constexpr const char* kVZNormalBackground = "data_normal_bac.png";
 inline constexpr const char* kVZFallBackground = "data_fall_bac.png";
 
-// The text of key in the string table "NormalNames"; the key itself without an entry.
-QString VZNormalName(const QString& key);
 // "41-80(共100条)": the notice of a page range.
 QString VZPageNotice(int first, int last, int total);
 // Row numbers of a table answer beyond this are no table's: the total is clamped to it.

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "comm/data_ids.h"
+#include "comm/request_ids.h"
 #include "pages/market/table_quote_lists.h"
 
 // The sections of a column of group names: names in order of first appearance, their row counts, and the
@@ -24,7 +25,7 @@ class TableForeignFutures : public TableMarketList {
  public:
   using TableMarketList::TableMarketList;
 
-  int requestId() const override { return 1306; }
+  int requestId() const override { return kRequestIdForeignFutures; }
   QString commandLine() const override { return QStringLiteral("reqctrl=3702"); }
   QList<VZColumnMove> columnMoves() const override {
     return {{kDataIdForeignName, kDataIdName}, {kDataIdOuterChange, kDataIdChange}};

@@ -145,8 +145,9 @@ VZTableViewCell* TablePming::cellForRowAtIndexPath(VZTableView* table, const VZI
     if (r < _change.size()) value = _change.at(r);
   } else {
     if (r < _raises.size()) value = _raises.at(r);
+    // Only these sorts' values get the sign colouring.
     plain = _sortid != kDataIdRise && _sortid != kDataIdPrice && _sortid != kDataIdVolumeRatio &&
-            _sortid != kVZSortSpeed;
+            _sortid != kDataIdRiseSpeed;
   }
   if (value.isNull() && cell->stockChange()) {
     // A reused cell shows no value of the row it had before.

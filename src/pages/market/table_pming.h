@@ -8,9 +8,6 @@
 #include "comm/data_ids.h"
 #include "pages/market/table_base_view.h"
 
-// Sorts whose values get the sign colouring.
-constexpr int kVZSortSpeed = kDataIdRiseSpeed;
-
 class TablePming : public TableBaseView {
   Q_OBJECT
  public:

@@ -8,6 +8,7 @@
 #include <QList>
 
 #include "comm/data_ids.h"
+#include "comm/request_ids.h"
 #include "pages/market/table_base_view.h"
 
 // One answer column taken to the data id the base reads.
@@ -51,7 +52,7 @@ class TableOpenFund : public TableMarketList {
  public:
   using TableMarketList::TableMarketList;
   void onFinishInflate() override;
-  int requestId() const override { return 1300; }
+  int requestId() const override { return kRequestIdOpenFunds; }
   QString commandLine() const override { return QStringLiteral("reqctrl=3002"); }
   QList<VZColumnMove> columnMoves() const override;
 
@@ -63,7 +64,7 @@ class TableCountryFutures : public TableMarketList {
   Q_OBJECT
  public:
   using TableMarketList::TableMarketList;
-  int requestId() const override { return 1302; }
+  int requestId() const override { return kRequestIdCountryFutures; }
   QString commandLine() const override { return QStringLiteral("reqctrl=3704"); }
   QList<VZColumnMove> columnMoves() const override {
     return {{kDataIdFuturesRise, kDataIdRise}, {kDataIdFuturesChange, kDataIdChange}};
@@ -74,7 +75,7 @@ class TableForex : public TableMarketList {
   Q_OBJECT
  public:
   using TableMarketList::TableMarketList;
-  int requestId() const override { return 1303; }
+  int requestId() const override { return kRequestIdForex; }
   QString commandLine() const override { return QStringLiteral("reqctrl=3700"); }
   QList<VZColumnMove> columnMoves() const override { return {{kDataIdOuterChange, kDataIdChange}}; }
 };
@@ -83,7 +84,7 @@ class TableHKStock : public TableMarketList {
   Q_OBJECT
  public:
   using TableMarketList::TableMarketList;
-  int requestId() const override { return 1304; }
+  int requestId() const override { return kRequestIdHKStocks; }
   QString commandLine() const override { return QStringLiteral("reqctrl=3703"); }
   QList<VZColumnMove> columnMoves() const override {
     return {{kDataIdSectorRise, kDataIdRise}, {kDataIdHKChange, kDataIdChange}};
@@ -95,7 +96,7 @@ class TableUSAStock : public TableMarketList {
   Q_OBJECT
  public:
   using TableMarketList::TableMarketList;
-  int requestId() const override { return 1305; }
+  int requestId() const override { return kRequestIdUSAStocks; }
   QString commandLine() const override { return QStringLiteral("reqctrl=3706"); }
   void setData(CVZStuffBaseStruct* answer) override;
 };

@@ -147,10 +147,6 @@ int VZRunMenuAction(const VZMenuAction& action) {
   return VZGoToPageAboveCurPage(action.pageId, params);
 }
 
-QString VZMenuText(const char* key) {
-  return VZLocalizedString(QString::fromUtf8(key), QString::fromLatin1(kVZMenuStringsTable));
-}
-
 VZTableViewCell* VZNewMenuCell() {
   auto* cell = new VZTableViewCell(VZTableViewCellStyle::Value1, QString::fromLatin1(kVZMenuCellReuseId));
   cell->setAccessoryType(VZTableViewCellAccessory::DisclosureIndicator);
@@ -211,7 +207,7 @@ int VZFeatureMenu::numberOfRowsInSection(VZTableView*, int section) {
 VZTableViewCell* VZFeatureMenu::cellForRowAtIndexPath(VZTableView*, const VZIndexPath& indexPath) {
   VZTableViewCell* cell = VZNewMenuCell();
   if (const VZMenuRow* row = VZFindMenuRow(m_rows, indexPath))
-    cell->textLabel()->setText(VZMenuText(row->text));
+    cell->textLabel()->setText(VZNormalName(row->text));
   return cell;
 }
 
@@ -239,7 +235,7 @@ Table_KWTR::Table_KWTR(VZNibDecoding decoding, QWidget* parent)
 
 QString Table_KWTR::titleForHeaderInSection(VZTableView*, int section) {
   if (section < 0 || section >= int(std::size(kKwtrHeaders))) return QString();
-  return VZMenuText(kKwtrHeaders[section]);
+  return VZNormalName(kKwtrHeaders[section]);
 }
 
 // ---- Table_ZNXG_TJ
@@ -310,11 +306,11 @@ int Table_ZNXG_TJ::numberOfRowsInComponent(VZPickerView* picker, int component) 
 
 QString Table_ZNXG_TJ::titleForRow(VZPickerView* picker, int row, int component) {
   if (row < 0) return QString();
-  if (component == 0) return row < kVZXuangguTypeCount ? VZMenuText(kXuangguTypes[row]) : QString();
+  if (component == 0) return row < kVZXuangguTypeCount ? VZNormalName(kXuangguTypes[row]) : QString();
   if (component != 1) return QString();
   if (picker && picker->selectedRowInComponent(0) == kVZXuangguByIndicator)
-    return row < kVZXuangguIndicatorCount ? VZMenuText(kXuangguIndicators[row]) : QString();
-  return row < kVZXuangguPeriodCount ? VZMenuText(kXuangguPeriods[row]) : QString();
+    return row < kVZXuangguIndicatorCount ? VZNormalName(kXuangguIndicators[row]) : QString();
+  return row < kVZXuangguPeriodCount ? VZNormalName(kXuangguPeriods[row]) : QString();
 }
 
 void Table_ZNXG_TJ::didSelectRow(VZPickerView* picker, int, int) {

@@ -17,6 +17,7 @@
 #include <span>
 
 #include "pages/quote/jian_bao_jia.h"
+#include "platform/strings_table.h"
 #include "platform/ui/button.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/picker_view.h"
@@ -24,7 +25,6 @@
 #include "platform/ui/table_view_cell.h"
 #include "ui/comp_view.h"
 
-inline constexpr const char* kVZMenuStringsTable = "NormalNames";
 inline constexpr const char* kVZMenuCellReuseId = "TeJiCell";
 inline constexpr const char* kVZMenuSegment = "default";
 inline constexpr const char* kVZVarFenShiIndexTech = "TechForFenShiDP";
@@ -92,8 +92,6 @@ QString VZMenuStockCode(int marketType);
 bool VZMenuUserRegistered();
 // Writes the row's indicator and opens its page; the router's flag.
 int VZRunMenuAction(const VZMenuAction& action);
-// The text of the key in "NormalNames"; the key itself when the table lacks it.
-QString VZMenuText(const char* key);
 // A new value-1 cell "TeJiCell" with the disclosure indicator; the table takes it.
 VZTableViewCell* VZNewMenuCell();
 // Every direct subview of the view that is a table reloads (and goes back to the top when asked); then the

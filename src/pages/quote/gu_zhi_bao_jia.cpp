@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr const char* kCaptions = "NormalNames";
 constexpr const char* kDetailButtonImage = "JianBaoJiaBg.png";
 
 }  // namespace
@@ -55,7 +54,7 @@ void GuZhiBaoJia::setCaptions() {
                                                       {up, "上涨"},    {flat, "平盘"},  {down, "下跌"}};
   for (const auto& [caption, key] : captions) {
     if (!caption) continue;
-    const QString text = VZLocalizedString(QString::fromUtf8(key), kCaptions);
+    const QString text = VZNormalName(key);
     if (!text.isEmpty()) caption->setText(text);
   }
 }

@@ -31,7 +31,6 @@
 namespace {
 
 constexpr int kTipMs = 4000, kBadgeMs = 2000, kTipFadeMs = 500, kFlyMs = 750;
-constexpr const char* kJianBaoJiaCaptions = "NormalNames";
 
 // Reads a switch text as true when, after blanks, signs and zeros, it begins with Y, y, T, t or 1..9.
 bool SwitchIsOn(const QString& text) {
@@ -113,7 +112,7 @@ void JianBaoJia::setCaptions() {
                                                       {zongs, "总手"}, {huans, "换手"}, {liangb, "量比"},
                                                       {zjz, "总市值"}, {zyl, "市盈动"}};
   for (const auto& [caption, key] : captions)
-    if (caption) caption->setText(VZLocalizedString(QString::fromUtf8(key), kJianBaoJiaCaptions));
+    if (caption) caption->setText(VZNormalName(key));
 }
 
 void JianBaoJia::setUpScrollingSuperview() {

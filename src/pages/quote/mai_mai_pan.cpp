@@ -35,7 +35,6 @@ const VZBookLevel kVZBookLevels[10] = {
 namespace {
 
 constexpr const char* kMaiMaiPanSegmentDefault = "default";
-constexpr const char* kNamesTable = "NormalNames";
 // Answers fill ask 1 up to ask 5, then bid 1 down to bid 5.
 constexpr int kAnswerOrder[10] = {4, 3, 2, 1, 0, 5, 6, 7, 8, 9};
 
@@ -74,8 +73,7 @@ void maiMaiPan::onFinishInflate() {
   takeOutlets(nullptr);
   for (int i = 0; i < 10; ++i) {
     if (!_names[i]) continue;
-    _names[i]->setText(
-        VZLocalizedString(QString::fromUtf8(kVZBookLevels[i].nameKey), QString::fromLatin1(kNamesTable)));
+    _names[i]->setText(VZNormalName(QString::fromUtf8(kVZBookLevels[i].nameKey)));
   }
 }
 

@@ -22,10 +22,6 @@ namespace {
 
 constexpr const char* kNoDataText = "无数据！";
 
-QString Localized(const char* key) {
-  return VZLocalizedString(QString::fromUtf8(key), QStringLiteral("NormalNames"));
-}
-
 QColor ColourOf(unsigned long packed) {
   const CVZColor c(packed);
   return QColor(c.GetRed(), c.GetGreen(), c.GetBlue());
@@ -171,7 +167,7 @@ void Mingxi::setData(CVZStuffBaseStruct* answer) {
     long* total = table->GetExIntText() ? table->GetExIntText()->FindObj(kDataIdTotalRows) : nullptr;
     _hasPrePage = total && *total > static_cast<long>(_rowReq) * _currentPage;
     if (_pageturner)
-      _pageturner->setTurnAbleUp(_hasPrePage, _hasNextPage, Localized("上一页"), Localized("下一页"));
+      _pageturner->setTurnAbleUp(_hasPrePage, _hasNextPage, VZNormalName("上一页"), VZNormalName("下一页"));
   } else {
     adjustDispData();
   }

@@ -155,7 +155,7 @@ VZTableViewCell* Table_JCMM::cellForRowAtIndexPath(VZTableView*, const VZIndexPa
   const VZJcmmRow* row = FindRow(indexPath);
   if (!row) return cell;
   if (!row->description) {
-    cell->textLabel()->setText(VZMenuText(row->menu.text));
+    cell->textLabel()->setText(VZNormalName(row->menu.text));
     return cell;
   }
   Describe(cell, *row);

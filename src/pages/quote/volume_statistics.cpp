@@ -31,10 +31,6 @@ constexpr int kTableTop = 86;
 constexpr int kTableHeight = 144;
 constexpr int kRowHeight = 18;
 
-QString VolumeStatisticsLocalized(const char* key) {
-  return VZLocalizedString(QString::fromUtf8(key), QStringLiteral("NormalNames"));
-}
-
 QColor ColourOfText(const QString& text) {
   return CurveDrawTool::cgcolorWithlong(static_cast<long>(VZLeadingInt(text)));
 }
@@ -177,7 +173,7 @@ QList<VZDrawnText> VolumeStatistics::tableLayout() const {
   const double W = frame().width();
   const int u = static_cast<int>(W / 50);
   const QFont font = VZPanelFont(10, true);
-  const QSizeF unit = CurveDrawTool::calTextSize(&font, VolumeStatisticsLocalized("万"));
+  const QSizeF unit = CurveDrawTool::calTextSize(&font, VZNormalName("万"));
   const double w1 = unit.width();
   const int h1 = static_cast<int>(unit.height());
   // The numbers end where the widest rate begins: on the side panel (116 points) the layout's own edge
@@ -215,7 +211,7 @@ void VolumeStatistics::paintEvent(QPaintEvent* event) {
                           QRectF((W - ts.width()) / 2, (20 - ts.height()) / 2, ts.width(), ts.height()),
                           QColor(50, 50, 50), &font, 1);
   auto stacked = [&](const char* key, bool right, const QColor& colour) {
-    const QString text = VolumeStatisticsLocalized(key);
+    const QString text = VZNormalName(key);
     const QSizeF s = CurveDrawTool::calTextSize(&font, text);
     const int wide = static_cast<int>(s.height()) + 2 * u;
     // At least as tall as the characters stacked in that width, so the last one is not cut off.

@@ -535,6 +535,7 @@ void SearchStock::queryStockFromServer(const QString& text) {
   if (text.isEmpty()) return;
   setParentViewWaitViewActivity(true);
   const int instance = getInstanceId();
+  // The cloud search goes out under the turned self-stock page's id, whatever page searches.
   SendText(kPageSelfStockLandscape, instance, VZCloudSearchRequestText(instance, text), false);
 }
 

@@ -12,6 +12,7 @@
 #include "app/sql_public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/data_ids.h"
 #include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/bridges.h"
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr const char* kSegment = "default";
-constexpr int kCodeColumnId = 4;
 constexpr int kTitleFont = 14;
 constexpr int kMarkFont = 15;
 constexpr int kCellFont = 17;
@@ -377,7 +377,7 @@ void NewZiXuan::presstitlebuttonDown(QWidget* button) {
   if (tag >= 1) {
     setTopLeftButtonHidden(false);
     const int id = _arrayPreId[tag].toInt();
-    if (id == kCodeColumnId) return;
+    if (id == kDataIdCode) return;
     _sortOrder = id == _sortDataId && _sortOrder == 1 ? 0 : 1;
     _sortDataId = id;
   } else {

@@ -173,7 +173,7 @@ void ProcessWebProtocol::gotoPageWithParams(const VZWebParams& params, VZPageJum
       break;
     case Open::ZonePage: {
       // The table's default is empty, not the key.
-      const QString title = VZLocalizedString(QLatin1String(kZoneTitleKey), QStringLiteral("NormalNames"));
+      const QString title = VZNormalName(QLatin1String(kZoneTitleKey));
       page.insert(QStringLiteral("PageTitleKey"), title == QLatin1String(kZoneTitleKey) ? QString() : title);
       page.insert(QStringLiteral("bChangeTitleByWebView"), QStringLiteral("0"));
       QX_UI_Public_Proxy::GogoPageWithIdAndParams(webId, page);

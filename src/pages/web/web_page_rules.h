@@ -39,6 +39,9 @@ int VZSelectStockPageOfUrl(const QString& url);
 QString VZSelectStockUrl(const QString& base, const QString& account, const QString& userId,
                          const QString& appVersion);
 
+// The cache id ("SystemConfig_CacheId") under which a cache-id web page loads the feedback form.
+inline constexpr int kVZFeedbackCacheId = 2022;
+
 // The cloud pages' indicators: names, address suffixes.
 inline constexpr int kVZCloudTechCount = 4;
 QStringList VZCloudTechNames();

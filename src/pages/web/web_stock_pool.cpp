@@ -234,9 +234,9 @@ void WebStockPool::setData(CVZStuffBaseStruct* answerData) {
   VZStatusBar::setNetworkActivityIndicatorVisible(false);
   if (!answerData || !answerData->IsTableData()) return;
   auto* table = static_cast<CVZStuffTableStruct*>(answerData);
-  answer(
-      _callBack.isEmpty() ? QString::fromLatin1(kDefaultCallback) : _callBack,
-      VZStockPoolAnswerText(ColumnOf(table, kCodeId), ColumnOf(table, kPriceId), ColumnOf(table, kRiseId)));
+  answer(_callBack.isEmpty() ? QString::fromLatin1(kDefaultCallback) : _callBack,
+         VZStockPoolAnswerText(ColumnOf(table, kDataIdCode), ColumnOf(table, kDataIdPrice),
+                               ColumnOf(table, kDataIdRise)));
 }
 
 void WebStockPool::answer(const QString& callback, const QString& text) {

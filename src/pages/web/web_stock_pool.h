@@ -36,9 +36,6 @@ class WebStockPool : public CompView {
   static constexpr int kRetryDelayMs = 500;
   static constexpr double kTallScreenHeight = 568;
   static constexpr double kTallScreenExtra = 88;
-  static constexpr int kCodeId = 4;
-  static constexpr int kPriceId = 10;
-  static constexpr int kRiseId = kDataIdRise;
 
   explicit WebStockPool(QWidget* parent = nullptr);
   WebStockPool(VZNibDecoding, QWidget* parent);

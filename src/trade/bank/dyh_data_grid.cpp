@@ -7,6 +7,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
@@ -62,7 +63,7 @@ DYHDataGridComponent::DYHDataGridComponent(VZNibDecoding decoding, QWidget* pare
 
 void DYHDataGridComponent::onFinishInflate() {
   TradeFixedDataGrid::onFinishInflate();
-  _bHuiZong = _protocalId == kDYHGridFundsRequestId;
+  _bHuiZong = _protocalId == kRequestIdMultiBankFunds;
   if (m_tips) m_tips->setText(QString::fromUtf8(kDYHGridNoRowsText));
 }
 

@@ -26,7 +26,6 @@ inline constexpr const char* kDYHGridFilterNotification = kTradeFixedGridFilterN
 inline constexpr const char* kDYHGridFundCodePublic = "KFSJJ_FUNDCODE";
 inline constexpr const char* kDYHGridTotalsKey = "isNeedHuiZong";
 inline constexpr const char* kDYHGridTotalsTitle = "汇总";
-inline constexpr int kDYHGridFundsRequestId = 20013;
 
 enum DYHGridType {
   kDYHGridFunds = 0,

@@ -17,6 +17,7 @@
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
 #include "trade/kit/bank_form_steps.h"
+#include "trade/kit/trade_request.h"
 #include "ui/common_process.h"
 
 namespace {
@@ -273,7 +274,7 @@ void DYHTransferForm::sendPairs(int requestId, int reqCtrl, TransferGroup group)
       VZ_ASSERT_FAIL();
       return;
     }
-    pairs += QStringLiteral("ctrlid_%1=%2\r\nctrlvalue_%1=%3\r\n").arg(n).arg(s.sendCtrl).arg(v);
+    pairs += VZCtrlPair(n, s.sendCtrl, v);
     ++n;
   }
   const int row = _picker ? _picker->getSelRowIdx(0) : 0;
@@ -355,7 +356,7 @@ VZTableViewCell* DYHTransferForm::cellForRowAtIndexPath(VZTableView* table, cons
   if (indexPath.section % 2 == 0) {
     const auto group = TransferGroup((indexPath.section - 2) / 2);
     const char* title = group == TransferGroup::Transfer ? "zhuanzhangBtn" : "chaxunBtn";
-    return buttonCell(table, VZTransferButtonTitle(title), group, true);
+    return buttonCell(table, VZNormalName(title), group, true);
   }
   const int slot = slotOfRow((indexPath.section - 1) / 2, indexPath.row);
   return slot >= 0 ? tableCellInRow(table, slot) : nullptr;
@@ -435,7 +436,9 @@ void DYHTransferForm::btnKeyBoardClick() {
 
 namespace {
 
-constexpr unsigned kClassValue = 1u << 2, kClassPlain = 1u << 0;
+// A row's classes as bits of their class numbers.
+constexpr unsigned kClassValue = 1u << (kVZCtrlTypeValue >> kVZCtrlTypeClassShift);
+constexpr unsigned kClassPlain = 1u << (kVZCtrlTypeDisplay >> kVZCtrlTypeClassShift);
 
 // The passwords both pages ask (where the bank does), under the page's tags and numbers for the keys.
 TransferRow DYHBankPassword(int tag, int cellType, int hideCtrl = kTradeCtrlBankPasswordFlag) {
@@ -499,7 +502,7 @@ TransferFormConfig DYHBankToSec::configuration() {
       .listCtrl = kTradeCtrlAccountList,
       .confirmTextIds = {3045},
       .buttonReuseId = kCellBtcButton,
-      .readOnlyFieldTag = kDYHReadOnlyTag,
+      .readOnlyFieldTag = kTransferReadOnlyTag,
       .numberPad = true,
       .keepsConfirmTexts = true,
       .trimmedBalanceCtrl = kTradeCtrlBankBalanceText,
@@ -522,7 +525,7 @@ TransferFormConfig DYHSecToBank::configuration() {
                 .tag = 24,
                 .entry = TransferEntry::Shown,
                 .ctrl = kTradeFieldMoneyMoved,
-                .fieldTag = kDYHReadOnlyTag,
+                .fieldTag = kTransferReadOnlyTag,
                 .classes = kClassValue | kClassPlain,
                 .shown = TransferShownRule::AfterFirstLine,
                 .hideNeedsSwitch = true},
@@ -533,7 +536,7 @@ TransferFormConfig DYHSecToBank::configuration() {
       .listCtrl = kTradeCtrlAccountList,
       .confirmTextIds = {3046, 3015},
       .buttonReuseId = kCellCtbButton,
-      .readOnlyFieldTag = kDYHReadOnlyTag,
+      .readOnlyFieldTag = kTransferReadOnlyTag,
       .numberPad = true,
       .keepsConfirmTexts = true,
       .nulIsEmpty = false,

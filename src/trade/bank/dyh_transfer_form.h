@@ -22,7 +22,6 @@
 class CVZStuffCtrlStruct;
 
 // The transferable amount's field, which refuses editing.
-inline constexpr int kDYHReadOnlyTag = 25;
 inline constexpr const char* kDYHNeedAmount = "请输入转账金额";
 inline constexpr const char* kDYHNeedPassword = "请输入密码";
 inline constexpr const char* kDYHBalanceAsked = "查银行余额已受理,请稍等...";

@@ -9,6 +9,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/control_types.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
@@ -34,16 +35,6 @@ QString U(const char* utf8) {
 
 unsigned long ClassOf(unsigned long type) {
   return (type & kVZCtrlTypeClassMask) >> kVZCtrlTypeClassShift;
-}
-
-// The server's text of the transferable funds: its second line, trimmed.
-QString FundsLine(const QString& text) {
-  QString out = text;
-  const qsizetype br = out.indexOf(QLatin1Char('\n'));
-  if (br >= 0) out = out.mid(br + 1);
-  const qsizetype next = out.indexOf(QLatin1Char('\n'));
-  if (next >= 0) out = out.left(next);
-  return out.trimmed();
 }
 
 }  // namespace
@@ -92,9 +83,9 @@ TransferFormConfig NBHZAction::configuration() {
                .role = R::Amount,
                .cellType = 2},
           },
-      .requestId = kNBHZLookupId,
-      .changeId = kNBHZChangeId,
-      .transferId = kNBHZTransferId,
+      .requestId = kRequestIdInnerTransferLookup,
+      .changeId = kRequestIdInnerTransferChange,
+      .transferId = kRequestIdInnerTransfer,
       .listCtrl = kTradeCtrlAccountList,
       .confirmTextIds = {3046},
       .buttonReuseId = kCellBtcButton,
@@ -282,7 +273,7 @@ bool NBHZAction::walkControls(CVZStuffCtrlStruct* ctrl) {
         c.text ? std::optional<QString>(CopyVZStringToNsString(c.text)) : std::optional<QString>();
     if (id == kTradeFieldMoneyMoved) {
       if (ClassOf(type) != 2 && ClassOf(type) != 0) return false;
-      if (text) _kzzjField = FundsLine(*text);
+      if (text) _kzzjField = afterFirstLine(*text).trimmed();  // the transferable funds
     } else if (id == kTradeCtrlFundPasswordFlag) {
       if (ClassOf(type) != 2) return false;
       if (type & kVZCtrlTypeHidden) hideRow(kPasswordRow);

@@ -28,9 +28,6 @@ class CVZStuffCtrlStruct;
 class CVZStuffTextStruct;
 class VZButton;
 
-inline constexpr int kNBHZLookupId = 20007;
-inline constexpr int kNBHZChangeId = 20023;
-inline constexpr int kNBHZTransferId = 20008;
 inline constexpr int kNBHZTagTitle = 1001;
 inline constexpr int kNBHZTagOut = 1002;
 inline constexpr int kNBHZTagIn = 1003;

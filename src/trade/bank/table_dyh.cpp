@@ -6,6 +6,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "kit/bridges.h"
@@ -469,7 +470,7 @@ void TableDYH::onYJGJ(QObject* sender) {
     QX_UI_Public_Proxy::ShowTipNs(TableDyhU(kDYHNothingToCollect));
     return;
   }
-  sendNow(QStringLiteral("[%1]\r\nid=%2\r\n").arg(getInstanceId()).arg(kDYHCollectAsk), false);
+  sendNow(QStringLiteral("[%1]\r\nid=%2\r\n").arg(getInstanceId()).arg(kRequestIdMultiBankCollect), false);
 }
 
 int TableDYH::ProcessTipAndSwitchId(CVZStuffTextStruct* text) {

@@ -19,12 +19,7 @@
 
 namespace {
 
-constexpr char kTransResearchNames[] = "NormalNames";
 constexpr char kHistoryTemplate[] = "[%d]\r\nid=%d\r\nstartrow=%d\r\n%@";
-
-QString TransResearchName(const char* key) {
-  return VZLocalizedString(QString::fromUtf8(key), QString::fromLatin1(kTransResearchNames));
-}
 
 template <typename T>
 void SetAt(QLabel* label, const QVector<T>& values, int row, void (*apply)(QLabel*, const T&)) {
@@ -60,9 +55,9 @@ void transResearch::awakeFromNib(const VZNib& nib) {
 void transResearch::onFinishInflate() {
   _rows = m_propertyLabel ? m_propertyLabel->text().toInt() : 0;
   for (QStringList* list : {&_typeName, &_transMoney, &_zhuangTai}) list->reserve(std::max(_rows, 0));
-  if (m_titleLabelLeft) m_titleLabelLeft->setText(TransResearchName("类型"));
-  if (m_titleLabelMid) m_titleLabelMid->setText(TransResearchName("转账金额"));
-  if (m_titleLabelRight) m_titleLabelRight->setText(TransResearchName("状态"));
+  if (m_titleLabelLeft) m_titleLabelLeft->setText(VZNormalName("类型"));
+  if (m_titleLabelMid) m_titleLabelMid->setText(VZNormalName("转账金额"));
+  if (m_titleLabelRight) m_titleLabelRight->setText(VZNormalName("状态"));
   if (_freshBtn) {
     TradeConfirm::initBtnStyle(_freshBtn, QStringLiteral("refresh_btn_bg.png"),
                                QStringLiteral("refresh_btn_fg.png"));

@@ -27,10 +27,6 @@ namespace {
 // The templates take their named reqctrl or reqtype once; "%d" and "%@" stay for each request's values.
 const QByteArray kInitialTemplate =
     QStringLiteral("[%d]\r\nid=%d\r\nreqctrl=%1\r\n").arg(kTradeReqCtrlFundFormOpen).toLatin1();
-const QByteArray kOrderLookupTemplate =
-    QStringLiteral("[%d]\r\nid=%d\r\nreqtype=%1\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n")
-        .arg(kTradeReqTypeValueChanged)
-        .toLatin1();
 constexpr char kConfirmTemplate[] = "[%d]\r\nid=%d\r\n";
 constexpr char kAnswerTemplate[] = "[%d]\r\nid=%d\r\nreqtype=%d\r\n";
 constexpr char kCodeTip[] = "请输入基金代码";
@@ -59,6 +55,15 @@ QString Utf8(const char* text) {
 
 }  // namespace
 
+// Made on first use: the forms' member tables in other files take it while they are initialised.
+const char* VZFundLookupTemplate() {
+  static const QByteArray text =
+      QStringLiteral("[%d]\r\nid=%d\r\nreqtype=%1\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n")
+          .arg(kTradeReqTypeValueChanged)
+          .toLatin1();
+  return text.constData();
+}
+
 const FundFormMember kFundPurchaseMember{"FundPurchase",
                                          2024,
                                          2025,
@@ -75,7 +80,7 @@ const FundFormMember kFundPurchaseMember{"FundPurchase",
                                          WithMinimum("_minPurchaseSum"),
                                          kTradeCtrlFundCharges,
                                          kInitialTemplate.constData(),
-                                         kOrderLookupTemplate.constData(),
+                                         VZFundLookupTemplate(),
                                          kTradeReqCtrlFundSubmit,
                                          false,
                                          true,
@@ -98,7 +103,7 @@ const FundFormMember kFundSubscriptionMember{"FundSubscription",
                                              WithMinimum("_minSubscriptionSum"),
                                              kTradeCtrlFundCharges,
                                              kInitialTemplate.constData(),
-                                             kOrderLookupTemplate.constData(),
+                                             VZFundLookupTemplate(),
                                              kTradeReqCtrlFundSubmit,
                                              false,
                                              true,

@@ -38,6 +38,8 @@ class CVZStuffTextStruct;
 class VZSoftKeyboardView;
 
 inline constexpr int kFundTextConfirm = 3016;
+// A fund code's lookup: instance, request and control ids ("%d"), then the code ("%@").
+const char* VZFundLookupTemplate();
 inline constexpr int kFundCodeChars = 6;
 inline constexpr int kFundAmountChars = 12;
 inline constexpr int kFundChargeRows = 4;

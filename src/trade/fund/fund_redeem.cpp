@@ -11,12 +11,6 @@
 
 namespace {
 
-// The lookup takes its named reqtype once; "%d" and "%@" stay for each request's values.
-const QByteArray kRedeemLookup =
-    QStringLiteral("[%d]\r\nid=%d\r\nreqtype=%1\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n")
-        .arg(kTradeReqTypeValueChanged)
-        .toLatin1();
-
 QStringList TextsOf(const QVariant& value) {
   QStringList texts;
   for (const QVariant& v : value.toList()) texts << v.toString();
@@ -44,7 +38,7 @@ const FundFormMember kFundRedeemMember{"FundRedeem",
                                         {kTradeCtrlFundStatus, "_fundStatus"}},
                                        0,
                                        nullptr,
-                                       kRedeemLookup.constData(),
+                                       VZFundLookupTemplate(),
                                        kTradeReqCtrlFundSubmit,
                                        true,
                                        false,

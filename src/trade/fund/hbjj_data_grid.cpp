@@ -2,6 +2,7 @@
 
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
+#include "comm/request_ids.h"
 #include "config/page_ids.h"
 #include "kit/vz_trace.h"
 #include "pages/market/table_base_view.h"
@@ -35,7 +36,7 @@ void HBJJDataGridComponent::onFinishInflate() {
 // ---- requests
 
 int HBJJDataGridComponent::getProtocalId(int) const {
-  return kHBJJGridRequestId;
+  return kRequestIdMoneyFundList;
 }
 
 QString HBJJDataGridComponent::listRequestText() {

@@ -12,7 +12,6 @@
 using HBJJDataGridComponentDataSource = TradeDataGridComponentDataSource;
 using HBJJDataGridScrollView = TradeDataGridScrollView;
 
-inline constexpr int kHBJJGridRequestId = 20404;
 inline constexpr const char* kHBJJFundCodePublic = "HBJJ_FUNDCODE";
 inline constexpr const char* kHBJJRedeemNotification = "HBJJ_JJSH_Notification";
 inline constexpr const char* kHBJJFundCodeKey = "fundCode";

@@ -13,8 +13,6 @@ namespace {
 constexpr char kOpeningTemplate[] = "[%d]\r\nid=%d\r\n";
 constexpr char kLofFormsLookupTemplate[] =
     "[%d]\r\nid=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
-constexpr int kCtrlName = kTradeFieldName, kCtrlCash = kTradeFieldUsableCash,
-              kCtrlShares = kTradeCtrlOrderSellAble;
 
 FundFormMember Member(const char* className, int openingId, int submitId, int confirmId, const char* title,
                       const char* confirmTitle, const char* tip, const char* amountOutlet, int amountCtrl,
@@ -33,7 +31,7 @@ FundFormMember Member(const char* className, int openingId, int submitId, int co
                         normal,
                         pressed,
                         frame,
-                        {{kCtrlName, "_fundName"}, {usableCtrl, usable}},
+                        {{kTradeFieldName, "_fundName"}, {usableCtrl, usable}},
                         0,
                         opens ? kOpeningTemplate : nullptr,
                         kLofFormsLookupTemplate,
@@ -52,21 +50,22 @@ FundFormMember Member(const char* className, int openingId, int submitId, int co
 const FundFormMember kLOFSubscriptionMember =
     Member("LOFSubscription", 20610, 20604, 20605, "认购", "场内基金认购确认", "请输入认购金额",
            "_subscriptionSumTF", kTradeCtrlBuyAmount, "btn_buy_normal.png", "btn_buy_on.png",
-           QRectF(10, 220, 300, 37), kCtrlCash, true);
-const FundFormMember kLOFPurchaseMember = Member(
-    "LOFPurchase", 20610, 20602, 20603, "申购", "场内基金申购确认", "请输入申购金额", "_subscriptionSumTF",
-    kTradeCtrlBuyAmount, "btn_buy_normal.png", "btn_buy_on.png", QRectF(10, 220, 300, 37), kCtrlCash, true);
+           QRectF(10, 220, 300, 37), kTradeFieldUsableCash, true);
+const FundFormMember kLOFPurchaseMember =
+    Member("LOFPurchase", 20610, 20602, 20603, "申购", "场内基金申购确认", "请输入申购金额",
+           "_subscriptionSumTF", kTradeCtrlBuyAmount, "btn_buy_normal.png", "btn_buy_on.png",
+           QRectF(10, 220, 300, 37), kTradeFieldUsableCash, true);
 const FundFormMember kLOFRedeemMember =
     Member("LOFRedeem", 20601, 20606, 20607, "赎回", "场内基金赎回确认", "请输入赎回份额",
            "_subscriptionSumTF", kTradeCtrlSellAmount, "btn_sale_normal.png", "btn_sale_on.png",
-           QRectF(10, 120, 300, 37), kCtrlShares, false);
+           QRectF(10, 120, 300, 37), kTradeCtrlOrderSellAble, false);
 // The conversion's out side: its name and shares; the in side's name is an outlet of its own.
 const FundFormMember kLOFTransformMember = [] {
   FundFormMember m = Member("LOFTransform", 20601, 20608, 20609, "转换", "场内基金转换确认", "请输入转换份额",
                             "_subscriptionSumTF", kTradeCtrlFundTransformUnits, "btn_buy_normal.png",
-                            "btn_buy_on.png", QRectF(10, 155, 300, 37), kCtrlShares, false);
+                            "btn_buy_on.png", QRectF(10, 155, 300, 37), kTradeCtrlOrderSellAble, false);
   m.codeOutlet = "_fundCodeOutTF";
-  m.labels = {{kCtrlName, "_fundOutName"}, {kCtrlShares, "_usableMoney"}};
+  m.labels = {{kTradeFieldName, "_fundOutName"}, {kTradeCtrlOrderSellAble, "_usableMoney"}};
   m.submitEndsLine = true;
   return m;
 }();
@@ -102,7 +101,7 @@ void LOFForm::willDisappear() {
 }
 
 void LOFForm::clearData() {
-  if (QLabel* name = label(kCtrlName)) name->clear();
+  if (QLabel* name = label(kTradeFieldName)) name->clear();
 }
 
 void LOFForm::clearState() {
@@ -197,21 +196,21 @@ void LOFTransform::didReceiveTBViewCellSelected(const QVariant& object) {
 }
 
 bool LOFTransform::takeControl(int ctrlId, const QString& text) {
-  if (ctrlId == kCtrlName) {
-    QLabel* name = _bTransOutEdit ? label(kCtrlName) : m_inName.data();
+  if (ctrlId == kTradeFieldName) {
+    QLabel* name = _bTransOutEdit ? label(kTradeFieldName) : m_inName.data();
     if (name) name->setText(text);
     return true;
   }
   // The in side's shares are not shown.
-  if (ctrlId == kCtrlShares) {
-    if (_bTransOutEdit && label(kCtrlShares)) label(kCtrlShares)->setText(text);
+  if (ctrlId == kTradeCtrlOrderSellAble) {
+    if (_bTransOutEdit && label(kTradeCtrlOrderSellAble)) label(kTradeCtrlOrderSellAble)->setText(text);
     return true;
   }
   return false;
 }
 
 void LOFTransform::clearData() {
-  QLabel* name = _bTransOutEdit ? label(kCtrlName) : m_inName.data();
+  QLabel* name = _bTransOutEdit ? label(kTradeFieldName) : m_inName.data();
   if (name) name->clear();
 }
 
@@ -232,7 +231,7 @@ void LOFTransform::clearState() {
 std::optional<std::vector<std::pair<int, QString>>> LOFTransform::submitPairs() {
   const QString out = codeField() ? codeField()->text().trimmed() : QString();
   const QString in = m_inField ? m_inField->text().trimmed() : QString();
-  const QString outName = label(kCtrlName) ? label(kCtrlName)->text().trimmed() : QString("");
+  const QString outName = label(kTradeFieldName) ? label(kTradeFieldName)->text().trimmed() : QString("");
   const QString inName = m_inName ? m_inName->text().trimmed() : QString("");
   const QString shares = amountField() ? amountField()->text().trimmed() : QString();
   if (!checkProductCodeValid(out) || !checkProductCodeValid(in) || !checkBuyAmountValid(shares))

@@ -1,6 +1,7 @@
 #include "trade/fund/lof_grid.h"
 
 #include "comm/answer_structs.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "platform/notification_center.h"
 #include "trade/kit/trade_data_grid.h"
@@ -14,7 +15,7 @@ QString LOFGrid::requestText() {
   if (!_tradeDataGridCompoment) return QString();
   return QStringLiteral("[%1]\r\nid=%2\r\n")
       .arg(_tradeDataGridCompoment->getDataGridInstanceId())
-      .arg(kLOFHoldingsRequestId);
+      .arg(kRequestIdLOFHoldings);
 }
 
 void LOFGrid::dataGridRequest(bool wait) {

@@ -11,7 +11,6 @@
 #include "trade/kit/trade_business_base.h"
 #include "trade/kit/trade_text_handler.h"
 
-inline constexpr int kLOFHoldingsRequestId = 20503;
 inline constexpr const char* kLOFHoldingNotification = "LOF_GPCC_Notification";
 inline constexpr const char* kLOFCodeKey = "LOF_CODE";
 

@@ -9,6 +9,7 @@
 
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/request_ids.h"
 #include "config/page_ids.h"
 #include "kit/app_paths.h"
 #include "kit/vz_file.h"
@@ -205,10 +206,11 @@ void WebFXBase::setData(CVZStuffBaseStruct* answer) {
 
 // The risk level page.
 
-WebFXCX::WebFXCX(QWidget* parent) : WebFXBase(kWebFXRequestLevel, kWebFXLevelLine, kWebFXLevelFile, parent) {}
+WebFXCX::WebFXCX(QWidget* parent)
+    : WebFXBase(kRequestIdFundRiskLevel, kWebFXLevelLine, kWebFXLevelFile, parent) {}
 
 WebFXCX::WebFXCX(VZNibDecoding decoding, QWidget* parent)
-    : WebFXBase(kWebFXRequestLevel, kWebFXLevelLine, kWebFXLevelFile, decoding, parent) {}
+    : WebFXBase(kRequestIdFundRiskLevel, kWebFXLevelLine, kWebFXLevelFile, decoding, parent) {}
 
 void WebFXCX::onFinishInflate() {
   WebFXBase::onFinishInflate();
@@ -247,10 +249,10 @@ void WebFXCX::takeResult(const QVariantMap& result) {
 
 // The questionnaire.
 
-WebFXCP::WebFXCP(QWidget* parent) : WebFXBase(kWebFXRequestAsk, kWebFXAskLine, kWebFXAskFile, parent) {}
+WebFXCP::WebFXCP(QWidget* parent) : WebFXBase(kRequestIdFundRiskAsk, kWebFXAskLine, kWebFXAskFile, parent) {}
 
 WebFXCP::WebFXCP(VZNibDecoding decoding, QWidget* parent)
-    : WebFXBase(kWebFXRequestAsk, kWebFXAskLine, kWebFXAskFile, decoding, parent) {}
+    : WebFXBase(kRequestIdFundRiskAsk, kWebFXAskLine, kWebFXAskFile, decoding, parent) {}
 
 void WebFXCP::onFinishInflate() {
   WebFXBase::onFinishInflate();

@@ -22,8 +22,6 @@
 class CVZStuffTextStruct;
 struct VZWebNavigation;
 
-inline constexpr int kWebFXRequestLevel = 20515;
-inline constexpr int kWebFXRequestAsk = 20514;
 inline constexpr const char* kWebFXLevelFile = "wv_risk_level.html";
 inline constexpr const char* kWebFXAskFile = "wv_risk_ask.html";
 inline constexpr const char* kWebFXLevelLine =

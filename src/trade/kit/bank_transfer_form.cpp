@@ -12,6 +12,7 @@
 #include "comm/trade_request_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
+#include "platform/strings_table.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/soft_keyboard.h"
@@ -287,8 +288,7 @@ VZTableViewCell* BankTransferForm::createCellWithFind(VZTableView* table, int ro
 
 VZTableViewCell* BankTransferForm::tableCellInRow(VZTableView* table, int kind) {
   const TransferRow& r = m_config.rows[size_t(kind)];
-  if (r.entry == TransferEntry::Button)
-    return buttonCell(table, VZTransferButtonTitle(r.caption), r.group, false);
+  if (r.entry == TransferEntry::Button) return buttonCell(table, VZNormalName(r.caption), r.group, false);
   return textCell(table, kind, kBankSecTextNib, m_values[size_t(kind)]);
 }
 
@@ -452,7 +452,7 @@ TransferFormConfig SecToBank::configuration() {
                .tag = 24,
                .entry = E::Shown,
                .ctrl = kTradeCtrlBankOutTransferable,
-               .fieldTag = 25},
+               .fieldTag = kTransferReadOnlyTag},
               {.caption = "转账金额",
                .tag = 22,
                .entry = E::Plain,
@@ -465,7 +465,7 @@ TransferFormConfig SecToBank::configuration() {
       .listCtrl = kTradeCtrlBankOutRow,
       .confirmTextIds = {3015},
       .buttonReuseId = kCellCtbButton,
-      .readOnlyFieldTag = 25,
+      .readOnlyFieldTag = kTransferReadOnlyTag,
       .deviceLine = true,
       .fieldScrollY = 75,
       .buttonSection = true,

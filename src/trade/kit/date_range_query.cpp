@@ -20,6 +20,7 @@
 #include "trade/kit/login_form_widgets.h"
 #include "trade/kit/rzrq_data_grid.h"
 #include "trade/kit/trade_back_button.h"
+#include "trade/kit/trade_request.h"
 #include "ui/frame_work.h"
 #include "ui/qs_config_loader.h"
 
@@ -40,16 +41,12 @@ QString Lines(std::initializer_list<QString> lines, bool lastLineEnd = true) {
 // The cash flow's query sends this control as 0 besides its dates.
 constexpr int kCtrlFlowExtra = 11;
 
-QString Pair(int n, int id, const QString& value) {
-  return QStringLiteral("ctrlid_%1=%2\r\nctrlvalue_%1=%3\r\n").arg(n).arg(QString::number(id), value);
-}
-
 QString ReqCtrl(int reqctrl) {
   return QStringLiteral("reqctrl=%1").arg(reqctrl);
 }
 
 QString DatePairs(const DateRangeQueryInput& in, int first = 0) {
-  return Pair(first, kTradeCtrlStartDate, in.start) + Pair(first + 1, kTradeCtrlEndDate, in.end);
+  return VZCtrlPair(first, kTradeCtrlStartDate, in.start) + VZCtrlPair(first + 1, kTradeCtrlEndDate, in.end);
 }
 
 QVariant HistoryText(const char* id, const DateRangeQueryInput& in) {
@@ -61,12 +58,12 @@ QVariant HistoryText(const char* id, const DateRangeQueryInput& in) {
 QVariant DebtText(const char* id, const DateRangeQueryInput& in) {
   return Lines({QStringLiteral("id=") + QLatin1String(id), ReqCtrl(kTradeReqCtrlRefresh),
                 QStringLiteral("ctrlcount=3")}) +
-         DatePairs(in) + Pair(2, kTradeCtrlStrategy, QString::number(in.choice));
+         DatePairs(in) + VZCtrlPair(2, kTradeCtrlStrategy, QString::number(in.choice));
 }
 
 // The repaid debts' and the delivery note's split text: the grid's paging pairs 0 and 1 go between.
 QVariant SplitText(const QString& id, const DateRangeQueryInput& in) {
-  QString right = DatePairs(in, 2) + Pair(4, kTradeCtrlStrategy, QStringLiteral("1"));
+  QString right = DatePairs(in, 2) + VZCtrlPair(4, kTradeCtrlStrategy, QStringLiteral("1"));
   right.chop(2);
   return QVariantMap{
       {QString::fromLatin1(kDateRangeLeftPartKey),
@@ -79,12 +76,12 @@ QVariant FlowText(const DateRangeQueryInput& in) {
   const QString id = QString::number(in.labelId.trimmed().toInt());
   if (in.start == in.end) return Lines({QStringLiteral("id=") + id, QStringLiteral("ctrlcount=2")});
   return Lines({QStringLiteral("id=") + id, QStringLiteral("ctrlcount=5")}) + DatePairs(in) +
-         Pair(2, kCtrlFlowExtra, QStringLiteral("0"));
+         VZCtrlPair(2, kCtrlFlowExtra, QStringLiteral("0"));
 }
 
 QVariant DetailText(const DateRangeQueryInput& in) {
   QString text = Lines({QStringLiteral("id=20113"), QStringLiteral("ctrlcount=5")}) + DatePairs(in) +
-                 Pair(2, kTradeFieldCode, QStringLiteral("-1"));
+                 VZCtrlPair(2, kTradeFieldCode, QStringLiteral("-1"));
   text.chop(2);
   return text;
 }
@@ -96,7 +93,8 @@ QVariant FundHistoryText(const DateRangeQueryInput& in) {
 
 QVariant FundDetailText(const DateRangeQueryInput& in) {
   return Lines({QStringLiteral("id=20117"), QStringLiteral("ctrlcount=4")}) + DatePairs(in) +
-         Pair(2, kTradeCtrlFirstRow, QStringLiteral("0")) + Pair(3, kTradeCtrlRowCount, QStringLiteral("20"));
+         VZCtrlPair(2, kTradeCtrlFirstRow, QStringLiteral("0")) +
+         VZCtrlPair(3, kTradeCtrlRowCount, QStringLiteral("20"));
 }
 
 const QRectF kSearch(10, 62, 300, 37);

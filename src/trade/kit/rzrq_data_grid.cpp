@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kCodeDataId = kTradeFieldCode;
 constexpr const char* kTradeNotification = "RZRQ_TRADE_Notification";
 constexpr const char* kCancelNotification = "RZRQ_WTCD_Notification";
 constexpr const char* kCollateralCancelNotification = "RZRQ_DBPHZCD_Notification";
@@ -51,14 +50,10 @@ int NextPairIndex(const QString& caller) {
 }
 
 // "ctrlid_N=<id>\r\nctrlvalue_N=<value>\r\n".
-QString Pair(int n, int id, const QString& value) {
-  return QStringLiteral("ctrlid_%1=%2\r\nctrlvalue_%1=%3\r\n").arg(n).arg(QString::number(id), value);
-}
-
 // The page's first row and row count as pairs n and n + 1.
 QString PagePairs(int n, int startRow, int rows) {
-  return Pair(n, kTradeCtrlFirstRow, QString::number(startRow)) +
-         Pair(n + 1, kTradeCtrlRowCount, QString::number(rows));
+  return VZCtrlPair(n, kTradeCtrlFirstRow, QString::number(startRow)) +
+         VZCtrlPair(n + 1, kTradeCtrlRowCount, QString::number(rows));
 }
 
 }  // namespace
@@ -85,8 +80,9 @@ QString Request(const RZRQGridRequest& in, std::optional<int> reqctrl, int count
 
 // A paged refresh of list kind 0 or 1 (a debt list's open or repaid debts).
 QString KindRequest(const RZRQGridRequest& in, int kind) {
-  return Request(in, kTradeReqCtrlRefresh, 3,
-                 Pair(0, kTradeCtrlStrategy, QString::number(kind)) + PagePairs(1, in.startRow, in.rows));
+  return Request(
+      in, kTradeReqCtrlRefresh, 3,
+      VZCtrlPair(0, kTradeCtrlStrategy, QString::number(kind)) + PagePairs(1, in.startRow, in.rows));
 }
 
 }  // namespace
@@ -99,8 +95,8 @@ QString VZRZRQGridRequestText(const RZRQGridRequest& in) {
     return KindRequest(in, 0);
   if (In(p, {kPageMarginFundDetail, kPageMarginFundDetailMore}))
     return Request(in, std::nullopt, 4,
-                   Pair(0, kTradeCtrlStartDate, in.startDate) + Pair(1, kTradeCtrlEndDate, in.endDate) +
-                       PagePairs(2, in.startRow, in.rows));
+                   VZCtrlPair(0, kTradeCtrlStartDate, in.startDate) +
+                       VZCtrlPair(1, kTradeCtrlEndDate, in.endDate) + PagePairs(2, in.startRow, in.rows));
   if (In(p, {kPageMarginDayTrade, kPageMarginDayTradeMore})) return KindRequest(in, 1);
   if (In(p, {kPageMarginFinancingRepaid, kPageMarginLendingRepaid, kPageMarginDeliveryNote}))
     return in.callerParts.isEmpty()
@@ -184,7 +180,7 @@ void RZRQDataGridComponent::setData(CVZStuffBaseStruct* answer) {
   if (answer && answer->IsTableData()) {
     _arrayStockCode.clear();
     if (auto* texts = static_cast<CVZStuffTableStruct*>(answer)->GetBodyText()) {
-      if (const CVZArrayPtr<CVZString16>* codes = texts->FindObj(kCodeDataId)) {
+      if (const CVZArrayPtr<CVZString16>* codes = texts->FindObj(kTradeFieldCode)) {
         for (int r = 0; r < codes->GetSize(); ++r) {
           const CVZString16* cell = codes->GetAt(r);
           _arrayStockCode.append(

@@ -333,9 +333,9 @@ void TableChedanGj::setData(CVZStuffBaseStruct* answer) {
     if (const long* total = extras->FindObj(kDataIdTotalRows)) _rows = int(VZClampTableTotal(*total));
   }
   for (int i = 0; i < kChedanFieldCount; ++i) fillColumn(table, getKeyAtIndex(i), _wtFields[i], nullptr);
-  fillColumn(table, kChedanDataCode, _wtStockCode, nullptr);
+  fillColumn(table, kTradeFieldCode, _wtStockCode, nullptr);
   if (auto* colours = table->GetBodyTextClr())
-    setColorArrayData(colours->FindObj(kChedanDataName), _wtStockNameClrAry);
+    setColorArrayData(colours->FindObj(kTradeFieldName), _wtStockNameClrAry);
   reloadData();
   if (_bupdate && !_wtFields[0].isEmpty() && tableView())
     tableView()->scrollToRowAtIndexPath({0, 0}, VZTableViewScrollPosition::Top, false);

@@ -426,25 +426,25 @@ std::optional<QString> TradeAction::refreshText() {
   const TradeDirection* row = direction();
   if (!row) return std::nullopt;
   return VZFillTradeTemplate(
-      kRefreshTemplate,
-      {int(getInstanceId()), row->protocolId, int(kCtrlCode), FieldText(m_pStockCode), int(kCtrlPrice),
-       FieldText(m_pPrice), row->amountCtrl, FieldText(m_pAmount), TradeArg::DeviceLine()});
+      kRefreshTemplate, {int(getInstanceId()), row->protocolId, int(kTradeFieldCode), FieldText(m_pStockCode),
+                         int(kTradeFieldOrderPrice), FieldText(m_pPrice), row->amountCtrl,
+                         FieldText(m_pAmount), TradeArg::DeviceLine()});
 }
 
 std::optional<QString> TradeAction::lookupText(const QString& code) {
   const TradeDirection* row = direction();
   if (!row) return std::nullopt;
-  return VZFillTradeTemplate(
-      kLookupTemplate, {int(getInstanceId()), row->protocolId, kTradeReqTypeValueChanged, int(kCtrlCode),
-                        code.trimmed(), row->lookupCtrl, TradeArg::DeviceLine()});
+  return VZFillTradeTemplate(kLookupTemplate,
+                             {int(getInstanceId()), row->protocolId, kTradeReqTypeValueChanged,
+                              int(kTradeFieldCode), code.trimmed(), row->lookupCtrl, TradeArg::DeviceLine()});
 }
 
 std::optional<QString> TradeAction::priceChangeText() {
   const TradeDirection* row = direction();
   if (!row) return std::nullopt;
-  return VZFillTradeTemplate(
-      kPriceTemplate, {int(getInstanceId()), row->protocolId, kTradeReqTypeValueChanged, int(kCtrlPrice),
-                       FieldText(m_pPrice), row->priceCtrl, TradeArg::DeviceLine()});
+  return VZFillTradeTemplate(kPriceTemplate, {int(getInstanceId()), row->protocolId,
+                                              kTradeReqTypeValueChanged, int(kTradeFieldOrderPrice),
+                                              FieldText(m_pPrice), row->priceCtrl, TradeArg::DeviceLine()});
 }
 
 void TradeAction::requestData(bool queued) {
@@ -637,9 +637,9 @@ void TradeAction::offerStrategies(const QStringList& names) {
 }
 
 void TradeAction::showBookControl(int id, const QString& text) {
-  TableMaiMaiPan* table = id == kCtrlBookRight  ? m_pTableRMaiMaiPan
-                          : id == kCtrlBookLeft ? m_pTableLMaiMaiPan
-                                                : nullptr;
+  TableMaiMaiPan* table = id == kTradeCtrlOrderBookAsks   ? m_pTableRMaiMaiPan
+                          : id == kTradeCtrlOrderBookBids ? m_pTableLMaiMaiPan
+                                                          : nullptr;
   // The panel's book, once in, stays the page's one book (its pushes keep it current).
   if (table && !(wt_MaiMaiPan && wt_MaiMaiPan->showsBookOfCurCode())) table->setAryData(text);
 }
@@ -655,33 +655,33 @@ void TradeAction::fillFromControls(CVZStuffCtrlStruct* ctrl) {
     const unsigned long kind = c.type >> kVZCtrlTypeClassShift;
     const QString text = CopyVZStringToNsString(c.text);
     const QColor colour = ColourOf(colours->GetAt(c.index));
-    if (id == kCtrlName && kind == kKindDisplay && !text.isEmpty()) {
+    if (id == kTradeFieldName && kind == kKindDisplay && !text.isEmpty()) {
       SetText(m_pStockName, text);
-    } else if (id == kCtrlPrice && kind == kKindValue) {
+    } else if (id == kTradeFieldOrderPrice && kind == kKindValue) {
       if (m_pPrice) m_pPrice->setText(text);
-    } else if ((id == kCtrlBuyAble || id == kCtrlSellAble) && kind == kKindDisplay) {
+    } else if ((id == kTradeCtrlOrderBuyAble || id == kTradeCtrlOrderSellAble) && kind == kKindDisplay) {
       if (const std::optional<QString> able = availableIn(text)) {
         a.able = *able;
         a.ableSet = true;
       }
-    } else if (id == kCtrlUpper && kind == kKindDisplay) {
+    } else if (id == kTradeCtrlOrderUpperLimit && kind == kKindDisplay) {
       a.upper = text;
-    } else if (id == kCtrlLower && kind == kKindDisplay) {
+    } else if (id == kTradeCtrlOrderLowerLimit && kind == kKindDisplay) {
       a.lower = text;
       a.lowerColour = colour;
-    } else if ((id == kCtrlBookRight || id == kCtrlBookLeft) && kind == kKindBook) {
+    } else if ((id == kTradeCtrlOrderBookAsks || id == kTradeCtrlOrderBookBids) && kind == kKindBook) {
       showBookControl(id, text);
-    } else if (id == kCtrlMarket && kind == kKindDisplay) {
+    } else if (id == kTradeCtrlOrderMarket && kind == kKindDisplay) {
       MarketCode = text.trimmed();
       const std::optional<QStringList> stored =
           storedList(QString::fromLatin1(kTradeStrategyDefault) + MarketCode);
       m_strategies = stored.value_or(QStringList());
       if (stored) offerStrategies(m_strategies);
       showMarketSwitch();
-    } else if (id == kCtrlBondFull && kind == kKindDisplay && !text.isEmpty()) {
+    } else if (id == kTradeCtrlOrderBondFullPrice && kind == kKindDisplay && !text.isEmpty()) {
       a.bondFull = text;
       a.fullColour = colour;
-    } else if (id == kCtrlBondInterest && kind == kKindDisplay && !text.isEmpty()) {
+    } else if (id == kTradeCtrlOrderBondInterest && kind == kKindDisplay && !text.isEmpty()) {
       a.bondInterest = text;
       a.interestColour = colour;
     }

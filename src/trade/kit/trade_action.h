@@ -58,23 +58,6 @@ inline constexpr const char* kTradeRiskTitle = "风险提示";
 // checkMarketOrder's answer when the form has said why itself.
 inline constexpr int kTradeCheckSaid = -1;
 
-// Control ids of the form's answers.
-enum TradeFormCtrl : int {
-  kCtrlCode = kTradeFieldCode,
-  kCtrlName = kTradeFieldName,
-  kCtrlPrice = kTradeFieldOrderPrice,
-  kCtrlBuyAble = kTradeCtrlOrderBuyAble,
-  kCtrlSellAble = kTradeCtrlOrderSellAble,
-  kCtrlUpper = kTradeCtrlOrderUpperLimit,
-  kCtrlLower = kTradeCtrlOrderLowerLimit,
-  kCtrlBookRight = kTradeCtrlOrderBookAsks,
-  kCtrlBookLeft = kTradeCtrlOrderBookBids,
-  kCtrlMarket = kTradeCtrlOrderMarket,
-  kCtrlBondFull = kTradeCtrlOrderBondFullPrice,
-  kCtrlBondInterest = kTradeCtrlOrderBondInterest,
-  kCtrlStrategy = kTradeCtrlStrategy,
-};
-
 // The server's text ids the form acts on.
 enum TradeFormText : int {
   kTextBuyAccepted = 3004,

@@ -35,7 +35,6 @@ constexpr const char* kBuyConfirmTemplate =
     "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=1\r\n";
 constexpr const char* kActionOrderConfirmTemplate = "[%d]\r\nid=%d\r\nreqctrl=%d\r\n";
 constexpr const char* kRiskAckTemplate = "[%d]\r\nid=%d\r\n";
-constexpr const char* kNormalNames = "NormalNames";
 constexpr const char* kPriceLine = "价格";
 constexpr const char* kStrategyLine = "委托策略：";
 constexpr const char* kIndent = "      ";
@@ -102,12 +101,12 @@ int TradeAction::checkAmount(const QString& amount) const {
 
 void TradeAction::showMessage(int code) {
   const QString key = QString::fromLatin1(kTradeMessageKey).arg(code);
-  QX_UI_Public_Proxy::ShowTipNs(VZLocalizedString(key, QString::fromLatin1(kNormalNames)));
+  QX_UI_Public_Proxy::ShowTipNs(VZNormalName(key));
 }
 
 void TradeAction::showFormMessage(int code) const {
   const QString key = QString::fromLatin1(m_messageKey).arg(code);
-  QX_UI_Public_Proxy::ShowTipNs(VZLocalizedString(key, QString::fromLatin1(kNormalNames)));
+  QX_UI_Public_Proxy::ShowTipNs(VZNormalName(key));
 }
 
 // ---- Submitting
@@ -159,14 +158,14 @@ std::optional<QString> TradeAction::orderText(const QString& code, const QString
   if (!row) return std::nullopt;
   const int instance = getInstanceId();
   if (!m_bSJWT) {
-    return VZFillTradeTemplate(kLimitOrderTemplate,
-                               {instance, row->protocolId, row->orderCtrl, int(kCtrlCode), code,
-                                int(kCtrlPrice), price, row->amountCtrl, amount, TradeArg::DeviceLine()});
+    return VZFillTradeTemplate(kLimitOrderTemplate, {instance, row->protocolId, row->orderCtrl,
+                                                     int(kTradeFieldCode), code, int(kTradeFieldOrderPrice),
+                                                     price, row->amountCtrl, amount, TradeArg::DeviceLine()});
   }
   return VZFillTradeTemplate(
       kMarketOrderTemplate,
-      {instance, row->protocolId, row->orderCtrl, int(kCtrlCode), code, int(kCtrlPrice), price,
-       row->amountCtrl, amount, int(kCtrlStrategy), strategyKey(), TradeArg::DeviceLine()});
+      {instance, row->protocolId, row->orderCtrl, int(kTradeFieldCode), code, int(kTradeFieldOrderPrice),
+       price, row->amountCtrl, amount, int(kTradeCtrlStrategy), strategyKey(), TradeArg::DeviceLine()});
 }
 
 std::optional<QString> TradeAction::confirmText(int protocolId, int reqctrl) {

@@ -119,6 +119,7 @@ int VZTradeSendLockLogin(int pageId, int instanceId, const TradeLoginValues& v) 
 
 int VZTradeSendSmsCodeRequest(int instanceId, const TradeLoginValues& v) {
   NameAccount(v.account);
+  // The protocol sends the SMS code's request under this page id.
   return VZSendTradeLoginBlock(kTradeLoginNormal, kPageMarginHistoryTrades, instanceId, VZTradeFourFields(v));
 }
 

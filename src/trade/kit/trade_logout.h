@@ -7,8 +7,8 @@
 
 #include "comm/trade_request_ids.h"
 
-// "[%d]\r\nid=%d\r\nreqctrl=%d\r\n": instance id, 1817, kTradeReqCtrlLogout; sent as a plain (type 0)
-// request.
+// "[%d]\r\nid=%d\r\nreqctrl=%d\r\n": instance id, kRequestIdTradeLogout, kTradeReqCtrlLogout; sent as a plain
+// (type 0) request.
 inline constexpr char kTradeLogoutTemplate[] = "[%d]\r\nid=%d\r\nreqctrl=%d\r\n";
 
 // Removes "GPCode" and both re-login records, sets "isExitWeiTuo" "YES" and "isRZRQXYLogin" "FALSE",

@@ -146,3 +146,8 @@ int VZSendTradePasswordTemplate(int pageId, int instanceId, bool queue, const ch
 void VZSetTradeRequestSink(TradeRequestSink sink) {
   Sink() = std::move(sink);
 }
+
+QString VZCtrlPair(int n, int id, const QString& value) {
+  return QStringLiteral("ctrlid_%1=%2\r\nctrlvalue_%1=%3\r\n")
+      .arg(QString::number(n), QString::number(id), value);
+}

@@ -48,6 +48,9 @@ class TradeArg {
 // not match in number and kind or a text value holds CR or LF.
 std::optional<QString> VZFillTradeTemplate(const char* templ, std::initializer_list<TradeArg> args);
 
+// One numbered control pair of a request text: "ctrlid_<n>=<id>" and "ctrlvalue_<n>=<value>", a line each.
+QString VZCtrlPair(int n, int id, const QString& value);
+
 struct TradeRequest {
   int requestType = kTradeRequestBusiness;
   int pageId = 0;

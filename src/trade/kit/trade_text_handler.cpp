@@ -15,7 +15,6 @@
 namespace {
 
 constexpr const char* kTextHandlerSegment = "default";
-constexpr const char* kNormalNames = "NormalNames";
 constexpr const char16_t* kAlertTitle = u"信息提示";
 constexpr const char16_t* kAlertButton = u"确定";
 
@@ -57,7 +56,7 @@ void TradeTextEffects::ShowAlert(const QString& title, const QString& text) {
 }
 
 QString TradeTextEffects::NormalName(const QString& key) {
-  return VZLocalizedString(key, QString::fromLatin1(kNormalNames));
+  return VZNormalName(key);
 }
 
 void TradeTextEffects::StartOneShot(int ms, std::function<void()> fn) {

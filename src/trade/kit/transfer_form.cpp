@@ -10,10 +10,6 @@
 #include "trade/kit/trade_request.h"
 #include "ui/common_process.h"
 
-QString VZTransferButtonTitle(const char* key) {
-  return VZLocalizedString(QString::fromLatin1(key), QStringLiteral("NormalNames"));
-}
-
 TransferForm::TransferForm(TransferFormConfig config, QWidget* parent)
     : CompView(parent), m_config(std::move(config)) {
   setUp();

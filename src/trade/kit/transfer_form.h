@@ -114,6 +114,3 @@ class TransferForm : public CompView,
  private:
   void setUp();
 };
-
-// The title of a button row's key in "NormalNames".
-QString VZTransferButtonTitle(const char* key);

@@ -29,6 +29,8 @@ enum class TransferShownRule {
 };
 
 inline constexpr int kTransferCellOther = 2050;
+// The tag of the nib field a form shows its read-only value in.
+inline constexpr int kTransferReadOnlyTag = 25;
 
 struct TransferRow {
   // The caption, or for a button the key of its title in "NormalNames".

@@ -512,14 +512,14 @@ void RZRQAction::applyControls(CVZStuffCtrlStruct* ctrl) {
       case kTradeCtrlMarketIndex:
         takeStrategies(trimmed);
         break;
-      case kCtrlBuyAble:
-      case kCtrlSellAble:
+      case kTradeCtrlOrderBuyAble:
+      case kTradeCtrlOrderSellAble:
         showAvailable(text);
         break;
-      case kCtrlUpper:
+      case kTradeCtrlOrderUpperLimit:
         fill(upperLabel());
         break;
-      case kCtrlLower:
+      case kTradeCtrlOrderLowerLimit:
         if (!currentPricePage) fill(lowerLabel());
         break;
       case kTradeCtrlMarginUsableCash:

@@ -28,21 +28,9 @@ enum SecToBankKind { kS2BBank = 0, kS2BFund = 1, kS2BShown = 2, kS2BAmount = 3 }
 
 constexpr unsigned long kKindList = kVZCtrlTypeDisplay;  // the credit form's bank list comes as class 0
 
-// The amount of a transferable-amount control: its second line (a caption line first), or the whole text
-// without a line break.
-QString SecondLine(const QString& text) {
-  const int br = int(text.indexOf(QLatin1Char('\n')));
-  if (br < 0) return text;
-  const QString rest = text.mid(br + 1);
-  const int next = int(rest.indexOf(QLatin1Char('\n')));
-  return next < 0 ? rest : rest.left(next);
-}
-
 QString Pairs(const std::vector<std::pair<int, QString>>& pairs) {
   QString text;
-  for (size_t n = 0; n < pairs.size(); ++n)
-    text +=
-        QStringLiteral("ctrlid_%1=%2\r\nctrlvalue_%1=%3\r\n").arg(n).arg(pairs[n].first).arg(pairs[n].second);
+  for (size_t n = 0; n < pairs.size(); ++n) text += VZCtrlPair(int(n), pairs[n].first, pairs[n].second);
   return text;
 }
 
@@ -199,7 +187,7 @@ bool RZRQBankTransfer::applyCreditControls(CVZStuffCtrlStruct* ctrl) {
     } else if (id == kTradeCtrlCreditTransferable && !m_toSecurities) {
       if (kind != kKindList) return false;
       const QString text = CopyVZStringToNsString(c.text);
-      if (!text.isNull()) m_values[kS2BShown] = SecondLine(text);
+      if (!text.isNull()) m_values[kS2BShown] = afterFirstLine(text);  // a caption line, then the amount
       const std::optional<VZDecimal> value =
           m_values[kS2BShown] ? VZDecimal::Parse(m_values[kS2BShown]->trimmed()) : std::nullopt;
       if ((type & kVZCtrlTypeHidden) || !value || value->IsZero()) m_flags[kS2BShown] = false;
@@ -393,7 +381,7 @@ TransferFormConfig RZRQSecToBank::configuration() {
                .tag = 24,
                .entry = E::Shown,
                .ctrl = kTradeCtrlCreditTransferable,
-               .fieldTag = 25},
+               .fieldTag = kTransferReadOnlyTag},
               {.caption = "转账金额",
                .tag = 22,
                .entry = E::Plain,
@@ -406,7 +394,7 @@ TransferFormConfig RZRQSecToBank::configuration() {
       .listCtrl = kTradeCtrlCreditBanks,
       .confirmTextIds = {3015},
       .buttonReuseId = kCellCtbButton,
-      .readOnlyFieldTag = 25,
+      .readOnlyFieldTag = kTransferReadOnlyTag,
       .fieldScrollY = 75,
       .buttonSection = true,
       // The server's transferable amount stays when the typed values go (after a send or a refusal).

@@ -127,7 +127,7 @@ std::optional<QString> VZCollateralCancelText(int instanceId, const RZRQKeptRow&
   const std::optional<QString> order = row.value(kTradeFieldContract), code = row.value(kTradeFieldCode);
   if (!order || !code) return {};
   return VZFillTradeTemplate(kCollateralTemplate,
-                             {instanceId, kCollateralCancelRequestId, kTradeReqCtrlBalanceQuery,
+                             {instanceId, kRequestIdCollateralCancel, kTradeReqCtrlBalanceQuery,
                               kTradeFieldContract, *order, kTradeFieldCode, *code});
 }
 
@@ -241,8 +241,8 @@ TrustCancel::TrustCancel(VZNibDecoding decoding, QWidget* parent)
 void TrustCancel::rowTapped(const QVariant& object) {
   if (object.typeId() != QMetaType::QVariantMap) return;
   const int row = object.toMap().value(QLatin1String(kFundIndexKey)).toString().toInt();
-  sendCancel(VZFillTradeTemplate(kTrustTemplate,
-                                 {int(getInstanceId()), kTrustCancelRequestId, kTradeReqTypeKeyDown, row}));
+  sendCancel(VZFillTradeTemplate(
+      kTrustTemplate, {int(getInstanceId()), kRequestIdCreditOrderCancel, kTradeReqTypeKeyDown, row}));
 }
 
 std::vector<TradeTextRow> TrustCancel::textRows() {
@@ -251,8 +251,8 @@ std::vector<TradeTextRow> TrustCancel::textRows() {
     QPointer<TrustCancel> self(this);
     showServerConfirm(QString::fromUtf8(kTrustTitle), text, [self] {
       if (!self) return;
-      self->sendCancel(
-          VZFillTradeTemplate("[%d]\r\nid=%d\r\n", {int(self->getInstanceId()), kTrustCancelConfirmId}));
+      self->sendCancel(VZFillTradeTemplate("[%d]\r\nid=%d\r\n",
+                                           {int(self->getInstanceId()), kRequestIdCreditOrderCancelConfirm}));
     });
   }));
   rows.push_back(Row(3050, TradeTextAction::None, true, OpenCreditLogin));

@@ -26,10 +26,6 @@
 class CVZStuffTextStruct;
 class VZBarButtonItem;
 
-inline constexpr int kTrustCancelRequestId = 2012;
-inline constexpr int kTrustCancelConfirmId = 2013;
-inline constexpr int kCollateralCancelRequestId = 1965;
-
 // A tapped row as the grid posts it: the column data ids (decimal texts) and the row's cells.
 struct RZRQKeptRow {
   QStringList ids;

@@ -96,7 +96,7 @@ void RZRQTranRec::onFinishInflate() {
     QLabel* label = titleLabel(i);
     if (!label) continue;
     const QString title = QString::fromUtf8(l.titles[i]);
-    label->setText(l.localized ? VZLocalizedString(title, QStringLiteral("NormalNames")) : title);
+    label->setText(l.localized ? VZNormalName(title) : title);
   }
   if (_freshBtn) {
     TradeConfirm::initBtnStyle(_freshBtn, QStringLiteral("refresh_btn_bg.png"),

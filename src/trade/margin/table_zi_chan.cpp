@@ -123,7 +123,7 @@ void TableZiChan::requestData(bool queued) {
   setParentViewWaitViewActivity(true);
   TradeRequest request;
   request.requestType = kTradeRequestBusiness;
-  // The server answers the assets under the trading home's page, whichever list asks.
+  // The server answers the assets under the buy page's id, whichever list asks.
   request.pageId = kPageTradeBuy;
   request.instanceId = getInstanceId();
   request.text = _type == kZiChanZijin

@@ -8,6 +8,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/control_types.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_time.h"
@@ -152,7 +153,7 @@ void BJWTAction::willAppear() {
 
 void BJWTAction::didAppear() {
   resignFields();
-  requestText = VZFillTradeTemplate(kOpenTemplate, {int(getInstanceId()), kBJWTOpenId});
+  requestText = VZFillTradeTemplate(kOpenTemplate, {int(getInstanceId()), kRequestIdRepoOpen});
   requestData(true);
 }
 
@@ -164,7 +165,8 @@ void BJWTAction::willDisappear() {
 
 void BJWTAction::requestData(bool wait) {
   setParentViewWaitViewActivity(true);
-  if (!requestText) requestText = VZFillTradeTemplate(kOpenTemplate, {int(getInstanceId()), kBJWTOpenId});
+  if (!requestText)
+    requestText = VZFillTradeTemplate(kOpenTemplate, {int(getInstanceId()), kRequestIdRepoOpen});
   if (requestText) {
     TradeRequest request;
     request.pageId = getPageId();
@@ -205,7 +207,7 @@ void BJWTAction::textFieldValueChange(VZTextField* sender) {
       requestText.reset();
       sender->resignFirstResponder();
       VZNotificationCenter::Default().Post(QString::fromLatin1(kBJHGTableReload));
-      sendNow(VZFillTradeTemplate(kLookupTemplate, {int(getInstanceId()), kBJWTLookupId,
+      sendNow(VZFillTradeTemplate(kLookupTemplate, {int(getInstanceId()), kRequestIdRepoLookup,
                                                     kTradeReqTypeValueChanged, kTradeFieldCode, code}));
     } else if (code.isEmpty()) {
       SetText(m_productNameLabel, QString());
@@ -219,7 +221,7 @@ void BJWTAction::requestHQ(const QVariant& value) {
   const QString code = value.toString();
   if (code.isEmpty() || !checkProductCodeFormate(code)) return;
   clearAll();
-  sendNow(VZFillTradeTemplate(kLookupTemplate, {int(getInstanceId()), kBJWTLookupId,
+  sendNow(VZFillTradeTemplate(kLookupTemplate, {int(getInstanceId()), kRequestIdRepoLookup,
                                                 kTradeReqTypeValueChanged, kTradeFieldCode, code}));
 }
 
@@ -231,9 +233,9 @@ void BJWTAction::onClickBuyBtn() {
   if (!checkProductCodeValid(code)) return;
   if (!checkBuyAmountValid(amount)) return;
   sendNow(VZFillTradeTemplate(
-      kBuyTemplate,
-      {int(getInstanceId()), kBJWTLookupId, kTradeReqCtrlRefresh, kTradeFieldCode, code, kTradeCtrlRepoAmount,
-       amount, kTradeCtrlRepoAutoRenewal, m_bAutoSelected ? 1 : 0, kTradeFieldRepoEndDate, endDate}));
+      kBuyTemplate, {int(getInstanceId()), kRequestIdRepoLookup, kTradeReqCtrlRefresh, kTradeFieldCode, code,
+                     kTradeCtrlRepoAmount, amount, kTradeCtrlRepoAutoRenewal, m_bAutoSelected ? 1 : 0,
+                     kTradeFieldRepoEndDate, endDate}));
 }
 
 bool BJWTAction::checkProductCodeFormate(const QString& code) {

@@ -27,8 +27,6 @@ class VZButton;
 class CVZStuffCtrlStruct;
 class CVZStuffTextStruct;
 
-inline constexpr int kBJWTOpenId = 2000;
-inline constexpr int kBJWTLookupId = 2001;
 inline constexpr int kBJWTCommitId = 2003;
 inline constexpr int kBJWTConfirmTextId = 3048;
 inline constexpr int kBJWTCodeLength = 6;

@@ -67,10 +67,6 @@ int TagOf(QObject* sender) {
 
 }  // namespace
 
-QString VZBrokerNormalName(const char* key) {
-  return VZLocalizedString(QString::fromUtf8(key), QStringLiteral("NormalNames"));
-}
-
 QString VZBrokerDisplayName(const QVariantMap& entry) {
   const QString branch = entry.value(QStringLiteral("yybname")).toString();
   if (!entry.contains(QStringLiteral("qsname"))) return branch;
@@ -220,7 +216,7 @@ void TableBrokerArea::didSelectRowAtIndexPath(VZTableView*, const VZIndexPath& i
 // ---- TableBrokerServiceHall
 
 void TableBrokerServiceHall::onFinishInflate() {
-  setPageTitle(VZBrokerNormalName(kBranchTitleKey));
+  setPageTitle(VZNormalName(kBranchTitleKey));
 }
 
 QString TableBrokerServiceHall::getBrokerArea() const {
@@ -322,7 +318,7 @@ void TableBrokerServiceHall::didSelectRowAtIndexPath(VZTableView*, const VZIndex
 void TableServiceHallSetting::onFinishInflate() {
   if (_built) return;
   _built = true;
-  setPageTitle(VZBrokerNormalName(kSettingsTitleKey));
+  setPageTitle(VZNormalName(kSettingsTitleKey));
   if (_tableView) {
     _tableView->setAllowsSelectionDuringEditing(true);
     _tableView->setEditing(true, true);

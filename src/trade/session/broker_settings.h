@@ -161,7 +161,4 @@ class TableServiceHallSetting : public BrokerListPageBase {
 
 // The settings page's row text of a saved branch.
 QString VZBrokerDisplayName(const QVariantMap& entry);
-// The "NormalNames" text of the key (the key itself without one).
-QString VZBrokerNormalName(const char* key);
-
 void VZRegisterBrokerChoiceNibClasses();

@@ -23,7 +23,6 @@
 namespace {
 
 constexpr char kSeg[] = "default";
-constexpr char kNames[] = "NormalNames";
 constexpr char kChangePasswordPageOk[] = "确定";
 constexpr char kNoOld[] = "请输入原密码";
 constexpr char kNoNew[] = "请输入新密码";
@@ -38,10 +37,6 @@ constexpr double kRowHeight = 44, kNoticeHeight = 30;
 constexpr double kKeyboardTrim = 50;
 const QRectF kForcedTable(0, 0, 320, 406);
 const QRectF kForcedTableRaised(0, -44, 320, 406);
-
-QString Name(const char* key) {
-  return VZLocalizedString(QString::fromUtf8(key), QString::fromLatin1(kNames));
-}
 
 VZTextField* FieldOf(VZTableViewCell* cell) {
   return cell ? qobject_cast<VZTextField*>(VZViewWithTag(cell, kChangePasswordFieldTag)) : nullptr;
@@ -106,7 +101,7 @@ void ChangePasswordPage::setRows(const QList<VZTableViewCell*>& cells, VZTableVi
   m_confirm = new VZButton(table);
   m_confirm->setObjectName(QStringLiteral("confirm"));
   m_confirm->setFrame(QRectF(10, m_config.forced ? 200 : 150, 300, 40));
-  m_confirm->setNormalTitle(Name(kChangePasswordPageOk));
+  m_confirm->setNormalTitle(VZNormalName(kChangePasswordPageOk));
   // A full-width button as the trading forms' submits, not a bare title that reads as a link.
   TradeConfirm::initBtnStyle(m_confirm, QStringLiteral("login_btn.png"),
                              QStringLiteral("login_btn_hover.png"));
@@ -231,7 +226,7 @@ void ChangePasswordPage::changePasswordButtonClicked() {
   auto text = [this](int row) { return m_fields[row] ? m_fields[row]->text() : QString(); };
   const QString failed = VZChangePasswordCheck(text(0), text(1), text(2), m_config.checksSecondEmpty);
   if (!failed.isEmpty()) {
-    tooles::MsgBox(VZLocalizedString(failed, QString::fromLatin1(kNames)));
+    tooles::MsgBox(VZNormalName(failed));
     return;
   }
   ResignAllField();

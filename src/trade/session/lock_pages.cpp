@@ -176,9 +176,9 @@ void LockPageBase::setData(CVZStuffBaseStruct* answer) {
   m_texts->ProcessTipAndSwitchId(text);
 }
 
-StartLock::StartLock(VZNibDecoding, QWidget* parent) : LockPageBase({kLockRequestStart, 1, {0}}, parent) {}
-StopLock::StopLock(VZNibDecoding, QWidget* parent) : LockPageBase({kLockRequestStop, 1, {0}}, parent) {}
-SynClock::SynClock(VZNibDecoding, QWidget* parent) : LockPageBase({kLockRequestSync, 2, {0, 1}}, parent) {}
+StartLock::StartLock(VZNibDecoding, QWidget* parent) : LockPageBase({kRequestIdLockOn, 1, {0}}, parent) {}
+StopLock::StopLock(VZNibDecoding, QWidget* parent) : LockPageBase({kRequestIdLockOff, 1, {0}}, parent) {}
+SynClock::SynClock(VZNibDecoding, QWidget* parent) : LockPageBase({kRequestIdLockSync, 2, {0, 1}}, parent) {}
 
 void LockServiceMenu::awakeFromNib(const VZNib&) {
   for (VZButton* button : findChildren<VZButton*>()) {
@@ -252,7 +252,7 @@ void InfoSet::willDisappear() {
 
 void InfoSet::requestData(bool queue) {
   setParentViewWaitViewActivity(true);
-  const int id = Variable(kLockVarPromptModify) == 1 ? kLockRequestInfoChanged : kRequestIdReservedInfo;
+  const int id = Variable(kLockVarPromptModify) == 1 ? kRequestIdLockInfoChanged : kRequestIdReservedInfo;
   VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), queue, kInfoTemplate,
                       {int(getInstanceId()), id});
 }
@@ -343,7 +343,7 @@ void InfoModify::requestData(bool queue) {
   if (!escaped) return;
   setParentViewWaitViewActivity(true);
   VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), queue, kModifyTemplate,
-                      {int(getInstanceId()), kLockRequestModify, kTradeCtrlLockMessage, *escaped});
+                      {int(getInstanceId()), kRequestIdLockInfoModify, kTradeCtrlLockMessage, *escaped});
 }
 
 void InfoModify::requestKillInfo() {

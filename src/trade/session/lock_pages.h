@@ -21,11 +21,6 @@ class QLabel;
 class checkBox;
 class TradeTextHandler;
 
-inline constexpr int kLockRequestStart = 20304;
-inline constexpr int kLockRequestStop = 20303;
-inline constexpr int kLockRequestSync = 20302;
-inline constexpr int kLockRequestInfoChanged = 20308;
-inline constexpr int kLockRequestModify = 20306;
 inline constexpr int kLockTextInfo = 3089;
 inline constexpr int kLockTextModified = 3088;
 inline constexpr int kLockTextSilent = 3055;

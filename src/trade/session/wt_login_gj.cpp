@@ -46,7 +46,6 @@
 namespace {
 
 constexpr char kWtLoginGjSeg[] = "default";
-constexpr char kWtLoginGjNames[] = "NormalNames";
 constexpr char kVarWtLogin[] = "WtLogin";
 constexpr char kDefaultWtAccSave[] = "wtAccSave";
 constexpr char kDefaultAuthMode[] = "authmode";
@@ -91,10 +90,6 @@ bool Switch(int id) {
 
 QString StringRes(int id) {
   return CopyVZStringToNsString(VZGetStringWithId(id));
-}
-
-QString WtLoginGjName(const QString& key) {
-  return VZLocalizedString(key, QString::fromLatin1(kWtLoginGjNames));
 }
 
 QString UserAccount() {
@@ -414,10 +409,10 @@ VZTableViewCell* WtLoginGj::cellForRowAtIndexPath(VZTableView* table, const VZIn
       }
     }
     if (branch) {
-      cell->titleLabel()->setText(_yybInfo.isEmpty() ? WtLoginGjName(QStringLiteral("yybInfo")) : _yybInfo);
+      cell->titleLabel()->setText(_yybInfo.isEmpty() ? VZNormalName(QStringLiteral("yybInfo")) : _yybInfo);
       cell->subtitleLabel()->setText(_zjType);
     } else {
-      cell->titleLabel()->setText(WtLoginGjName(QStringLiteral("LoginBtn")));
+      cell->titleLabel()->setText(VZNormalName(QStringLiteral("LoginBtn")));
       cell->subtitleLabel()->clear();
     }
     cell->titleLabel()->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
@@ -438,7 +433,7 @@ VZTableViewCell* WtLoginGj::cellForRowAtIndexPath(VZTableView* table, const VZIn
   input->setPlaceholderText(row.placeholder);
   const QRect geometry = input->geometry();
   input->setGeometry(geometry.x(), geometry.y(), int(row.fieldWidth), geometry.height());
-  cell->label()->setText(row.modeButton ? QString() : WtLoginGjName(row.captionKey));
+  cell->label()->setText(row.modeButton ? QString() : VZNormalName(row.captionKey));
   // The mode button of the row stands in the caption's place.
   VZButton* mode = cell->contentView()->findChild<VZButton*>(QStringLiteral("modeButton"));
   if (row.modeButton && !mode) {
@@ -452,7 +447,7 @@ VZTableViewCell* WtLoginGj::cellForRowAtIndexPath(VZTableView* table, const VZIn
     mode->setVisible(row.modeButton);
     if (row.modeButton) {
       const bool dyn = indexPath.row == 1;
-      mode->setNormalTitle(WtLoginGjName(
+      mode->setNormalTitle(VZNormalName(
           QString::fromLatin1(dyn ? "DynType%1" : "AuthType%1").arg(dyn ? _modeType : _authType)));
       connect(mode, &VZButton::clicked, this, dyn ? &WtLoginGj::didpressDynBtn : &WtLoginGj::didpressAuthBtn);
     }
@@ -950,7 +945,7 @@ int WtLoginGj::numberOfRowsInComponent(VZPickerView*, int) {
 
 QString WtLoginGj::titleForRow(VZPickerView*, int row, int component) {
   if (component != 0) return QString();
-  return WtLoginGjName(QString::fromLatin1(_bDynMode ? "DynType%1" : "AuthType%1").arg(row));
+  return VZNormalName(QString::fromLatin1(_bDynMode ? "DynType%1" : "AuthType%1").arg(row));
 }
 
 void WtLoginGj::pickDone(VZPickerView* picker) {
@@ -993,7 +988,7 @@ bool WtLoginGj::CheckMobileNumber(const QString& text) {
   }
   if (!VZIsMobileNumber(text)) {
     _bindMobile->ShowUiAlert(this);
-    tooles::MsgBox(WtLoginGjName(QString::fromUtf8(kBadMobile)));
+    tooles::MsgBox(VZNormalName(QString::fromUtf8(kBadMobile)));
     return false;
   }
   return true;

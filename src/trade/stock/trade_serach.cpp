@@ -3,6 +3,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/request_ids.h"
 #include "config/page_ids.h"
 #include "platform/ui/look.h"
 #include "trade/kit/trade_request.h"
@@ -31,7 +32,7 @@ void TradeSerach::onFinishInflate() {
 // The menu is the page's own; the server is asked under the menu page's id wherever the component sits.
 void TradeSerach::requestData(bool queue) {
   VZSendTradeTemplate(kTradeRequestBusiness, kPageTradeQueryMenu, getInstanceId(), queue, kMenuTemplate,
-                      {int(getInstanceId()), kTradeSearchMenuId, TradeArg::DeviceLine()});
+                      {int(getInstanceId()), kRequestIdTradeMenu, TradeArg::DeviceLine()});
 }
 
 void TradeSerach::setData(CVZStuffBaseStruct* answer) {

@@ -5,10 +5,9 @@
 
 #include <QPointer>
 
+#include "comm/request_ids.h"
 #include "platform/ui/table_view_cell.h"
 #include "trade/kit/trade_menu_table.h"
-
-inline constexpr int kTradeSearchMenuId = 1809;
 
 class TradeSerach : public TradeMenuTable {
   Q_OBJECT
@@ -23,7 +22,7 @@ class TradeSerach : public TradeMenuTable {
   int onNotifyProcess(const QVariant&) override { return -1; }
   void didAppear() override;
   void willDisappear() override;
-  int getProtocolId() const { return kTradeSearchMenuId; }
+  int getProtocolId() const { return kRequestIdTradeMenu; }
 
   void didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) override;
   VZTableViewCell* focusCell() const { return m_pFocusCell; }

@@ -168,7 +168,7 @@ void XSBDataGridComponent::didSelectRowAtIndexEnd(int row, QXDataGridScrollView*
                                          {{QStringLiteral("stockcode"), code}});
     return;
   }
-  if (_protocalId != kXSBIntentionsRequest || !m_dataSource || row >= m_dataSource->data.size()) return;
+  if (_protocalId != kRequestIdXSBIntentions || !m_dataSource || row >= m_dataSource->data.size()) return;
   const XSBIntention intention = VZXSBIntentionOfRow(code, m_dataSource->data[row]);
   if (intention.pageId) QX_UI_Public_Proxy::GogoPageWithIdAndParams(intention.pageId, intention.params);
 }
@@ -282,7 +282,7 @@ void XSBCheDanDataGridComponent::takeText(CVZStuffTextStruct* text) {
 
 void XSBCheDanDataGridComponent::didSelectRowAtIndexEnd(int row, QXDataGridScrollView*) {
   _bNeedScrollToTop = false;
-  if (row < 0 || row >= _arrayStockCode.size() || _protocalId != kXSBCancelRequest) return;
+  if (row < 0 || row >= _arrayStockCode.size() || _protocalId != kRequestIdXSBCancels) return;
   const std::optional<QString> text = VZFillTradeTemplate(
       kCancelRowTemplate,
       {static_cast<int>(getDataGridInstanceId()), _protocalId, kTradeReqTypeKeyDown, row});
@@ -292,7 +292,7 @@ void XSBCheDanDataGridComponent::didSelectRowAtIndexEnd(int row, QXDataGridScrol
 void XSBCheDanDataGridComponent::didSumbitOk(int, int) {
   const std::optional<QString> text = VZFillTradeTemplate(
       kCancelConfirmTemplate,
-      {static_cast<int>(getDataGridInstanceId()), kXSBCancelRequest, kTradeReqCtrlShareTransferCancel});
+      {static_cast<int>(getDataGridInstanceId()), kRequestIdXSBCancels, kTradeReqCtrlShareTransferCancel});
   if (text) sendOwnText(*text);
   QX_UI_Public_Proxy::CloseHqDlg();
 }

@@ -363,19 +363,20 @@ void XSBTradeAction::applyControls(CVZStuffCtrlStruct* ctrl) {
     const QString text = CopyVZStringToNsString(c.text);
     const QString trimmed = text.trimmed();
     const bool display = type == kVZCtrlTypeDisplay;
-    if (id == kCtrlName && display && !text.isEmpty()) {
+    if (id == kTradeFieldName && display && !text.isEmpty()) {
       SetText(stockNameLabel(), trimmed);
-    } else if (id == kCtrlPrice && (display || type == kVZCtrlTypeValue)) {
+    } else if (id == kTradeFieldOrderPrice && (display || type == kVZCtrlTypeValue)) {
       // The price comes between two line feeds.
       if (text.size() > 2 && text.front() == QLatin1Char('\n') && text.back() == QLatin1Char('\n') &&
           priceField())
         priceField()->setText(text.mid(1, text.size() - 2).trimmed());
-    } else if ((id == kCtrlBuyAble || id == kCtrlSellAble) && display && !trimmed.isEmpty()) {
-      if ((id == kCtrlSellAble) == isSellKind()) SetText(ableAmountLabel(), trimmed);
-    } else if (id == kCtrlUpper && display && !text.isEmpty()) {
+    } else if ((id == kTradeCtrlOrderBuyAble || id == kTradeCtrlOrderSellAble) && display &&
+               !trimmed.isEmpty()) {
+      if ((id == kTradeCtrlOrderSellAble) == isSellKind()) SetText(ableAmountLabel(), trimmed);
+    } else if (id == kTradeCtrlOrderUpperLimit && display && !text.isEmpty()) {
       SetText(upperLabel(), trimmed);
       SetText(upperCaption(), U(kUpperCaption));
-    } else if (id == kCtrlLower && display && !text.isEmpty()) {
+    } else if (id == kTradeCtrlOrderLowerLimit && display && !text.isEmpty()) {
       SetText(lowerLabel(), trimmed);
       SetText(lowerCaption(), U(kLowerCaption));
     }

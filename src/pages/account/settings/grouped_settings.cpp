@@ -46,10 +46,6 @@ void VZOpenCacheIdWebPage(int pageId, int cacheId, const QString& title, bool ty
   QX_UI_Public_Proxy::GogoPageWithIdAndParams(pageId, params);
 }
 
-QString VZSettingsText(const char* key) {
-  return VZLocalizedString(QString::fromUtf8(key), QStringLiteral("NormalNames"));
-}
-
 VZGroupedSettingsBase::VZGroupedSettingsBase(QWidget* parent) : CompView(parent) {}
 
 VZGroupedSettingsBase::VZGroupedSettingsBase(VZNibDecoding decoding, QWidget* parent)
@@ -107,7 +103,7 @@ QString VZGroupedSettingsBase::groupTitle(int section) const {
 }
 
 void VZGroupedSettingsBase::setPageTitle(const char* key) {
-  const QString title = VZSettingsText(key);
+  const QString title = VZNormalName(key);
   for (QWidget* w = this; w; w = w->parentWidget()) {
     if (auto* page = qobject_cast<PageView*>(w)) {
       page->setTitle(title, QString());

@@ -64,5 +64,3 @@ void VZWriteRecordText(const char* name, const QString& text);
 // Opens a cache-id web page (2008, 2009) for cache id with the tapped row's title; typeOfGotoWebview
 // "1" when asked.
 void VZOpenCacheIdWebPage(int pageId, int cacheId, const QString& title, bool typeOfGoto);
-// A text of the localisation table "NormalNames" (the key itself when it lacks it).
-QString VZSettingsText(const char* key);

@@ -10,11 +10,12 @@
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
+#include "pages/web/web_page_rules.h"
 
 namespace {
 
 constexpr int kCommandType[5][4] = {
-    {0, 0, 0, 0}, {-3, -4, -5, 0}, {kPageFeedback, 4, 10, 0}, {-2, 0, 0, 0}, {0, 0, 0, 0},
+    {0, 0, 0, 0}, {-3, -4, -5, 0}, {kVZFeedbackCacheId, 4, 10, 0}, {-2, 0, 0, 0}, {0, 0, 0, 0},
 };
 
 constexpr double kRowHeight = 44;
@@ -24,10 +25,8 @@ constexpr double kStripTwoLines = 187.5;
 constexpr char kOwnPath[] = "/htdocs/vz/interface/productuse/iphone_own";
 constexpr char kOtherPath[] = "/htdocs/vz/interface/productuse/iphone_other_%1";
 
-// The login page's branch lookup ends with its reqctrl line, the bank pages' lookups with their value.
-constexpr char kLoginRequest[] =
-    "[%1]\r\nid=%2\r\nreqtype=%3\r\nctrlcount=1\r\nctrlid_0=%4\r\nctrlvalue_0=%5\r\nreqctrl=%6\r\n";
-constexpr char kBankRequest[] =
+// A picked row's lookup; the login page's branch lookup adds its reqctrl line.
+constexpr char kLookupRequest[] =
     "[%1]\r\nid=%2\r\nreqtype=%3\r\nctrlcount=1\r\nctrlid_0=%4\r\nctrlvalue_0=%5\r\n";
 
 }  // namespace
@@ -155,11 +154,12 @@ std::optional<QString> VZSwitchServerRequest(int page, int instance, int row, in
       return std::nullopt;
   }
   if (type) *type = requestType;
-  const QString text = QString::fromLatin1(login ? kLoginRequest : kBankRequest)
-                           .arg(instance)
-                           .arg(id)
-                           .arg(kTradeReqTypeValueChanged)
-                           .arg(control)
-                           .arg(row);
-  return login ? text.arg(kTradeReqCtrlBranchLookup) : text;
+  QString text = QString::fromLatin1(kLookupRequest)
+                     .arg(instance)
+                     .arg(id)
+                     .arg(kTradeReqTypeValueChanged)
+                     .arg(control)
+                     .arg(row);
+  if (login) text += QStringLiteral("reqctrl=%1\r\n").arg(kTradeReqCtrlBranchLookup);
+  return text;
 }

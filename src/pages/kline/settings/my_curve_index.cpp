@@ -35,10 +35,6 @@ QVariantList Variants(const QStringList& keys) {
 
 }  // namespace
 
-QString VZNormalName(const char* key) {
-  return VZLocalizedString(QString::fromUtf8(key), QStringLiteral("NormalNames"));
-}
-
 MyCurveIndex::~MyCurveIndex() {
   setTableView(nullptr);
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "platform/notification_center.h"
+#include "platform/strings_table.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/table_view.h"
@@ -84,6 +85,3 @@ class MyCurveIndex : public CompView,
   // The parameters' updates while shown.
   VZObservations m_updateNotice{this};
 };
-
-// The text of a key in the bundle's "NormalNames" table (the key itself when the table lacks it).
-QString VZNormalName(const char* key);

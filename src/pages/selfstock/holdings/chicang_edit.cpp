@@ -71,7 +71,7 @@ void PrepareField(VZTextField* field, ChicangCellBase* cell) {
 void ShowTipOfKey(const char* key) {
   CVZString16 title;
   CVZString16 text;
-  CopyNSStringToVZString(VZLocalizedString(Key(key), QStringLiteral("NormalNames")), text);
+  CopyNSStringToVZString(VZNormalName(Key(key)), text);
   QX_UI_Public_Proxy::ShowTip(title, text, 1);
 }
 

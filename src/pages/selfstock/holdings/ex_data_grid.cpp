@@ -227,6 +227,7 @@ QString ExQXDataGridComponent::quoteRequestText() {
 }
 
 void ExQXDataGridComponent::requestData(bool wait) {
+  // The holdings quotes go out under the holdings help page's id, whatever page holds the grid.
   SendText(kPageHoldingsHelp, getInstanceId(), quoteRequestText(), wait);
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/packet_head.h"
 #include "comm/trade_field_ids.h"
 #include "config/page_ids.h"
 #include "kit/vz_trace.h"
@@ -138,11 +139,11 @@ void holdStore::requestData(bool wait) {
   auto* data = reinterpret_cast<unsigned short*>(text.data());
   const int length = static_cast<int>(text.size());
   if (wait) {
-    QX_Middle_Public_Proxy::RequestWithWaitMode(kVZHoldingsTradeRequestType, 0, kPageTradePositions,
-                                                getInstanceId(), data, length, nullptr, 0);
+    QX_Middle_Public_Proxy::RequestWithWaitMode(kRequestTypeTrade, 0, kPageTradePositions, getInstanceId(),
+                                                data, length, nullptr, 0);
   } else {
-    QX_Middle_Public_Proxy::RequestWithImmediate(kVZHoldingsTradeRequestType, 0, kPageTradePositions,
-                                                 getInstanceId(), data, length, nullptr, 0, 1);
+    QX_Middle_Public_Proxy::RequestWithImmediate(kRequestTypeTrade, 0, kPageTradePositions, getInstanceId(),
+                                                 data, length, nullptr, 0, 1);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/trade_field_ids.h"
 #include "config/node_manager.h"
 #include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
@@ -520,7 +521,7 @@ void holdStoreGroup::receiveData(CVZStuffBaseStruct* answer, int type) {
 void holdStoreGroup::handleFundSummary(CVZStuffBaseStruct* answer) {
   if (_holdStore) _holdStore->setData(answer);
   if (!answer || !answer->IsTableData()) return;
-  const QString cash = FirstCell(answer, 36625);
+  const QString cash = FirstCell(answer, kTradeFieldAccountAvailable);
   VZHoldingsFields& dic = m_exchange.fields();
   if (!cash.isEmpty()) dic.insert(HoldStoreGroupKey("zjye"), cash);
   dic.insert(HoldStoreGroupKey("usrid"), currentUserId);

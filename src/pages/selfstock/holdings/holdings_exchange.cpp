@@ -4,6 +4,7 @@
 #include <QXmlStreamReader>
 
 #include "comm/answer_structs.h"
+#include "comm/packet_head.h"
 #include "config/page_ids.h"
 #include "kit/vz_trace.h"
 #include "pages/selfstock/holdings/holdings_records.h"
@@ -104,11 +105,11 @@ void VZHoldingsExchange::sendBackOfficeAccount(const QString& user, const QStrin
 }
 
 void VZHoldingsExchange::sendFundSummary() {
-  send(kVZHoldingsTradeRequestType, kPageTradePositions, VZHoldingsFundSummaryText(m_nInstanceId));
+  send(kRequestTypeTrade, kPageTradePositions, VZHoldingsFundSummaryText(m_nInstanceId));
 }
 
 void VZHoldingsExchange::sendTradePositions() {
-  send(kVZHoldingsTradeRequestType, kPageTradePositions, VZHoldingsTradePositionsText(m_nInstanceId));
+  send(kRequestTypeTrade, kPageTradePositions, VZHoldingsTradePositionsText(m_nInstanceId));
 }
 
 void VZHoldingsExchange::handleServiceAnswer(const CVZStuffBaseStruct* answer) {

@@ -28,14 +28,6 @@ QString Amount(VZDecimal value) {
 
 }  // namespace
 
-QColor VZHoldingsGainColour() {
-  return kVZHoldingsGainColour;
-}
-
-QColor VZHoldingsLossColour() {
-  return kVZHoldingsLossColour;
-}
-
 QList<QStringList> VZHoldingsGridRows(const QList<VZHoldingRow>& rows, int columns) {
   QList<QStringList> grid;
   for (const VZHoldingRow& r : rows) {
@@ -73,7 +65,7 @@ bool VZHoldingsRecomputeRow(QStringList& row, const QStringList& quote, int quot
   row[kVZHoldColChange] = GridRulesNumber(quote[3]).Format(3);
   row[kVZHoldColRise] = quote[2];
   row[kVZHoldColPrice] = Amount(price);
-  colour = profit > kGainAbove ? VZHoldingsGainColour() : VZHoldingsLossColour();
+  colour = profit > kGainAbove ? kVZHoldingsGainColour : kVZHoldingsLossColour;
   return true;
 }
 

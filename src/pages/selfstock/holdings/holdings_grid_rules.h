@@ -23,10 +23,6 @@ constexpr int kVZHoldColMount = 7;
 constexpr int kVZHoldColValue = 8;
 inline constexpr const char* kVZHoldNoValue = "--";
 
-// Rise red, loss the grid's dark blue.
-QColor VZHoldingsGainColour();
-QColor VZHoldingsLossColour();
-
 // The grid rows of stocklist rows: name at 0, cost at 6, quantity at 7, "--" elsewhere, over columns.
 QList<QStringList> VZHoldingsGridRows(const QList<VZHoldingRow>& rows, int columns);
 

@@ -7,8 +7,7 @@
 #include <QMap>
 #include <QString>
 
-// The request type and the text ids of the exchange.
-constexpr int kVZHoldingsTradeRequestType = 0xa0000;
+// The text ids of the exchange.
 constexpr int kVZHoldingsLostSessionTextId = 3000;
 constexpr int kVZHoldingsLostSessionStringId = 9153;
 inline constexpr const char* kVZHoldingsVirtualZjzh = "-1";

@@ -133,8 +133,7 @@ void profitTable::setData(CVZStuffBaseStruct* answer) {
   }
   if (analysis->yll) {
     _rate = static_cast<float>(VZHoldingsNumber(*analysis->yll).Units()) / float(VZDecimal::kUnit);
-    const QString format = VZLocalizedString(QString::fromLatin1(VZProfitSentenceKey(*analysis->yll)),
-                                             QStringLiteral("NormalNames"));
+    const QString format = VZNormalName(VZProfitSentenceKey(*analysis->yll));
     if (_profitLabel) _profitLabel->setText(QString(format).replace(QStringLiteral("%@"), *analysis->yll));
   }
   if (analysis->tjstr && _bgView1) {
