@@ -38,6 +38,14 @@ FIRST = [
 # The home button panel of the second screen.
 PANEL = [
     ("_btnZXG", "_ZXG", "home_zxg.png", "自选", "gotoSelfStock"),
+    ("_btnPanelDP", "_PanelDP", "home_hq.png", "大盘", "gotoDP"),
+    ("_btnPanelPH", "_PanelPH", "home_ph.png", "排行", "gotoMarket"),
+    ("_btnPanelBK", "_PanelBK", "home_bk.png", "板块", "gotoBK"),
+    ("_btnPanelQQSC", "_PanelQQSC", "home_qqsc.png", "全球市场", "gotoOtherMarket"),
+    ("_btnPanelJCMM", "_PanelJCMM", "home_jcmm.png", "决策", "gotoJCMM"),
+    ("_btnPanelLevel2", "_PanelLevel2", "home_level2.png", "Level-2", "gotoLevel2"),
+    ("_btnPanelXG", "_PanelXG", "home_xgmx.png", "选股模型", "gotoXGMX"),
+    ("_btnPanelZX", "_PanelZX", "home_zx.png", "资讯", "gotoZX"),
     ("_btnPanelWT", "_PanelWT", "home_jy.png", "交易", "gotoWT"),
     ("_btnPanelCC", "_PanelCC", "home_cc.png", "持仓", "gotoMyPosition"),
     ("_btnGRZX", "_GRZX", "home_grzx.png", "个人中心", "gotoMyAccount"),
@@ -87,6 +95,10 @@ def grid(entries, top, indent):
     return out
 
 
+def rows(entries):
+    return (len(entries) + 3) // 4
+
+
 def connections(entries, receiver):
     return "".join(f"  <connection><sender>{e[0]}</sender><signal>clicked()</signal><receiver>{receiver}</receiver>"
                    f"<slot>{e[4]}()</slot></connection>\n" for e in entries)
@@ -119,10 +131,10 @@ def nib():
     out += '   <widget class="MainPageSecondView" name="_secondView">\n'
     out += geometry(0, 0, PAGE_W, PAGE_H, "    ")
     out += '    <widget class="MainPage" name="_panel">\n'
-    out += geometry(0, 10, PAGE_W, CELL_H + 10, "     ")
+    out += geometry(0, 10, PAGE_W, rows(PANEL) * CELL_H + 10, "     ")
     out += grid(PANEL, 0, "     ")
     out += '    </widget>\n'
-    out += grid(SECOND, 20 + CELL_H + 10, "    ")
+    out += grid(SECOND, 20 + rows(PANEL) * CELL_H + 10, "    ")
     out += '   </widget>\n'
     for name, (x, y, w, h), picture, title, _ in BAR:
         out += f'   <widget class="VZButton" name="{name}">\n'

@@ -1,6 +1,7 @@
 // The home tab of the real program against vz-sim, used by taps: page 2790 with its banner and the
 // registered user's masked mobile number; the first screen's buttons and the search button open their
-// pages; a swipe shows the second screen, whose settings entry opens its page; a swipe on the portal's
+// pages; a swipe shows the second screen, whose settings entry and panel buttons open their pages (in their
+// tabs, and 返回 or the home tab comes back); a swipe on the portal's
 // page pages on, and the bar keeps the name and its buttons while the portal shows; an "mx_" account asks the
 // account service and shows the number of its answer; and a first start shows the introduction, whose
 // begin button ends the first use and starts the app.
@@ -243,7 +244,7 @@ TEST(HomePageTest, ASwipeOnThePortalPagesOnAndTheBarKeepsTheName) {
 TEST(HomePageTest, ASwipeShowsTheSecondScreenWhoseSettingsEntryOpensItsPage) {
   HomeRun run;
   // The screens cycle: a swipe to the right shows the second screen, the portal lying the other way.
-  const QString steps = QString("drag 40 250 280 250 300\nsettle\nshot %1\ntap 40 190\nsettle\n")
+  const QString steps = QString("drag 40 250 280 250 300\nsettle\nshot %1\ntap 40 330\nsettle\n")
                             .arg(QString::fromStdString(run.dir.File("second.png")));
   ASSERT_TRUE(HomePageRunHome(run, kHomePageMobileUser, steps, true));
   run.sim.Stop();
@@ -252,6 +253,56 @@ TEST(HomePageTest, ASwipeShowsTheSecondScreenWhoseSettingsEntryOpensItsPage) {
   // The second screen's grey below its entries, where the first screen has its buttons.
   EXPECT_EQ(second.pixelColor(160, 330), QColor(222, 226, 230));
   EXPECT_TRUE(run.said.contains("GoToPageWithId 2007")) << run.said.toStdString();
+}
+
+// The second screen's panel: buttons in rows of 70 under a 10-point margin, on columns of 80.
+QString HomePagePanelTap(int row, int column) {
+  return QString("tap %1 %2\nsettle\n").arg(40 + 80 * column).arg(64 + 10 + 70 * row + 26);
+}
+const char kSwipeToSecondScreen[] = "drag 40 250 280 250 300\nsettle\n";
+// Back from a page of the home tab, and home from another tab (the home tab shows the first screen again).
+const char kPanelBack[] = "tap 30 43\nsettle\nfront 2790 tab=0\n";
+const char kPanelHomeTab[] = "tap 32 455\nsettle\nfront 2790 tab=0\n";
+
+TEST(HomePageTest, ThePanelOpensEachPageInItsTabAndTheWayBackReturns) {
+  HomeRun run;
+  struct Button {
+    int row, column, page, tab;
+  };
+  // The market pages open in the market tab, the news list in the news tab, the rest above the home page.
+  const Button buttons[] = {{0, 1, 2202, 1}, {0, 2, 2203, 1}, {0, 3, 2204, 1},
+                            {1, 0, 2271, 0}, {1, 1, 2786, 0}, {1, 2, 2784, 0},
+                            {1, 3, 2782, 0}, {2, 0, 2701, 4}, {0, 0, 2201, 2}};
+  QString steps = kSwipeToSecondScreen;
+  QStringList backShots;
+  for (const Button& b : buttons) {
+    steps += HomePagePanelTap(b.row, b.column) + QString("front %1 tab=%2\n").arg(b.page).arg(b.tab);
+    // The self-selected tab is the last: its page is left by the tab bar's other tabs only.
+    if (b.page == 2201) break;
+    if (b.tab == 0) {
+      steps += kPanelBack;
+    } else {
+      steps += kPanelHomeTab;
+      if (b.page == 2202) steps += "shot " + QString::fromStdString(run.dir.File("home.png")) + "\n";
+      steps += kSwipeToSecondScreen;
+    }
+    backShots << QString::fromStdString(run.dir.File("back" + std::to_string(b.page) + ".png"));
+    steps += "shot " + backShots.last() + "\n";
+  }
+  ASSERT_TRUE(HomePageRunHome(run, kHomePageMobileUser, steps, true));
+  run.sim.Stop();
+  for (const Button& b : buttons)
+    EXPECT_TRUE(run.said.contains(QString("GoToPageWithId %1 {}").arg(b.page))) << b.page;
+  // The home tab from another tab shows the first screen with its banner, not the screen before the
+  // second one (the portal).
+  EXPECT_GT(Colours(QImage(QString::fromStdString(run.dir.File("home.png"))), kBanner), 20);
+  // Back on the second screen each time: its grey beside the settings entries, the panel above them.
+  for (const QString& shot : backShots) {
+    const QImage back(shot);
+    ASSERT_FALSE(back.isNull()) << shot.toStdString();
+    EXPECT_EQ(back.pixelColor(240, 330), QColor(222, 226, 230)) << shot.toStdString();
+    EXPECT_GT(Colours(back, QRect(0, 74, 320, 210)), 20) << shot.toStdString();
+  }
 }
 
 TEST(HomePageTest, AFirstStartShowsTheIntroductionAndBeginConnects) {

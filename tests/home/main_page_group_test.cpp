@@ -360,11 +360,13 @@ TEST_F(MainPageGroupTest, EveryButtonOfTheNibOpensItsPage) {
     const char* button;
     int page;
   } cases[] = {
-      {"_btnHQ", 2202},      {"_btnPH", 2203},       {"_btnBK", 2204},    {"_btnQQSC", 2271},
-      {"_btnLevel2", 2784},  {"_btnXG", 2782},       {"_btnJCMM", 2786},  {"_btnZiXun", 2703},
-      {"_btnZX", 2722},      {"_btnWarnning", 2105}, {"_btnTZZBH", 2749}, {"_btnLNCF", 2752},
-      {"_btnCC", 2252},      {"_btnRZRQ", 2602},     {"_btnZXG", 2201},   {"_btnPanelWT", 2602},
-      {"_btnPanelCC", 2252}, {"_btnGRZX", 2050},     {"_btnXTSZ", 2007},  {"_btnZXFK", 2022},
+      {"_btnHQ", 2202},        {"_btnPH", 2203},          {"_btnBK", 2204},      {"_btnQQSC", 2271},
+      {"_btnLevel2", 2784},    {"_btnXG", 2782},          {"_btnJCMM", 2786},    {"_btnZiXun", 2703},
+      {"_btnZX", 2722},        {"_btnWarnning", 2105},    {"_btnTZZBH", 2749},   {"_btnLNCF", 2752},
+      {"_btnCC", 2252},        {"_btnRZRQ", 2602},        {"_btnZXG", 2201},     {"_btnPanelWT", 2602},
+      {"_btnPanelCC", 2252},   {"_btnGRZX", 2050},        {"_btnXTSZ", 2007},    {"_btnZXFK", 2022},
+      {"_btnPanelDP", 2202},   {"_btnPanelPH", 2203},     {"_btnPanelBK", 2204}, {"_btnPanelQQSC", 2271},
+      {"_btnPanelJCMM", 2786}, {"_btnPanelLevel2", 2784}, {"_btnPanelXG", 2782}, {"_btnPanelZX", 2701},
   };
   for (const auto& c : cases) {
     auto* button = m_page->findChild<VZButton*>(c.button);

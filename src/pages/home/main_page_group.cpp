@@ -354,15 +354,33 @@ void MainPageGroup::didAppear() {
     }
   }
 
-  if (needFirstView && _pageScroller) {
-    _pageScroller->setContentOffset(QPointF(0, 0), true);
-    QPointer<RoundScroller> scroller(_pageScroller);
-    QTimer::singleShot(kFirstViewSettleMs, this, [scroller] {
-      if (scroller) scroller->setScrollPosition();
-    });
-  }
+  if (needFirstView && _pageScroller) showFirstScreen();
   if (_mainPage2 && getCurFocusView() == _mainPage2.data()) _mainPage2->didAppear();
   if (_mainPage1) _mainPage1->didAppear();
+}
+
+// Slides to the page the first screen is on, then lets the pager re-centre there. The two-screen pager
+// keeps it on its left page; the cycling pager keeps the screens before and after the current one on its
+// outer pages, so its left page is the first screen only when the portal is current.
+void MainPageGroup::showFirstScreen() {
+  RoundScroller* scroller = _pageScroller;
+  const int count = scroller->viewCount();
+  const int current = scroller->curCenterIndex();
+  double page = 0;
+  if (count >= 3) {
+    // A first screen not beside the current one is shown at once.
+    if (current != 0 && current != 1 && current != count - 1) scroller->setFocus(0);
+    page = scroller->curCenterIndex() == 0 ? 1 : current == 1 ? 0 : 2;
+  }
+  scroller->setContentOffset(QPointF(page * scroller->width(), 0), true);
+  QPointer<RoundScroller> guarded(scroller);
+  QTimer::singleShot(kFirstViewSettleMs, this, [this, guarded] {
+    if (!guarded) return;
+    VZView* from = guarded->getViewAtIndex(guarded->curCenterIndex());
+    guarded->setScrollPosition();
+    VZView* to = guarded->getViewAtIndex(guarded->curCenterIndex());
+    if (from != to) focusChangedFrom(from, to);
+  });
 }
 
 void MainPageGroup::willDisappear() {

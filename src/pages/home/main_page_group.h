@@ -86,6 +86,7 @@ class MainPageGroup : public CompView, public RoundScrollerDelegate {
   void exitButtonClicked();
 
  private:
+  void showFirstScreen();
   VZNavigationItem* PageTitleItem() const;
   VZBarButtonItem* MakeLeftItem();
   VZBarButtonItem* MakeRightItem(QWidget* dotFrom);
