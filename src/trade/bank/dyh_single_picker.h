@@ -20,19 +20,9 @@ class DYHPickerEnsureOwner {
   virtual void pickerEnsureBtnSelected(const QString& text) = 0;
 };
 
-// An owner that hears the two texts of a two-column wheel.
-class DYHPickerPairOwner {
- public:
-  virtual ~DYHPickerPairOwner() = default;
-  virtual void setPickerSelected(const QString& first, const QString& second) = 0;
-};
-
-// An owner whose follow-up query the picker may start.
-class DYHPickerRequestOwner {
- public:
-  virtual ~DYHPickerRequestOwner() = default;
-  virtual void pickerRequest(bool wait) = 0;
-};
+// The kit's optional owner calls: the two texts of a two-column wheel, the follow-up query.
+using DYHPickerPairOwner = TradePickerPairOwner;
+using DYHPickerRequestOwner = TradePickerRequestOwner;
 
 inline constexpr const char* kDYHPickerOkTitle = "确 定";
 inline constexpr const char* kDYHPickerCancelTitle = "取 消";

@@ -85,6 +85,7 @@ extern const TradeDirection kTradeDirections[2];
 class TradeAction : public CompView,
                     public IVZNibAwaking,
                     public TradePickerOwner,
+                    public TradePickerRequestOwner,
                     public TradeConfirmDelegate {
   Q_OBJECT
  public:
@@ -175,7 +176,8 @@ class TradeAction : public CompView,
   void riskAlertClicked(int index);
   void didPressSJWT(QObject* sender);
   void didPressSJCL(QObject* sender);
-  void pickerRequest(int) {}
+  // The strategy picker's follow-up query: the form has none.
+  void pickerRequest(bool) override {}
   // The confirmation of a market-price order: the "价格" line becomes the strategy's line.
   static QString marketConfirmText(const QString& text, const QString& strategy);
   // The risk warning's message: each line indented by six blanks.

@@ -72,6 +72,12 @@ void TradePickerBase::setData(int column, const CVZString16* text) {
     _aryOfRowCount[column] = static_cast<int>(lines.size());
 }
 
+void TradePickerBase::appendRows(int column, const QStringList& rows) {
+  arryPickerData << rows;
+  if (hasArrays() && column >= 0 && column < _numOfComps)
+    _aryOfRowCount[column] = static_cast<int>(rows.size());
+}
+
 void TradePickerBase::setData(CVZStuffBaseStruct*) {
   reloadAllComponents();
 }

@@ -29,6 +29,20 @@ class TradePickerOwner {
   virtual void setPickerSelected(const QString& /*text*/, ChoicePicker* /*picker*/) {}
 };
 
+// An owner that hears both texts of a two-column picker (column 0's and column 1's); a null text is none.
+class TradePickerPairOwner {
+ public:
+  virtual ~TradePickerPairOwner() = default;
+  virtual void setPickerSelected(const QString& first, const QString& second) = 0;
+};
+
+// An owner whose follow-up query the picker may start.
+class TradePickerRequestOwner {
+ public:
+  virtual ~TradePickerRequestOwner() = default;
+  virtual void pickerRequest(bool wait) = 0;
+};
+
 inline constexpr int kTradePickerMaxSplit = 99999;
 inline constexpr char kTradePickerTypeMark[] = "###";
 
@@ -93,6 +107,10 @@ class TradePickerBase : public CompView,
   TradePickerBase(Configuration configuration, QWidget* parent);
   // The owner's call after OK.
   virtual void tellOwner(const QString& text) = 0;
+  // Appends the texts as they are (an empty one is a row too) as the column's rows.
+  void appendRows(int column, const QStringList& rows);
+  // The rows of all columns, column 0's first.
+  int storedRowCount() const { return static_cast<int>(arryPickerData.size()); }
 
  private:
   bool hasArrays() const { return !_aryOfRowCount.isEmpty(); }
