@@ -203,6 +203,44 @@ TEST(TradeOrderFormTest, ABuyAtSellOneIsConfirmedInThePanelAndFilledOnTheLedger)
 
 // The sell form from the 卖出 tab: 100 of the account's 1000 shares of 600000 at the book's 买1 (a buyer
 // waits there, so it fills), confirmed in the panel; the ledger's position and cash move.
+// The market-price switch and its strategy picker: the picker opens on the market's strategies, a tap on
+// its second row and 确定 put that strategy on the button, and the order names its key.
+constexpr char kMarketPriceSwitch[] = "tap 22 318\nsettle\n";
+constexpr char kStrategyButton[] = "tap 138 318\nsettle\n";
+// The picker's wheel (its band at y 305, rows 44 apart) and its bar's 确定.
+constexpr char kStrategySecondRow[] = "tap 160 349\nsettle\n";
+constexpr char kStrategyOk[] = "tap 246 446\nsettle\n";
+
+TEST(TradeOrderFormTest, TheStrategyPickedOnThePickerIsTheOrdersStrategy) {
+  vztest::StepsRun run("strategy");
+  ASSERT_NO_FATAL_FAILURE(run.Go(kTradeOrderFormLedger,
+                                 std::string(kTradeOrderFormLogIn) + kTradeOrderFormBuyTab +
+                                     kTradeOrderFormCodeField + "type 600000\nsettle\n" + kMarketPriceSwitch +
+                                     kStrategyButton + run.Shot("picker") + kStrategySecondRow + kStrategyOk +
+                                     run.Shot("picked") + kTradeOrderFormAmountField + "type 100\nsettle\n" +
+                                     kTradeOrderFormSubmit + run.Shot("panel") + kTradeOrderFormPanelOk,
+                                 90, run.Texts()));
+  // Shanghai's two strategies on the wheel, the first in its band.
+  const std::vector<TradeOrderFormDrawn> picker = TradeOrderFormDrawnTexts(run.dir.File("picker.png"));
+  EXPECT_EQ(TextIn(picker, QRectF(0, 290, 320, 30)), QStringLiteral("最优五档即时成交剩余撤销"));
+  EXPECT_EQ(TextIn(picker, QRectF(0, 335, 320, 30)), QStringLiteral("最优五档即时成交剩余转限价"));
+  // The button shows the picked strategy (its end, as it is narrow); the picker is gone.
+  const std::vector<TradeOrderFormDrawn> picked = TradeOrderFormDrawnTexts(run.dir.File("picked.png"));
+  EXPECT_TRUE(Drew(picked, QStringLiteral("转限价"))) << "the button's title";
+  EXPECT_FALSE(Drew(picked, QStringLiteral("确 定")));
+  // The confirmation names the strategy in place of a price.
+  const std::vector<TradeOrderFormDrawn> panel = TradeOrderFormDrawnTexts(run.dir.File("panel.png"));
+  EXPECT_TRUE(Drew(panel, QStringLiteral("委托策略：最优五档即时成交剩余转限")));
+  // The order went with the second strategy's key, once.
+  int orders = 0;
+  for (const std::string& payload : TradeOrderFormPayloads(run.sim))
+    if (payload.find("id=1804") != std::string::npos && payload.find("ctrlid_3=36647") != std::string::npos) {
+      ++orders;
+      EXPECT_NE(payload.find("ctrlid_3=36647\r\nctrlvalue_3=b\r\n"), std::string::npos) << payload;
+    }
+  EXPECT_EQ(orders, 1);
+}
+
 TEST(TradeOrderFormTest, ASellAtBuyOneFromThePositionIsConfirmedAndFilled) {
   vztest::TempDir dir;
   vztest::SimProcess sim{dir.File("sim")};
