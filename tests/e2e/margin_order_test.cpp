@@ -128,4 +128,33 @@ TEST(MarginOrderTest, ACodeTheDropDownOffersIsOneTheTradingServerKnows) {
   EXPECT_TRUE(named) << "the form names the stock the server answered";
 }
 
+// The market-price box: the switch, the strategy button and its picker (the credit market types of the
+// menu's answer, market 0's three), its second row picked by a tap and 确定; the order names the
+// strategy's key, and the confirm books it.
+TEST(MarginOrderTest, AMarketPriceOrderTakesTheStrategyPickedOnThePicker) {
+  MarginRun run;
+  ASSERT_NO_FATAL_FAILURE(
+      run.Go(kOrderLogins + "tap-text 融资买入\nsettle\n" + "tap 60 85\nsettle\ntype 600000\nsettle\n" +
+                 run.Shot("looked") + "tap 22 283\nsettle\ntap 138 283\nsettle\n" + run.Shot("picker") +
+                 "tap 160 349\nsettle\ntap 246 446\nsettle\n" + run.Shot("picked") +
+                 "tap 85 199\nsettle\ntype 1000\nsettle\n" + run.Shot("typed") +
+                 "tap 287 251\nsettle\ntap 62 255\nsettle\n" + run.Shot("panel") + "tap 95 320\nsettle\n",
+             run.Texts()));
+  const std::vector<std::string> orders = run.sim.RecordLines("trade margin-order request=");
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(vztest::RecordField(orders[0], "strategy"), "1") << orders[0];
+  const std::vector<std::string> confirms = run.sim.RecordLines("trade margin-confirm request=");
+  ASSERT_EQ(confirms.size(), 1u);
+  EXPECT_EQ(vztest::RecordField(confirms[0], "result"), "booked") << confirms[0];
+  // The wheel showed market 0's three strategies; the button kept the pick while the amount's answer came.
+  bool offered = false;
+  for (const vztest::Text& t : vztest::ReadTexts(QString::fromStdString(run.dir.File("picker.png.txt"))))
+    offered = offered || t.text == QStringLiteral("本方最优价格");
+  EXPECT_TRUE(offered);
+  bool kept = false;
+  for (const vztest::Text& t : vztest::ReadTexts(QString::fromStdString(run.dir.File("typed.png.txt"))))
+    kept = kept || t.text == QStringLiteral("对手方最优价格");
+  EXPECT_TRUE(kept) << "the strategy button's title after the amount";
+}
+
 }  // namespace

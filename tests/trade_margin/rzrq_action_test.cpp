@@ -423,6 +423,17 @@ TEST_F(RZRQActionTest, ControlTableByKindAndPage) {
   EXPECT_EQ(buy->marketIndex(), 2);
   EXPECT_EQ(buy->strategyNames(), (QStringList{"对手方最优", "本方最优"}));
   EXPECT_EQ(buy->strategyButton()->title(VZControlState::Normal), QStringLiteral("对手方最优"));
+  // A pick stays while answers name the same market's list again; another list starts at its first row.
+  buy->picker()->setSelRowIdx(0, 1);
+  buy->picker()->reloadAllComponents();
+  ASSERT_EQ(buy->strategyRow(), 1);
+  Feed(buy, {Ctrl(2167, kVZCtrlTypeDisplay, "2")});
+  EXPECT_EQ(buy->strategyRow(), 1);
+  EXPECT_EQ(buy->strategyButton()->title(VZControlState::Normal), QStringLiteral("本方最优"));
+  VZUserDefaults::Standard().SetObject("clvalue_index3", QStringList{"限价", "本方最优"});
+  Feed(buy, {Ctrl(2167, kVZCtrlTypeDisplay, "3")});
+  EXPECT_EQ(buy->strategyRow(), 0);
+  EXPECT_EQ(buy->strategyButton()->title(VZControlState::Normal), QStringLiteral("限价"));
   Feed(buy, {Ctrl(2167, kVZCtrlTypeDisplay, "5")});
   EXPECT_EQ(buy->marketIndex(), 5);
   EXPECT_EQ(buy->strategyNames().size(), 2) << "no list for market 5 keeps the names";

@@ -631,8 +631,12 @@ std::optional<QStringList> TradeAction::storedList(const QString& key) {
 
 void TradeAction::offerStrategies(const QStringList& names) {
   if (!_picker) return;
+  // Every refresh answer names the market again: the same list keeps the customer's pick, which the
+  // order would otherwise lose (sent with the first strategy) after the amount is typed.
+  const bool same = names == m_offeredStrategies;
+  m_offeredStrategies = names;
   _picker->clearData();
-  _picker->setSelRowIdx(0, 0);
+  _picker->setSelRowIdx(0, same ? m_nPickerIndex : 0);
   _picker->setData(0, names);
 }
 

@@ -342,6 +342,8 @@ class TradeAction : public CompView,
   std::unique_ptr<TradeTextHandler> m_textHandler;
   const char* m_messageKey = kTradeMessageKey;
   int m_nPickerIndex = 0;
+  // The strategy names last put on the picker.
+  QStringList m_offeredStrategies;
   QString MarketCode;
   QStringList m_strategies;
   // The price whose places were last refused: the tip is not said again for the same text.
