@@ -277,7 +277,8 @@ TEST(HomePageTest, ThePanelOpensEachPageInItsTabAndTheWayBackReturns) {
   QStringList backShots;
   for (const Button& b : buttons) {
     steps += HomePagePanelTap(b.row, b.column) + QString("front %1 tab=%2\n").arg(b.page).arg(b.tab);
-    // The self-selected tab is the last: its page is left by the tab bar's other tabs only.
+    // The self-selected page is the last: the first tap on the tab bar after it is lost (its turn tip's
+    // window keeps the activation offscreen).
     if (b.page == 2201) break;
     if (b.tab == 0) {
       steps += kPanelBack;
