@@ -277,8 +277,7 @@ TEST(HomePageTest, ThePanelOpensEachPageInItsTabAndTheWayBackReturns) {
   QStringList backShots;
   for (const Button& b : buttons) {
     steps += HomePagePanelTap(b.row, b.column) + QString("front %1 tab=%2\n").arg(b.page).arg(b.tab);
-    // The self-selected page is the last: the first tap on the tab bar after it is lost (its turn tip's
-    // window keeps the activation offscreen).
+    // The self-selected page is the last: the first tap on the tab bar after it shows is lost.
     if (b.page == 2201) break;
     if (b.tab == 0) {
       steps += kPanelBack;
