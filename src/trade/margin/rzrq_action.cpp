@@ -379,7 +379,7 @@ void RZRQAction::requestFromStock(const QString& code) {
 void RZRQAction::requestFromStock(const QString& code, bool wait) {
   if (code.isNull()) return;
   showBookOf(code);
-  sendNow(lookupText(code), wait);
+  sendLookupOnce(code, wait);
   hideSearchPage();
 }
 
