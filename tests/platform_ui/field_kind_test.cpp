@@ -73,7 +73,8 @@ QStringList FieldMakingSources() {
   QDirIterator it(src, {"*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString path = it.next();
-    if (path.endsWith("/platform/ui/text_field.cpp") || path.endsWith("/platform/ui/field_kind.cpp")) continue;
+    if (path.endsWith("/platform/ui/text_field.cpp") || path.endsWith("/platform/ui/field_kind.cpp"))
+      continue;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) continue;
     const QString text = QString::fromUtf8(file.readAll());
@@ -90,8 +91,8 @@ TEST(FieldKindTest, EveryFieldTheAppCanShowHasAKind) {
     nibNames.insert(f.nib);
     const VZFieldKind kind =
         f.kindInNib.isEmpty() ? VZFieldKindOf(f.nib, f.object) : VZFieldKindNamed(f.kindInNib);
-    EXPECT_NE(kind, VZFieldKind::Unset) << f.nib.toStdString() << " " << f.object.toStdString()
-                                        << " has no kind";
+    EXPECT_NE(kind, VZFieldKind::Unset)
+        << f.nib.toStdString() << " " << f.object.toStdString() << " has no kind";
   }
   const QStringList sources = FieldMakingSources();
   EXPECT_GE(sources.size(), 6);
@@ -106,9 +107,10 @@ TEST(FieldKindTest, EveryFieldTheAppCanShowHasAKind) {
   for (const VZFieldKindEntry& entry : VZFieldKindTable()) {
     const QString owner = QString::fromLatin1(entry.owner);
     if (nibNames.count(owner)) {
-      EXPECT_TRUE(std::any_of(fields.begin(), fields.end(), [&](const NibField& f) {
-        return f.nib == owner && f.object == QLatin1String(entry.object);
-      })) << entry.owner << " " << entry.object;
+      EXPECT_TRUE(std::any_of(
+          fields.begin(), fields.end(),
+          [&](const NibField& f) { return f.nib == owner && f.object == QLatin1String(entry.object); }))
+          << entry.owner << " " << entry.object;
     } else {
       ++codeRows;
     }

@@ -419,6 +419,15 @@ void TradeAction::setQuietText(QLineEdit* field, const QString& text) {
   field->setText(text);
 }
 
+void TradeAction::fillPriceFromAnswer(const QString& price) {
+  const QString shown = FieldText(m_pPrice);
+  if (!m_pPrice || !(shown.isEmpty() || shown == m_filledPrice)) return;
+  setQuietText(m_pPrice, price);
+  m_filledPrice = price.trimmed();
+  // Its figures came with it: the value refresh asks nothing more for it.
+  m_lookedUpPrice = m_filledPrice;
+}
+
 void TradeAction::emptyFields() {
   m_filledPrice.clear();
   for (QLineEdit* edit : {static_cast<QLineEdit*>(m_pAmount), static_cast<QLineEdit*>(m_pPrice)}) {
@@ -686,14 +695,7 @@ void TradeAction::fillFromControls(CVZStuffCtrlStruct* ctrl) {
     if (id == kTradeFieldName && kind == kKindDisplay && !text.isEmpty()) {
       SetText(m_pStockName, text);
     } else if (id == kTradeFieldOrderPrice && kind == kKindValue) {
-      // The answer's price fills an empty field or replaces its own earlier one, never a typed price.
-      const QString shown = FieldText(m_pPrice);
-      if (m_pPrice && (shown.isEmpty() || shown == m_filledPrice)) {
-        m_pPrice->setText(text);
-        m_filledPrice = text.trimmed();
-        // Its figures came with it: the value refresh asks nothing more for it.
-        m_lookedUpPrice = m_filledPrice;
-      }
+      fillPriceFromAnswer(text);
     } else if ((id == kTradeCtrlOrderBuyAble || id == kTradeCtrlOrderSellAble) && kind == kKindDisplay) {
       if (const std::optional<QString> able = availableIn(text)) {
         a.able = *able;

@@ -272,6 +272,9 @@ class TradeAction : public CompView,
   static std::optional<QStringList> storedList(const QString& key);
   // The strategy wheel offers the names, its first row chosen.
   void offerStrategies(const QStringList& names);
+  // A look-up's price: it fills an empty price field or replaces its own earlier one, never a price the
+  // user typed or stepped to (the server proposes, the user decides).
+  void fillPriceFromAnswer(const QString& price);
   // Sets a field's text as the form's own doing, not the user's (see isQuiet).
   void setQuietText(QLineEdit* field, const QString& text);
   // While the form fills or empties fields itself; the margin form's value refresh then asks nothing.

@@ -495,7 +495,7 @@ void RZRQAction::applyControls(CVZStuffCtrlStruct* ctrl) {
       return;
     }
     if (kindBits == kVZCtrlTypeValue) {
-      if (id == kTradeFieldOrderPrice && !trimmed.isEmpty()) setQuietText(priceField(), trimmed);
+      if (id == kTradeFieldOrderPrice && !trimmed.isEmpty()) fillPriceFromAnswer(trimmed);
       return;
     }
     if (kindBits != kVZCtrlTypeDisplay) return;
