@@ -238,10 +238,10 @@ void TradeOrderKeypad::btnKeyBoardClick() {
       if (m_price) m_price->typeText(QStringLiteral("."));
       break;
     case kKeypadAmount:
-      if (m_amount &&
-          m_amount->typeText(amountWithZeros(m_amount->text(), m_bBuyLimits).mid(m_amount->text().size())) &&
-          m_hooks.amountChanged)
-        m_hooks.amountChanged();
+      // The zeros typed as keys: the amount's kind and its limits check them.
+      if (m_amount)
+        m_amount->typeText(amountWithZeros(m_amount->text(), m_bBuyLimits).mid(m_amount->text().size()));
+      if (m_hooks.amountChanged) m_hooks.amountChanged();
       break;
     case kKeypadCode:
       if (!m_code) break;
