@@ -11,7 +11,8 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
-#include <map>
+#include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "platform/ui/alert_view.h"
