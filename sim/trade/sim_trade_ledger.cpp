@@ -189,6 +189,16 @@ int ParseSimTradeConfigLine(const std::string& keyword, const std::string& rest,
   return -1;
 }
 
+int64_t ParseSimWholeShares(const std::string& text) {
+  if (text.empty() || text.size() > 12) return -1;
+  int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
 bool ParseSimFen(const std::string& text, int64_t& fen) {
   size_t at = 0;
   const bool negative = !text.empty() && text[0] == '-';

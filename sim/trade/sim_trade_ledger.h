@@ -241,6 +241,8 @@ int ParseSimTradeConfigLine(const std::string& keyword, const std::string& rest,
 
 // An amount of yuan with at most two decimals ("1234.5", "-0.01") as fen, exactly; false for anything else.
 bool ParseSimFen(const std::string& text, int64_t& fen);
+// A count of whole shares: digits only; -1 for anything else ("100.5" is refused, never read as 100).
+int64_t ParseSimWholeShares(const std::string& text);
 // Fen as yuan with two decimals ("12.30").
 std::string SimFenText(int64_t fen);
 

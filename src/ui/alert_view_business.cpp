@@ -140,6 +140,8 @@ void AlertViewBusiness::showTipArray(const QVariantMap* tip) {
   const QString text = tip->value(QString::fromLatin1(kVZTipKeyText)).toString();
   if (LinkFormWanted()) return ShowLinkTip(title, text);
   auto* alert = new AlertViewEx(title, text, this, QString::fromUtf8(kOk));
+  // A tip said over a tap into a field (a price refused as the focus moved on) leaves it the keys.
+  alert->setKeepsKeys(true);
   alert->show();
 }
 

@@ -125,6 +125,35 @@ TEST(HoldingsPagesE2ETest, AVirtualAccountIsCreatedByTapsSavedPricedAndDeleted) 
       << "the add page's start button";
 }
 
+// The quantity is whole shares: "10.5" typed is refused at its point with a word (the key after it goes
+// nowhere while the word shows), and 完成 stores the quantity the field shows, never 105.
+TEST(HoldingsPagesE2ETest, TheQuantityRefusesAFractionAndStoresWhatItShows) {
+  HoldingsRun run;
+  const std::string steps =
+      "settle\ntap 280 278\nsettle\ntap 221 110\nsettle\ntap 160 257\nsettle\n"
+      "tap 85 406\nsettle\ntap 160 85\ntype 600000\nsettle\ntap 293 128\nsettle\n"
+      "tap 158 182\nkey End\nkey Backspace\nkey Backspace\nkey Backspace\ntype 10.5\nsettle\n"
+      "shot KEYBOARD\n"
+      "tap-text 确定\nsettle\n"
+      "tap 234 182\ntype 7.87\nsettle\n"
+      "tap 196 112\ntype 5000\nkey Return\nsettle\n"
+      "tap 235 406\nsettle\n";
+  ASSERT_NO_FATAL_FAILURE(HoldingsPagesRunSteps(run, steps, "2790"));
+  const std::vector<std::string> saves =
+      run.sim.RecordLines("recv", "host=mammon\\r\\nurl=usrid=10001&zjzh=-1");
+  ASSERT_EQ(saves.size(), 1u) << "one save of the new account";
+  EXPECT_NE(saves[0].find("%7C600000%7C10%7C7.870"), std::string::npos) << saves[0];
+  EXPECT_EQ(saves[0].find("%7C105%7C"), std::string::npos) << saves[0];
+  run.sim.Stop();
+  // The word over the page: the alert's dark panel in the middle of the window.
+  const QImage refused = Picture(run, "KEYBOARD.png", "holdings_2253_refused.png");
+  ASSERT_FALSE(refused.isNull());
+  EXPECT_GT(vztest::CountPixelsWhere(refused, QRect(60, 200, 200, 40),
+                                     [](const QColor& c) { return c.blue() > c.red() + 30; }),
+            1000)
+      << "the refusal's alert";
+}
+
 TEST(HoldingsPagesE2ETest, TheSynchronisedPageWithoutTradingLoginSyncsFromTheBackOffice) {
   HoldingsRun run;
   ASSERT_NO_FATAL_FAILURE(HoldingsPagesRunSteps(run, "settle\nopen 2254\nsettle\n", "2790"));

@@ -40,6 +40,8 @@ struct KeypadField {
   Button button = Button::Clear;
   // More ledger lines the form needs.
   std::string ledger = {};
+  // A password field: the keyboard opens on its digits page, as the trading login's does.
+  bool digitsPage = false;
 };
 
 // The multi-bank accounts of the inner transfer: the main one and a second in 人民币.
@@ -83,6 +85,17 @@ inline QString KeyTexts(const std::vector<Drawn>& drawn) {
   return keys;
 }
 
+// The keys drawn large in the keyboard's place among those of set.
+inline QString KeysDrawn(const std::vector<Drawn>& drawn, const QString& set) {
+  QString found;
+  for (const Drawn& d : drawn) {
+    if (d.text.size() != 1 || d.box.top() < kKeyboardTop || d.box.bottom() > 480 || d.box.height() < 20)
+      continue;
+    if (set.contains(d.text) && !found.contains(d.text)) found += d.text;
+  }
+  return found;
+}
+
 inline bool KeyboardShown(const std::vector<Drawn>& drawn) {
   // The keys' faces are drawn large (the book's small figures below a form read the same digits).
   QString digits, letters;
@@ -118,6 +131,10 @@ inline void CheckKeypadField(const KeypadField& f) {
   ASSERT_NO_FATAL_FAILURE(run.Go(typedamounts::kTypedLedger + f.ledger, steps, 150, run.Texts()));
   const std::vector<Drawn> up = DrawnOf(run.shots[0]);
   EXPECT_TRUE(KeyboardShown(up)) << "no keyboard after the tap into the field";
+  if (f.digitsPage) {
+    EXPECT_EQ(KeysDrawn(up, QStringLiteral("1234567890")).size(), 10) << "the digits page";
+    EXPECT_TRUE(KeysDrawn(up, QStringLiteral("qwertyuiop")).isEmpty()) << "not the letters";
+  }
   const QString title = QString::fromUtf8(f.submit);
   if (f.button == Button::Clear) {
     const QRectF button = SubmitArea(up, title);
@@ -175,6 +192,7 @@ inline std::vector<KeypadField> Fields() {
        Tap(200, 154), "转换"},
       {"2904 资金密码", vztest::MoreMenuEndRow("多银行资金管理") + Row("资金内部划转"), Tap(200, 288), "转账",
        Button::Clear, kInnerAccounts},
+      {"2627 原密码", vztest::MoreMenuTopRow("修改交易密码"), Tap(200, 97), "确定", Button::Clear, {}, true},
       {"3022 买入金额",
        vztest::MoreMenuEndRow("报价回购") + "drag 160 100 160 360 300\nsettle\n" + Row("报价回购买入"),
        Tap(143, 151), "买入"},

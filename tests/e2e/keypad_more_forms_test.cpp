@@ -7,7 +7,7 @@ namespace {
 using namespace keypadforms;
 
 const std::vector<KeypadField>& KeypadMoreFields() {
-  static const std::vector<KeypadField> fields = FieldsOf({"2635", "2636", "3013", "3017", "3018"});
+  static const std::vector<KeypadField> fields = FieldsOf({"2635", "2636", "3013", "3017", "3018", "2627"});
   return fields;
 }
 

@@ -144,6 +144,27 @@ TEST(PriceWarningTest, AWarningAddedFromTheHomePageIsListedChangedAndDeleted) {
   EXPECT_GT(redPoints(PriceWarningShot(run, "pad_hidden")), 2000) << "the hide key took the pad away";
 }
 
+// A second point, from the pad's point key, is refused with a word; the key after it goes nowhere, and the
+// save sends the condition the field shows instead of emptying the form.
+TEST(PriceWarningTest, ASecondPointIsRefusedAndTheShownConditionIsSaved) {
+  WarningRun run;
+  auto shot = [&run](const char* name) { return "shot " + PriceWarningShot(run, name).toStdString() + "\n"; };
+  const std::string steps = std::string("settle\n") + kHomeWarning + "settle\n" + kAddWarning + "settle\n" +
+                            kPadSix + kPadZero + kPadZero + kPadZero + kPadZero + kPadZero + "settle\n" +
+                            kRowAValue + "settle\ntype 88.5\n" + kPriceWarningPointKey + "type 5\nsettle\n" +
+                            shot("refused") + "tap-text 确定\nsettle\n" + kPriceWarningHideKey + "settle\n" +
+                            kProgramWarning + "settle\n";
+  ASSERT_NO_FATAL_FAILURE(RunWarnings(run, kWarningUser, "2790", nullptr, steps));
+  EXPECT_TRUE(Asked(run, "reqtype=addalarm&arr0=a,88.50&stockcode=600000")) << run.said.toStdString();
+  run.sim.Stop();
+  const QImage refused(PriceWarningShot(run, "refused"));
+  ASSERT_FALSE(refused.isNull());
+  EXPECT_GT(vztest::CountPixelsWhere(refused, QRect(60, 200, 200, 40),
+                                     [](const QColor& c) { return c.blue() > c.red() + 30; }),
+            1000)
+      << "the refusal's alert";
+}
+
 TEST(PriceWarningTest, TheQuoteHeadAndTheStockMenuOpenTheAddPage) {
   WarningRun run;
   const std::string steps = "settle\ntap 161 185\nsettle\nopen 2205 600000\nsettle\n" +

@@ -136,8 +136,9 @@ inline QString DrawnTexts(const std::string& shot) {
   return all;
 }
 
-// Whether a trading text vz-sim read (8-bit or UTF-16) holds part, and no further digit after it.
-inline bool Requested(const vztest::SimProcess& sim, const std::string& part) {
+// The trading texts vz-sim read, in order, each as 8-bit and as UTF-16 text.
+inline std::vector<std::string> RequestTexts(const vztest::SimProcess& sim) {
+  std::vector<std::string> texts;
   for (const std::string& line : sim.RecordLines("plain ")) {
     const size_t at = line.find(" payload=");
     if (at == std::string::npos) continue;
@@ -145,12 +146,18 @@ inline bool Requested(const vztest::SimProcess& sim, const std::string& part) {
         QByteArray::fromHex(QByteArray::fromStdString(line.substr(at + 9, line.find(' ', at + 9) - at - 9)));
     const QString utf16 =
         QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
-    for (const std::string& text : {bytes.toStdString(), utf16.toStdString()})
-      for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        if (at + part.size() == text.size() ||
-            !std::isdigit(static_cast<unsigned char>(text[at + part.size()])))
-          return true;
+    texts.push_back(bytes.toStdString() + "\n" + utf16.toStdString());
   }
+  return texts;
+}
+
+// Whether a trading text vz-sim read (8-bit or UTF-16) holds part, and no further digit after it.
+inline bool Requested(const vztest::SimProcess& sim, const std::string& part) {
+  for (const std::string& text : RequestTexts(sim))
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+      if (at + part.size() == text.size() ||
+          !std::isdigit(static_cast<unsigned char>(text[at + part.size()])))
+        return true;
   return false;
 }
 

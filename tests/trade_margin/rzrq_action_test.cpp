@@ -163,7 +163,15 @@ TEST_F(RZRQActionTest, LookupFundsAndPriceTextsByteForByte) {
     EXPECT_EQ(Last(), I(form) + "id=" + id +
                           "\r\nreqtype=262144\r\nctrlcount=1\r\nctrlid_0=2102\r\nctrlvalue_0=600000\r\n");
     EXPECT_FALSE(m_sent.back().queue);
-    form->requestFromStock(QStringLiteral("600000"), true);
+    auto lookups = [&] {
+      return std::count_if(m_sent.begin(), m_sent.end(), [](const auto& r) {
+        return r.text.contains("ctrlid_0=2102\r\nctrlvalue_0=600000");
+      });
+    };
+    const auto once = lookups();
+    form->requestFromStock(QStringLiteral("600000"), false);
+    EXPECT_EQ(lookups(), once) << "the same code is looked up once";
+    form->requestFromStock(QStringLiteral("600036"), true);
     EXPECT_TRUE(m_sent.back().queue) << "queued until the page flushes";
     form->priceField()->setText(QStringLiteral(" 10.51 "));
     form->requestDataByChange();

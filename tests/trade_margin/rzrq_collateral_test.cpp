@@ -192,11 +192,13 @@ TEST_F(RZRQCollateralTest, TheSubmitChecksCodeAndQuantityThenSendsAsTyped) {
                       "ctrlid_3=36641\r\nctrlvalue_3=A123\r\n")
                   .arg(form->getInstanceId()));
   }
-  // The "." key types into the code field; seven characters are refused at the submit.
+  // The "." key typing into the code field is refused by the field, which keeps the code; seven
+  // characters set by other means are refused at the submit.
   form->codeField()->setText("600000");
   form->amountField()->setText("100");
   form->keys()->btnKeyBoardClick();
-  EXPECT_EQ(form->codeField()->text(), "600000.");
+  EXPECT_EQ(form->codeField()->text(), "600000");
+  form->codeField()->setText("600000.");
   sent.clear();
   ui.calls.clear();
   form->onClickPay();

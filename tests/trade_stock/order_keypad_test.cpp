@@ -92,12 +92,16 @@ TEST_F(OrderKeypadTest, EachFieldGetsItsKeyOverThePadsBottomLeftKey) {
     EXPECT_EQ(VZFrame(keypad->hideButton()), kTradeHideKeyFrame.translated(keyboard.topLeft()));
   }
 
-  // The price's key appends a point, even a second one.
-  form->priceField()->setText("7.9");
+  // The price's key appends a point as the keyboard's would; a second one the price refuses, saying so.
+  form->priceField()->setText("7");
   Edit(form->priceField());
+  QStringList refused;
+  QObject::connect(form->priceField(), &VZTextField::refused, form,
+                   [&](const QString& word) { refused << word; });
   vztest::Finger(keypad->keyButton()).Tap(QPointF(50, 25));
   vztest::Finger(keypad->keyButton()).Tap(QPointF(50, 25));
-  EXPECT_EQ(form->priceField()->text(), "7.9..");
+  EXPECT_EQ(form->priceField()->text(), "7.");
+  EXPECT_EQ(refused, QStringList{"只能有一个小数点"});
   // The amount's key fills the buy amount up to 8 digits and shows the order value.
   form->priceField()->setText("10.00");
   form->amountField()->setText("12345");

@@ -128,7 +128,8 @@ TEST_F(TradeOrderTest, APriceOffTheTickIsKeptAndSaidNotAskedAbout) {
     form->didInputPrice(form->priceField());
     form->didInputPrice(form->priceField());
     EXPECT_EQ(form->priceField()->text(), c.price);
-    EXPECT_EQ(m_sent.size(), c.tip ? 0u : 2u) << c.price;
+    // A well-formed price is asked about once, however often its editing ends.
+    EXPECT_EQ(m_sent.size(), c.tip ? 0u : 1u) << c.price;
     ASSERT_EQ(Tips().size(), c.tip ? 1 : 0) << c.price << " is said once";
     if (c.tip) EXPECT_TRUE(Tips()[0].contains(QString::fromUtf8(c.tip))) << c.price;
   }

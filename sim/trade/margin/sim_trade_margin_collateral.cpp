@@ -135,9 +135,9 @@ std::vector<SimTradeReply> TradeMarginCollateralTransfer(SimTradeAsk& ask, bool 
   ask.record = "trade collateral-submit " + what + " code=" + code + " shares=" + amount +
                " seat=" + ask.ControlValue(kTradeCtrlSeat) +
                " account=" + ask.ControlValue(kTradeCtrlOrderConfirmFlag);
-  // Whole shares only: "1.5" moves one share, as the integer part reads.
-  const int64_t shares = std::atoll(amount.c_str());
+  const int64_t shares = ParseSimWholeShares(amount);
   if (!security) return {SimTradeText("证券代码" + code + "不存在", kTextRefused)};
+  if (shares < 0) return {SimTradeText("划转数量必须是整数股", kTextRefused)};
   if (shares <= 0 || shares > movable) return {SimTradeText("划转数量超过可用数量", kTextRefused)};
   PendingTransfers()[&ask.session] = PendingTransfer{in, code, shares};
   const std::string text = std::string("操作类别: ") + (in ? "担保品转入" : "担保品转出") +
@@ -276,8 +276,9 @@ std::vector<SimTradeReply> Return(SimTradeAsk& ask) {
          TradeMarginCollateralControl(kTradeCtrlLentSharesOwed, std::to_string(owed)),
          TradeMarginCollateralControl(kTradeCtrlMovableShares, std::to_string(owed))});
   }
-  const int64_t shares = std::atoll(ask.ControlValue(kTradeCtrlMoveShares).c_str());
+  const int64_t shares = ParseSimWholeShares(ask.ControlValue(kTradeCtrlMoveShares));
   ask.record = "trade return-submit code=" + code + " shares=" + ask.ControlValue(kTradeCtrlMoveShares);
+  if (shares < 0) return {SimTradeText("还券数量必须是整数股", kTextRefused)};
   if (shares <= 0 || shares > owed) return {SimTradeText("还券数量超过负债数量", kTextRefused)};
   PendingReturns()[&ask.session] = PendingTransfer{false, code, shares};
   return {

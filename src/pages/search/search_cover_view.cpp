@@ -6,7 +6,9 @@ SearchCoverView::SearchCoverView(QWidget* parent) : VZView(parent) {
   setBackgroundColor(Qt::transparent);
 }
 
-SearchStockTextField::SearchStockTextField(QWidget* parent) : VZTextField(parent) {}
+SearchStockTextField::SearchStockTextField(QWidget* parent) : VZTextField(parent) {
+  setFieldKind(VZFieldKind::Text);
+}
 
 bool SearchStockTextField::becomeFirstResponder() {
   const bool became = VZTextField::becomeFirstResponder();

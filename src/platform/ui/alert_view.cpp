@@ -1,6 +1,8 @@
 #include "platform/ui/alert_view.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -13,6 +15,12 @@
 #include "platform/ui/window_layers.h"
 
 namespace {
+
+// The panels shown now, for the fields behind them.
+QList<QPointer<VZButtonPanel>>& ShownPanels() {
+  static QList<QPointer<VZButtonPanel>> shown;
+  return shown;
+}
 
 constexpr const char* kDismissAnimationId = "VZPanelDismiss";
 const QColor kDimColor(0, 0, 0, 110);
@@ -90,6 +98,7 @@ VZButtonPanel::VZButtonPanel(const QString& title) {
 }
 
 VZButtonPanel::~VZButtonPanel() {
+  ShownPanels().removeAll(this);
   // The dimmed screen is a sibling on the layer; it goes with the panel.
   delete m_backdrop.data();
 }
@@ -102,6 +111,16 @@ void VZButtonPanel::setTitle(const QString& title) {
   m_title->setText(title);
   m_title->setVisible(!title.isEmpty());
   if (m_bShown && parentWidget()) layOutPanel(parentWidget()->size());
+}
+
+bool VZButtonPanel::coversKeysOf(const QWidget* widget) {
+  if (!widget) return false;
+  for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+    if (qobject_cast<const VZButtonPanel*>(up)) return false;
+  const QWidget* window = widget->window();
+  for (const QPointer<VZButtonPanel>& panel : ShownPanels())
+    if (panel && panel->m_bShown && panel->window() == window) return true;
+  return false;
 }
 
 int VZButtonPanel::addButtonWithTitle(const QString& title) {
@@ -137,6 +156,11 @@ void VZButtonPanel::paintEvent(QPaintEvent*) {
 }
 
 void VZButtonPanel::present(QWidget* layer) {
+  if (!m_bShown) ShownPanels().append(this);
+  if (m_bKeepsKeys) {
+    m_keysBefore = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    for (QPushButton* button : m_buttons) button->setFocusPolicy(Qt::NoFocus);
+  }
   m_bShown = true;
   m_bDismissing = false;
   VZSetAlpha(this, 1);
@@ -182,13 +206,17 @@ void VZButtonPanel::dismissWithClickedButtonIndex(int buttonIndex, bool animated
 void VZButtonPanel::finishDismissal(int buttonIndex) {
   if (!m_bShown) return;
   m_bShown = false;
+  ShownPanels().removeAll(this);
   m_bDismissing = false;
   hide();
   delete m_backdrop.data();
   setParent(nullptr);
   VZSetAlpha(this, 1);
   QPointer<VZButtonPanel> self(this);
+  const QPointer<QWidget> keys = m_bKeepsKeys ? m_keysBefore : QPointer<QWidget>();
   tellDidDismiss(buttonIndex);
+  // The field that had the keys goes on being typed into, unless the button's action moved them.
+  if (keys && keys->isVisible() && !QApplication::focusWidget()) keys->setFocus(Qt::OtherFocusReason);
   if (self) VZAutorelease(this);
 }
 

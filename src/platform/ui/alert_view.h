@@ -80,6 +80,12 @@ class VZButtonPanel : public VZView {
   // -1 when there is none.
   int cancelButtonIndex() const { return m_nCancelIndex; }
   bool isShown() const { return m_bShown; }
+  // Whether a shown panel lies over the widget's window while the widget is on none: keys typed then
+  // belong to the panel, not to a field behind it.
+  static bool coversKeysOf(const QWidget* widget);
+  // A panel that keeps the keys (a field's word on what it refused) takes no focus from the field that
+  // has it, and gives the field the keys back once it goes. Set before it shows.
+  void setKeepsKeys(bool keeps) { m_bKeepsKeys = keeps; }
   // The dimmed screen behind a shown panel.
   QWidget* backdrop() const { return m_backdrop; }
 
@@ -121,6 +127,8 @@ class VZButtonPanel : public VZView {
   QList<QPushButton*> m_buttons;
   int m_nCancelIndex = -1;
   QPointer<VZView> m_backdrop;
+  QPointer<QWidget> m_keysBefore;
+  bool m_bKeepsKeys = false;
   bool m_bShown = false;
   bool m_bDismissing = false;
 };

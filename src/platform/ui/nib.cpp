@@ -181,9 +181,17 @@ std::unique_ptr<VZNib> VZNib::Load(const QString& path) {
   } else {
     nib->m_objects.append(root);
   }
+  const QString nibName = QFileInfo(path).completeBaseName();
   for (QWidget* object : nib->m_objects) {
     if (auto* view = qobject_cast<VZView*>(object)) view->keepNibSize();
     for (VZView* view : object->findChildren<VZView*>()) view->keepNibSize();
+    // Each field's kind, from the one table of them, unless the nib names it itself.
+    QList<VZTextField*> fields = object->findChildren<VZTextField*>();
+    if (auto* field = qobject_cast<VZTextField*>(object)) fields.append(field);
+    for (VZTextField* field : fields) {
+      if (field->fieldKind() == VZFieldKind::Unset)
+        field->setFieldKind(VZFieldKindOf(nibName, field->objectName()));
+    }
   }
   nib->m_taken = QList<bool>(nib->m_objects.size(), false);
   if (nib->m_objects.isEmpty()) {

@@ -15,6 +15,7 @@ constexpr double kFieldHeight = 30;
 
 VZSearchBar::VZSearchBar(QWidget* parent) : VZView(parent) {
   m_field = new VZTextField(this);
+  m_field->setFieldKind(VZFieldKind::Text);
   m_field->setDelegate(this);
   m_field->setFrame(false);
   m_field->setStyleSheet(

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPointer>
 
+#include "platform/ui/alert_view.h"
 #include "platform/ui/look.h"
 #include "platform/ui/soft_keyboard.h"
 #include "platform/ui/view.h"
@@ -140,9 +141,53 @@ bool VZTextField::padTypes(const QString& text) const {
   return std::all_of(text.begin(), text.end(), [this](QChar c) { return PadHasKey(m_keyboardType, c); });
 }
 
-bool VZTextField::allowsChange(VZTextRange range, const QString& replacement) {
+void VZTextField::setFieldKind(VZFieldKind kind) {
+  m_kind = kind;
+  if (kind != VZFieldKind::Unset && kind != VZFieldKind::Text) setKeyboardType(VZFieldKindKeyboardType(kind));
+}
+
+bool VZTextField::acceptsText(const QString& text, QString* refusal) const {
+  const QString word = VZFieldKindRefusal(m_kind, m_nPlaces, text);
+  if (refusal) *refusal = word;
+  return word.isEmpty();
+}
+
+bool VZTextField::takesKeys() const {
+  // A field on an alert itself (a binding alert's number) takes them.
+  return !VZButtonPanel::coversKeysOf(this);
+}
+
+void VZTextField::refuse(const QString& word) {
+  emit refused(word);
+  // One word at a time: the keys typed meanwhile go nowhere.
+  if (VZButtonPanel::coversKeysOf(this)) return;
+  // The window layer keeps the shown alert and frees it once dismissed.
+  auto* alert = new VZAlertView(QString(), word, nullptr, QStringLiteral("确定"));
+  alert->setKeepsKeys(true);
+  alert->show();
+}
+
+bool VZTextField::allowsChange(VZTextRange range, const QString& replacement, const QString& before) {
+  if (!replacement.isEmpty()) {
+    const int from = std::clamp(range.location, 0, int(before.size()));
+    const int length = std::clamp(range.length, 0, int(before.size()) - from);
+    QString word;
+    if (!acceptsText(QString(before).replace(from, length, replacement), &word)) {
+      refuse(word);
+      return false;
+    }
+  }
   if (!padTypes(replacement)) return false;
   return !m_delegate || m_delegate->shouldChangeCharactersInRange(this, range, replacement);
+}
+
+bool VZTextField::typeText(const QString& typed) {
+  if (typed.isEmpty() || isReadOnly() || !takesKeys()) return false;
+  const VZTextRange range{int(text().size()), 0};
+  if (!allowsChange(range, typed)) return false;
+  setText(text() + typed);
+  emit textEdited(text());
+  return true;
 }
 
 VZTextRange VZTextField::rangeToReplace(bool backward) const {
@@ -153,6 +198,10 @@ VZTextRange VZTextField::rangeToReplace(bool backward) const {
 }
 
 void VZTextField::keyPressEvent(QKeyEvent* event) {
+  if (!takesKeys()) {
+    event->accept();
+    return;
+  }
   if (!m_bEditing && !becomeFirstResponder()) return;
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     if (m_delegate) m_delegate->textFieldShouldReturn(this);
@@ -177,13 +226,17 @@ void VZTextField::keyPressEvent(QKeyEvent* event) {
   if (text() == before) return;
   QString replacement;
   const VZTextRange range = DiffRange(before, text(), &replacement);
-  if (!allowsChange(range, replacement)) {
+  if (!allowsChange(range, replacement, before)) {
     setText(before);
     setCursorPosition(cursor);
   }
 }
 
 void VZTextField::inputMethodEvent(QInputMethodEvent* event) {
+  if (!takesKeys()) {
+    event->accept();
+    return;
+  }
   if (!event->commitString().isEmpty() && !allowsChange(rangeToReplace(false), event->commitString())) {
     event->setCommitString(QString());
   }

@@ -4,10 +4,16 @@
 // delegate. The keyboard type is a hint as on the phone, except that the number, decimal and phone pads
 // only type what their keys hold (the number pad's with the point the app's key lays over it). Secure entry
 // shows dots. A field may ask for the on-screen keyboard (soft_keyboard.h).
+//
+// Its kind (field_kind.h) filters every change before the delegate sees it, from the keyboard, a paste or a
+// page's pad key (typeText): a refused change leaves the text as it was and the field says why, once, in an
+// alert. While any alert shows, keys go to no field behind it.
 #pragma once
 
 #include <QLineEdit>
 #include <QString>
+
+#include "platform/ui/field_kind.h"
 
 class VZTextField;
 
@@ -49,6 +55,7 @@ class VZTextField : public QLineEdit {
   Q_PROPERTY(bool secureTextEntry READ isSecureTextEntry WRITE setSecureTextEntry)
   Q_PROPERTY(int keyboardType READ keyboardType WRITE setKeyboardType)
   Q_PROPERTY(bool showsSoftKeyboard READ showsSoftKeyboard WRITE setShowsSoftKeyboard)
+  Q_PROPERTY(QString fieldKind READ fieldKindName WRITE setFieldKindName)
 
  public:
   explicit VZTextField(QWidget* parent = nullptr);
@@ -68,6 +75,22 @@ class VZTextField : public QLineEdit {
   bool showsSoftKeyboard() const { return m_bShowsSoftKeyboard; }
   void setShowsSoftKeyboard(bool shows);
 
+  // The kind sets the keyboard type of its pad (a text field keeps the one it has).
+  VZFieldKind fieldKind() const { return m_kind; }
+  void setFieldKind(VZFieldKind kind);
+  QString fieldKindName() const { return VZFieldKindName(m_kind); }
+  void setFieldKindName(const QString& name) { setFieldKind(VZFieldKindNamed(name)); }
+  // A price field's places (its market's tick: three for funds and bonds).
+  int places() const { return m_nPlaces; }
+  void setPlaces(int places) { m_nPlaces = places; }
+  // Whether the kind takes the text as the field's whole text (else the word is said in an alert).
+  bool acceptsText(const QString& text, QString* refusal = nullptr) const;
+  // A page's pad key: appends text as typing would (the kind and the delegate may refuse it, the field
+  // says why); true when it went in.
+  bool typeText(const QString& text);
+  // Whether keys reach the field now: not while an alert shows that the field is not in.
+  bool takesKeys() const;
+
   // Starts editing unless the delegate declines; true when the field is editing afterwards.
   virtual bool becomeFirstResponder();
   // Ends editing unless the delegate declines; true when the field is not editing afterwards.
@@ -85,12 +108,23 @@ class VZTextField : public QLineEdit {
  private:
   // Whether the pad of the keyboard type has keys for all of text.
   bool padTypes(const QString& text) const;
-  bool allowsChange(VZTextRange range, const QString& replacement);
+  // Whether the change of before (the text as it was) may land.
+  bool allowsChange(VZTextRange range, const QString& replacement, const QString& before);
+  bool allowsChange(VZTextRange range, const QString& replacement) {
+    return allowsChange(range, replacement, text());
+  }
   VZTextRange rangeToReplace(bool backward) const;
   void endEditing();
+  void refuse(const QString& word);
 
   IVZTextFieldDelegate* m_delegate = nullptr;
   int m_keyboardType = VZKeyboardTypeDefault;
   bool m_bEditing = false;
   bool m_bShowsSoftKeyboard = false;
+  VZFieldKind m_kind = VZFieldKind::Unset;
+  int m_nPlaces = kVZPricePlaces;
+
+ signals:
+  // The field refused a change and says why.
+  void refused(const QString& word);
 };

@@ -516,7 +516,7 @@ void FundOrderForm::onClickHideKeyboard() {
 }
 
 void FundOrderForm::btnPointKeyBoardClick() {
-  if (m_editing && pointKeyFor(m_editing)) m_editing->setText(m_editing->text() + QLatin1Char('.'));
+  if (m_editing && pointKeyFor(m_editing)) m_editing->typeText(QStringLiteral("."));
 }
 
 bool FundOrderForm::pointKeyFor(VZTextField* field) const {

@@ -57,6 +57,7 @@ TableCellWt::TableCellWt(const QString& reuseIdentifier, QWidget* parent)
   m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
   m_label->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
   m_inputText = new VZTextField(contentView());
+  m_inputText->setFieldKind(VZFieldKind::Secret);
   m_inputText->setGeometry(96, 6, 149, 31);
   m_inputText->setFont(Font("Helvetica", 18));
   m_inputText->setFrame(false);
@@ -188,7 +189,7 @@ void UIAlertViewPlus::ShowUiAlert(QObject* listener) {
   field->setPlaceholderText(QString::fromUtf8(kBindPlaceholder));
   field->setStyleSheet(QStringLiteral("background: white; border: 1px solid #8a8a8a; border-radius: 5px;"));
   field->setDelegate(this);
-  field->setKeyboardType(VZKeyboardTypeNumberPad);
+  field->setFieldKind(VZFieldKind::Digits);
   // The app's number pad comes up for it, with the DONE key laid on.
   field->setShowsSoftKeyboard(true);
   _pAlert = alert;

@@ -330,6 +330,11 @@ void TradeAction::buildViews() {
 
 void TradeAction::connectFields() {
   if (m_pStockCode) {
+    connect(m_pStockCode, &QLineEdit::textChanged, this, [this] {
+      followPricePlaces();
+      // A code typed anew is looked up anew.
+      if (FieldText(m_pStockCode) != m_lookedUpCode) m_lookedUpCode.clear();
+    });
     // The entry flow looks a full code up itself; textFieldValueChange is for layouts without it.
     connect(m_pStockCode, &QLineEdit::textEdited, this, [this] { didFinishInputStockCode(m_pStockCode); });
   }
@@ -368,6 +373,8 @@ void TradeAction::willAppear() {
 }
 
 void TradeAction::beginShownForm() {
+  m_lookedUpCode.clear();
+  m_lookedUpPrice.clear();
   m_shownNotices.observe(QString::fromLatin1(kTradeDisplayMoney),
                          [this](const QString&, const QVariantMap&) { changeNeedMoney(); });
   if (m_keypad) m_keypad->resetForAppearance();
@@ -412,7 +419,17 @@ void TradeAction::setQuietText(QLineEdit* field, const QString& text) {
   field->setText(text);
 }
 
+void TradeAction::fillPriceFromAnswer(const QString& price) {
+  const QString shown = FieldText(m_pPrice);
+  if (!m_pPrice || !(shown.isEmpty() || shown == m_filledPrice)) return;
+  setQuietText(m_pPrice, price);
+  m_filledPrice = price.trimmed();
+  // Its figures came with it: the value refresh asks nothing more for it.
+  m_lookedUpPrice = m_filledPrice;
+}
+
 void TradeAction::emptyFields() {
+  m_filledPrice.clear();
   for (QLineEdit* edit : {static_cast<QLineEdit*>(m_pAmount), static_cast<QLineEdit*>(m_pPrice)}) {
     if (edit) edit->setText(QString(""));
   }
@@ -472,7 +489,27 @@ void TradeAction::sendNow(const std::optional<QString>& text, bool queued) {
 }
 
 void TradeAction::requestDataByChange() {
-  sendNow(priceChangeText());
+  // One look-up per settled price: a value refresh with the price as it was asks nothing.
+  const QString price = FieldText(m_pPrice);
+  if (priceLookedUp(price)) return;
+  const std::optional<QString> text = priceChangeText();
+  if (!text) return;
+  m_lookedUpPrice = price;
+  sendNow(text);
+}
+
+void TradeAction::sendLookupOnce(const QString& code, bool queued) {
+  const QString trimmed = code.trimmed();
+  if (!trimmed.isEmpty() && trimmed == m_lookedUpCode) return;
+  const std::optional<QString> text = lookupText(code);
+  if (!text) return;
+  m_lookedUpCode = trimmed;
+  m_lookedUpPrice.clear();
+  sendNow(text, queued);
+}
+
+void TradeAction::followPricePlaces() {
+  if (m_pPrice) m_pPrice->setPlaces(pricePlaces());
 }
 
 void TradeAction::showBookOf(const QString& code) {
@@ -488,7 +525,7 @@ void TradeAction::requestFromStock(const QString& code) {
   SetText(_riseStop, ActionU(kEmpty));
   SetText(_fallStop, ActionU(kEmpty));
   if (!_bRequestFromDidAppear) {
-    sendNow(lookupText(code));
+    sendLookupOnce(code, false);
   } else {
     requestData(false);
   }
@@ -662,7 +699,7 @@ void TradeAction::fillFromControls(CVZStuffCtrlStruct* ctrl) {
     if (id == kTradeFieldName && kind == kKindDisplay && !text.isEmpty()) {
       SetText(m_pStockName, text);
     } else if (id == kTradeFieldOrderPrice && kind == kKindValue) {
-      if (m_pPrice) m_pPrice->setText(text);
+      fillPriceFromAnswer(text);
     } else if ((id == kTradeCtrlOrderBuyAble || id == kTradeCtrlOrderSellAble) && kind == kKindDisplay) {
       if (const std::optional<QString> able = availableIn(text)) {
         a.able = *able;
@@ -718,6 +755,7 @@ void TradeAction::fillFromControls(CVZStuffCtrlStruct* ctrl) {
     unit = ActionU(kShares);
   }
   if (a.ableSet && !unit.isEmpty()) SetText(m_pAbleAmount, a.able + unit);
+  followPricePlaces();
 }
 
 // ---- Price
@@ -733,6 +771,7 @@ void TradeAction::didInputPrice(QObject* sender) {
   if (!priceIsRight(field->text())) {
     // The window layer keeps the shown alert and frees it once dismissed.
     auto* alert = new VZAlertView(QString(), ActionU(kPriceFormatError), nullptr, ActionU(kOk));
+    alert->setKeepsKeys(true);
     alert->show();
     return;
   }
@@ -916,6 +955,9 @@ void TradeAction::onFreshData(QObject* sender) {
 }
 
 void TradeAction::clearData() {
+  m_lookedUpCode.clear();
+  m_lookedUpPrice.clear();
+  m_filledPrice.clear();
   for (QLineEdit* edit : {static_cast<QLineEdit*>(m_pStockCode), static_cast<QLineEdit*>(m_pPrice),
                           static_cast<QLineEdit*>(m_pAmount)}) {
     if (edit) edit->setText(QString(""));

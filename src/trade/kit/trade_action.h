@@ -114,6 +114,11 @@ class TradeAction : public CompView,
   void textFieldValueChange(QObject* sender);
   virtual void requestFromStock(const QString& code);
   void requestDataByChange();
+  // The code look-up, once per code: the same code asked again (a second path of the entry flow, the
+  // appearance after the typing) sends nothing until the code changes, the form empties or reappears.
+  void sendLookupOnce(const QString& code, bool queued);
+  // Whether the price look-up of this text already went (or its figures came with the code's answer).
+  bool priceLookedUp(const QString& price) const { return !price.isEmpty() && price == m_lookedUpPrice; }
   void showSearchPage(bool show);
   void hideSearchPage();
   void doStockEditValueChange(const QString& text);
@@ -269,6 +274,9 @@ class TradeAction : public CompView,
   static std::optional<QStringList> storedList(const QString& key);
   // The strategy wheel offers the names, its first row chosen.
   void offerStrategies(const QStringList& names);
+  // A look-up's price: it fills an empty price field or replaces its own earlier one, never a price the
+  // user typed or stepped to (the server proposes, the user decides).
+  void fillPriceFromAnswer(const QString& price);
   // Sets a field's text as the form's own doing, not the user's (see isQuiet).
   void setQuietText(QLineEdit* field, const QString& text);
   // While the form fills or empties fields itself; the margin form's value refresh then asks nothing.
@@ -308,6 +316,8 @@ class TradeAction : public CompView,
   void connectOrderControls();
   void buildKeypad();
   void setKeyShown(bool shown);
+  // The price field takes the places of the market's tick.
+  void followPricePlaces();
   // The market's strategy key at the chosen row; null without one.
   QString strategyKey() const;
   void showMarketSwitch();
@@ -348,6 +358,9 @@ class TradeAction : public CompView,
   QStringList m_strategies;
   // The price whose places were last refused: the tip is not said again for the same text.
   QString m_refusedPrice;
+  // The last code and price looked up, and the price the form itself put into the field: an answer fills
+  // the price only while it is empty or still shows what the form put there, never over a typed one.
+  QString m_lookedUpCode, m_lookedUpPrice, m_filledPrice;
   // The slider is setting the amount.
   bool m_bSliding = false;
   bool m_bQuiet = false;

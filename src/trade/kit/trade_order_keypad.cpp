@@ -234,11 +234,13 @@ QString TradeOrderKeypad::amountWithZeros(const QString& amount, bool buyLimits)
 void TradeOrderKeypad::btnKeyBoardClick() {
   switch (m_btn_Type) {
     case kKeypadPrice:
-      // No check here: a second point is refused when the price input ends.
-      if (m_price) m_price->setText(m_price->text() + QLatin1Char('.'));
+      // Typed as a key: the price's kind refuses a second point, with a word.
+      if (m_price) m_price->typeText(QStringLiteral("."));
       break;
     case kKeypadAmount:
-      if (m_amount) m_amount->setText(amountWithZeros(m_amount->text(), m_bBuyLimits));
+      // The zeros typed as keys: the amount's kind and its limits check them.
+      if (m_amount)
+        m_amount->typeText(amountWithZeros(m_amount->text(), m_bBuyLimits).mid(m_amount->text().size()));
       if (m_hooks.amountChanged) m_hooks.amountChanged();
       break;
     case kKeypadCode:

@@ -379,7 +379,7 @@ void RZRQAction::requestFromStock(const QString& code) {
 void RZRQAction::requestFromStock(const QString& code, bool wait) {
   if (code.isNull()) return;
   showBookOf(code);
-  sendNow(lookupText(code), wait);
+  sendLookupOnce(code, wait);
   hideSearchPage();
 }
 
@@ -495,7 +495,7 @@ void RZRQAction::applyControls(CVZStuffCtrlStruct* ctrl) {
       return;
     }
     if (kindBits == kVZCtrlTypeValue) {
-      if (id == kTradeFieldOrderPrice && !trimmed.isEmpty()) setQuietText(priceField(), trimmed);
+      if (id == kTradeFieldOrderPrice && !trimmed.isEmpty()) fillPriceFromAnswer(trimmed);
       return;
     }
     if (kindBits != kVZCtrlTypeDisplay) return;

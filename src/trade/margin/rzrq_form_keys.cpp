@@ -76,7 +76,7 @@ void RZRQFormKeys::keyboardWillShow() {
 }
 
 void RZRQFormKeys::btnKeyBoardClick() {
-  if (m_pointTypesInto) m_pointTypesInto->setText(m_pointTypesInto->text() + QLatin1Char('.'));
+  if (m_pointTypesInto) m_pointTypesInto->typeText(QStringLiteral("."));
 }
 
 void RZRQFormKeys::hideKeyBoard() {

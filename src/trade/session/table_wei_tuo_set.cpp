@@ -58,7 +58,7 @@ QLabel* DialogLabel(const QString& text, const QRect& frame, int fontPx, QWidget
 VZTextField* DialogField(const QRectF& frame, bool secure, QWidget* parent) {
   auto* field = new VZTextField(parent);
   field->setGeometry(frame.toRect());
-  field->setKeyboardType(VZKeyboardTypeNumbersAndPunctuation);
+  field->setFieldKind(VZFieldKind::Secret);
   field->setSecureTextEntry(secure);
   // Border style 3: the rounded frame.
   field->setStyleSheet(

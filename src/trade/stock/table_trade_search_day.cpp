@@ -176,6 +176,7 @@ VZTableViewCell* TableTradeSearchDay::cellWithXibCode() {
       QStringLiteral("font-family: Helvetica; font-size: 17px; color: black; background: transparent;"));
   auto* field = new VZTextField(cell);
   VZSetTag(field, kFieldTag);
+  field->setFieldKind(VZFieldKind::Digits);
   field->setGeometry(124, 7, 161, 31);
   field->setStyleSheet(QStringLiteral(
       "font-family: Helvetica; font-size: 18px; border: none; background: transparent; color: black;"));

@@ -369,7 +369,7 @@ void XSBTradeAction::applyControls(CVZStuffCtrlStruct* ctrl) {
       // The price comes between two line feeds.
       if (text.size() > 2 && text.front() == QLatin1Char('\n') && text.back() == QLatin1Char('\n') &&
           priceField())
-        priceField()->setText(text.mid(1, text.size() - 2).trimmed());
+        fillPriceFromAnswer(text.mid(1, text.size() - 2).trimmed());
     } else if ((id == kTradeCtrlOrderBuyAble || id == kTradeCtrlOrderSellAble) && display &&
                !trimmed.isEmpty()) {
       if ((id == kTradeCtrlOrderSellAble) == isSellKind()) SetText(ableAmountLabel(), trimmed);

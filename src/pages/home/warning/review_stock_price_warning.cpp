@@ -511,7 +511,7 @@ void ReviewStockPriceWarning::takeOffKeys() {
 }
 
 void ReviewStockPriceWarning::buttonPressed() {
-  if (m_activeField) m_activeField->insert(QStringLiteral("."));
+  if (m_activeField) m_activeField->typeText(QStringLiteral("."));
 }
 
 void ReviewStockPriceWarning::hideKeyBoard() {

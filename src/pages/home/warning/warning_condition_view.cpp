@@ -684,7 +684,7 @@ void WarningConditionView::takeOffKeys() {
 }
 
 void WarningConditionView::buttonPressed() {
-  if (_activeField) _activeField->insert(QStringLiteral("."));
+  if (_activeField) _activeField->typeText(QStringLiteral("."));
 }
 
 void WarningConditionView::hideKeyBoard() {

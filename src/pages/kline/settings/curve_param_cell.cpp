@@ -100,7 +100,7 @@ void CurveParamCell::build() {
   m_value->setStyleSheet(
       QStringLiteral("color: rgb(104, 104, 104); background: white;"
                      " border: 1px solid #a8a8a8; border-radius: 6px;"));
-  m_value->setKeyboardType(VZKeyboardTypeNumberPad);
+  m_value->setFieldKind(VZFieldKind::Digits);
   m_value->setShowsSoftKeyboard(true);
   m_value->setDelegate(this);
   connect(m_value, &QLineEdit::textEdited, this, [this] { valueModify(); });

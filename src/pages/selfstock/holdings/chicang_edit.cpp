@@ -63,8 +63,8 @@ T* FirstOfNib(const char* name) {
 void PrepareField(VZTextField* field, ChicangCellBase* cell) {
   if (!field) return;
   field->setDelegate(cell);
-  // Every version here has the decimal pad.
-  field->setKeyboardType(VZKeyboardTypeDecimalPad);
+  // The nib's kinds give the pads (whole shares, prices, money); the cost takes three places.
+  field->setPlaces(kCostPlaces);
   field->setShowsSoftKeyboard(true);
 }
 

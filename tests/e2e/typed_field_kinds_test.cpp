@@ -1,0 +1,55 @@
+// The order forms' fields keep what was typed, in the real program against vz-sim (typed_amounts.h): a
+// whole-share amount refuses "100.5" with its word and sends what it shows; the form looks the code up once
+// and sends no price look-up per typed digit; a fund's price keeps its third place when the amount is
+// tapped, and the price sent is the price typed.
+#include "typed_amounts.h"
+
+namespace {
+
+using namespace typedamounts;
+
+int Count(const vztest::SimProcess& sim, const std::string& part) {
+  int count = 0;
+  for (const std::string& text : RequestTexts(sim))
+    if (text.find(part) != std::string::npos) ++count;
+  return count;
+}
+
+bool AnyHolds(const vztest::SimProcess& sim, const std::string& part) {
+  return Count(sim, part) > 0;
+}
+
+const char kCodeLookup[] = "ctrlcount=1\r\nctrlid_0=2102\r\nctrlvalue_0=600000\r\n";
+const char kPriceLookup[] = "ctrlcount=1\r\nctrlid_0=2127\r\n";
+
+TEST(TypedFieldKindsTest, AWholeShareAmountRefusesAFractionAndTheFormLooksUpOnce) {
+  vztest::StepsRun run("kinds_2651");
+  const std::string steps = kTrading + vztest::kCreditLogin + Row("融资买入") + Typed(60, 85, "600000") +
+                            Tap(85, 199) + "type 100.5\nsettle\n" + run.Shot("refused") +
+                            "tap-text 确定\nsettle\n" + run.Shot("kept") + kHideKey + "tap 62 255\n" +
+                            kSettled + run.Shot("confirm");
+  ASSERT_NO_FATAL_FAILURE(run.Go(kTypedLedger, steps, 150, run.Texts()));
+  EXPECT_TRUE(DrawnTexts(run.shots[0]).contains(QString::fromUtf8("数量只能是整数"))) << "the word";
+  EXPECT_FALSE(DrawnTexts(run.shots[1]).contains("1005")) << "the key typed under the word went nowhere";
+  EXPECT_TRUE(DrawnTexts(run.shots[2]).contains("100")) << "the confirmation of what the field shows";
+  EXPECT_FALSE(AnyHolds(run.sim, "100.5")) << "no fraction sent";
+  EXPECT_FALSE(AnyHolds(run.sim, "=1005")) << "no other number sent";
+  EXPECT_TRUE(Requested(run.sim, "=100\r\n")) << "what is shown is what is sent";
+  EXPECT_EQ(Count(run.sim, kCodeLookup), 1) << "the code is looked up once";
+  EXPECT_LE(Count(run.sim, kPriceLookup), 1) << "no price look-up per typed digit";
+}
+
+TEST(TypedFieldKindsTest, AFundsTypedPriceKeepsItsThirdPlaceAndIsSent) {
+  vztest::StepsRun run("kinds_2604");
+  std::string backspaces = "key End\n";
+  for (int i = 0; i < 8; ++i) backspaces += "key Backspace\n";
+  const std::string steps = kTrading + "tap 23 85\n" + kSettled + Typed(60, 131, "510050") + Tap(85, 168) +
+                            backspaces + "type 1.995\nsettle\n" + Typed(80, 244, "100") + run.Shot("kept") +
+                            kHideKey + "tap 62 300\n" + kSettled;
+  ASSERT_NO_FATAL_FAILURE(run.Go(kTypedLedger, steps, 150, run.Texts()));
+  EXPECT_TRUE(DrawnTexts(run.shots[0]).contains("1.995")) << "the look-up left the typed price";
+  EXPECT_TRUE(Requested(run.sim, "=1.995")) << "the price sent is the price typed";
+  EXPECT_FALSE(Requested(run.sim, "ctrlvalue_1=1.99\r\n")) << "no order at another price";
+}
+
+}  // namespace
