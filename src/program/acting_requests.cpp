@@ -203,7 +203,9 @@ bool VZRequestsActOnServer(const CompView& component, const QStringList& request
 
 void VZInstallActingRequests() {
   VZSetActingRequestRule(&VZRequestsActOnServer);
-  // The table in the log, so that a run shows what it takes for an action.
+}
+
+void VZLogActingRequests() {
   for (const VZActingRequest& row : VZActingRequests()) {
     Fun_Vz_Trace_ToFile("acting request %d reqctrl %s: %s", row.requestId,
                         row.reqctrl == kVZAnyReqCtrl ? "any" : qPrintable(QString::number(row.reqctrl)),

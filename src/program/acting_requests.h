@@ -31,5 +31,8 @@ bool VZRequestActs(const CompView& component, const QString& shape);
 // same forms included).
 bool VZRequestsActOnServer(const CompView& component, const QStringList& requestShapes);
 
-// Installs the rule in the component base, and writes its table to the log.
+// Installs the rule in the component base.
 void VZInstallActingRequests();
+// Writes the rule's table to the log (once the document folder is known), so that a run shows what it
+// takes for an action.
+void VZLogActingRequests();
