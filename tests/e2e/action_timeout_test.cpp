@@ -77,6 +77,12 @@ const std::string kFundPurchaseConfirm =
     "settle\ntap-text 基金申购\nsettle\ntap 200 82\nsettle\ntype 001001\n"
     "settle\ntap 200 118\nsettle\ntype 5000\nsettle\ntap 287 251\nsettle\n"
     "tap-text 申购\nsettle\ntap-text 确定\nsettle\n";
+// 报价回购买入 (3022): the first product, the renewal date's 确 定, the amount, 买入 and the alert's 确定,
+// which sends the commit.
+const std::string kRepoCommit = std::string(vztest::kTradeMoreTab) + vztest::MoreMenuEndRow("报价回购") +
+                                "drag 160 100 160 360 300\nsettle\ntap-text 报价回购买入\nsettle\n"
+                                "tap 160 341\nsettle\ntap 265 193\nsettle\ntap 143 151\ntype 10000\n"
+                                "tap 287 251\nsettle\ntap 160 257\nsettle\ntap-text 确定\nsettle\n";
 constexpr char kFundHoldings[] = "trade-fund 880001 holding=001001:10000.00:1.0500\n";
 
 const UnansweredCase kUnansweredCases[] = {
@@ -93,6 +99,7 @@ const UnansweredCase kUnansweredCases[] = {
     {"CreditTransferConfirm", "credit=1 fund=880001", 1997, kCreditTransferConfirm.c_str(), 1, true,
      kCreditBanks},
     {"FundPurchaseConfirm", "", 2025, kFundPurchaseConfirm.c_str(), 1, true, kFundHoldings},
+    {"RepoCommit", "", 2003, kRepoCommit.c_str(), 1, true},
     // The cancel list (撤单) and the bank forms' opening look-ups share their forms' acting components.
     {"CancelList", "", 1806, "tap 130 85\nsettle\n", 2, false},
     {"BankToSecuritiesOpening", "", 1826, "open 2621\nsettle\n", 2, false},
