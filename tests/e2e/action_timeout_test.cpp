@@ -58,6 +58,13 @@ const std::string kMarginCancel = vztest::kCreditLogin + vztest::MenuRowBelow("�
                                   "settle\ntap 40 124\nsettle\n"
                                   "tap-text 确定\nsettle\n";
 
+// A buy of 100 shares of 600000 at the book's 买5, which rests: the form, the panel's 确定 and the
+// acceptance's 确定; then 撤单 (2606), its row and the panel's (2619) 确定, which sends the cancel.
+const std::string kStockCancel =
+    "tap 23 85\nsettle\ntap 60 131\ntype 600000\nsettle\ntap 250 294\nsettle\ntap 80 244\ntype 100\nsettle\n"
+    "tap 287 251\nsettle\ntap 62 300\nsettle\ntap 95 320\nsettle\ntap 160 261\nsettle\n"
+    "tap 130 85\nsettle\ntap 160 164\nsettle\ntap 95 320\nsettle\n";
+
 // The credit login dialog of the margin row: account, password, its box and button (no answer to confirm).
 const std::string kCreditLoginSent = std::string(vztest::kTradeMoreTab) + vztest::MoreMenuEndRow("融资融券") +
                                      "tap 190 120\ntype 880001\ntap 190 155\ntype 246810\ntap 49 185\n"
@@ -100,6 +107,7 @@ const UnansweredCase kUnansweredCases[] = {
      kCreditBanks},
     {"FundPurchaseConfirm", "", 2025, kFundPurchaseConfirm.c_str(), 1, true, kFundHoldings},
     {"RepoCommit", "", 2003, kRepoCommit.c_str(), 1, true},
+    {"StockCancel", "", 1822, kStockCancel.c_str(), 1, true},
     // The cancel list (撤单) and the bank forms' opening look-ups share their forms' acting components.
     {"CancelList", "", 1806, "tap 130 85\nsettle\n", 2, false},
     {"BankToSecuritiesOpening", "", 1826, "open 2621\nsettle\n", 2, false},
