@@ -61,6 +61,8 @@ struct SimOutgoing {
   uint16_t nInstanceId = 0;
   uint32_t nPageId = 0;
   std::string data;
+  // A late answer goes out this many ms after the others.
+  int nDelayMs = 0;
 };
 
 // Decrypts an encrypted request, keeps a new key, and answers under the session key: a login block read

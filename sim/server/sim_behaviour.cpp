@@ -41,6 +41,7 @@ int ParseSimFaultKind(const std::string& text, SimFaultKind& kind) {
       {"foreign-code", SimFaultKind::ForeignCode},
       {"empty-list", SimFaultKind::EmptyList},
       {"unanswered", SimFaultKind::Unanswered},
+      {"late", SimFaultKind::Late},
   };
   auto found = kNames.find(text);
   if (found == kNames.end()) return 0;
@@ -48,7 +49,7 @@ int ParseSimFaultKind(const std::string& text, SimFaultKind& kind) {
   return 1;
 }
 
-SimFaultKind SimTakeFault(const SimConfig& config, long requestId) {
+SimFaultKind SimTakeFault(const SimConfig& config, long requestId, int* delayMs) {
   auto fault = config.faults.find(requestId);
   if (fault == config.faults.end()) return SimFaultKind::None;
   // Counted per server across its connections: a reconnect does not bring the fault back.
@@ -58,6 +59,7 @@ SimFaultKind SimTakeFault(const SimConfig& config, long requestId) {
   int& n = used[{&config, requestId}];
   if (fault->second.nCount > 0 && n >= fault->second.nCount) return SimFaultKind::None;
   ++n;
+  if (delayMs) *delayMs = fault->second.nDelayMs;
   return fault->second.kind;
 }
 

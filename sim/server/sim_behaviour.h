@@ -40,16 +40,19 @@ enum class SimFaultKind {
   ForeignCode,    // an answer for a stock code that is not the one asked for
   EmptyList,      // a list answer without rows
   Unanswered,     // a trading request is done as usual but its answer never goes out
+  Late,           // a trading request is done as usual and its answer goes out nDelayMs later
 };
 struct SimFault {
   SimFaultKind kind = SimFaultKind::None;
   int nCount = 1;
+  int nDelayMs = 0;
 };
-// "truncate", "huge-start-row", "unordered-bars", "foreign-code", "empty-list" or "unanswered"; 0 for
-// anything else.
+// "truncate", "huge-start-row", "unordered-bars", "foreign-code", "empty-list", "unanswered" or "late";
+// 0 for anything else.
 int ParseSimFaultKind(const std::string& text, SimFaultKind& kind);
-// The fault the next answer for the request id carries (counted as used), None when none is left.
-SimFaultKind SimTakeFault(const SimConfig& config, long requestId);
+// The fault the next answer for the request id carries (counted as used), None when none is left; delayMs
+// receives a late fault's delay.
+SimFaultKind SimTakeFault(const SimConfig& config, long requestId, int* delayMs = nullptr);
 // The answer's frame with its data part cut to half while the packet head names the whole length.
 std::string SimTruncatedFrame(uint32_t packetId, uint32_t type, uint16_t instanceId, uint32_t pageId,
                               const std::string& data);

@@ -250,6 +250,11 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
       long n = 1;
       if (!count.empty() && (!ParseNumber(count, n) || n < 0)) return fail("bad fault count");
       fault.nCount = static_cast<int>(n);
+      // A late answer's delay follows its count.
+      const std::string delay = NextToken(in);
+      long ms = 0;
+      if (!delay.empty() && (!ParseNumber(delay, ms) || ms < 0)) return fail("bad fault delay");
+      fault.nDelayMs = static_cast<int>(ms);
       config.faults[value] = fault;
     } else if (keyword == "answer" || keyword == "push") {
       const std::string id = NextToken(in);

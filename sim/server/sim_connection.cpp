@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -172,7 +173,7 @@ void SimConnection::HandlePacket(const std::string& packet, const std::string& f
         m_config, m_login, head, packet.substr(head.m_nHeadLength), records, serviceText);
     for (const std::string& record : records)
       m_recorder.Record(record + " conn=" + std::to_string(m_nNumber));
-    for (const SimOutgoing& a : answers) Send(head.m_nPacketId, a.nType, a.nInstanceId, a.nPageId, a.data);
+    for (const SimOutgoing& a : answers) SendOutgoing(head.m_nPacketId, a);
     // A home service answers a sealed request as it answers one in the clear.
     if (!serviceText.empty()) AnswerFrameRequest(head.m_nPacketId, serviceText);
     return;
@@ -335,8 +336,18 @@ bool SimConnection::AnswerTradeText(uint32_t packetId, uint32_t pageId, const st
   const bool known =
       SimAnswerTradeText(m_config, m_login.trade, ParseFrameRequest(text), pageId, false, answers, records);
   for (const std::string& record : records) m_recorder.Record(record + " conn=" + std::to_string(m_nNumber));
-  for (const SimOutgoing& a : answers) Send(packetId, a.nType, a.nInstanceId, a.nPageId, a.data);
+  for (const SimOutgoing& a : answers) SendOutgoing(packetId, a);
   return known;
+}
+
+void SimConnection::SendOutgoing(uint32_t packetId, const SimOutgoing& answer) {
+  if (answer.nDelayMs <= 0) {
+    Send(packetId, answer.nType, answer.nInstanceId, answer.nPageId, answer.data);
+    return;
+  }
+  QTimer::singleShot(answer.nDelayMs, this, [this, packetId, answer] {
+    Send(packetId, answer.nType, answer.nInstanceId, answer.nPageId, answer.data);
+  });
 }
 
 bool SimConnection::AnswerControlRequest(uint32_t packetId, uint16_t instanceId, uint32_t pageId,

@@ -48,6 +48,8 @@ class SimConnection : public QObject {
   void AnswerSelfStocks(uint32_t packetId, const SimAnswer& answer, long instance, long frameId,
                         const SimSection& section);
   void Send(uint32_t packetId, uint32_t type, uint16_t instanceId, uint32_t pageId, const std::string& data);
+  // Now, or after its delay (a late answer).
+  void SendOutgoing(uint32_t packetId, const SimOutgoing& answer);
   void Refuse(const std::string& why);
 
   QTcpSocket* m_pSocket;

@@ -212,17 +212,22 @@ bool SimAnswerTradeText(const SimConfig& config, SimTradeSession& session, const
     } else if (const SimAnswer* canned = config.FindAnswer(requestId)) {
       replies.push_back(SimTradeReply{canned->nType, canned->bytes});
     }
-    // Heard and done, but the answer is lost on its way: the client waits in vain.
-    if (SimTakeFault(config, requestId) == SimFaultKind::Unanswered) {
+    // Heard and done, but the answer is lost on its way (the client waits in vain) or comes late.
+    int delayMs = 0;
+    const SimFaultKind fault = SimTakeFault(config, requestId, &delayMs);
+    if (fault == SimFaultKind::Unanswered) {
       records.push_back("trade unanswered request=" + std::to_string(requestId));
       continue;
     }
+    if (fault == SimFaultKind::Late)
+      records.push_back("trade late request=" + std::to_string(requestId) + " ms=" + std::to_string(delayMs));
     for (SimTradeReply& reply : replies) {
       SimOutgoing answer;
       answer.nType = reply.nType;
       answer.nInstanceId = static_cast<uint16_t>(instance);
       answer.nPageId = pageId;
       answer.data = std::move(reply.data);
+      if (fault == SimFaultKind::Late) answer.nDelayMs = delayMs;
       out.push_back(std::move(answer));
     }
   }

@@ -355,6 +355,7 @@ int main(int argc, char** argv) {
   Say(QString("bundle %1, documents %2, version %3")
           .arg(QString::fromStdString(g_strPackagePath), QString::fromStdString(g_strDocumentPath),
                QCoreApplication::applicationVersion()));
+  VZLogActingRequests();
   if (!options.openUrl.isEmpty()) delegate.handleOpenURL(options.openUrl);
   // The app becomes active once launching is over, on the next turn of the loop.
   QTimer::singleShot(0, &delegate, [&delegate] { delegate.PostDidBecomeActive(); });

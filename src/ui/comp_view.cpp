@@ -12,9 +12,9 @@
 #include "kit/vz_trace.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/scroll_view.h"
+#include "ui/alert_view_ex.h"
 #include "ui/common_process.h"
 #include "ui/page_view.h"
-#include "ui/tooles.h"
 
 namespace {
 
@@ -43,6 +43,13 @@ QHash<unsigned short, AwaitedAnswers>& Awaited() {
   return awaited;
 }
 
+// The component that took each instance id: a request noted under the id starts that component's wait,
+// whatever its page shows.
+QHash<unsigned short, QPointer<CompView>>& Holders() {
+  static QHash<unsigned short, QPointer<CompView>> holders;
+  return holders;
+}
+
 bool IsShapeKey(const QString& key) {
   static const QStringList kKeys = {QStringLiteral("id"),      QStringLiteral("reqtype"),
                                     QStringLiteral("reqctrl"), QStringLiteral("ctrlcount"),
@@ -53,7 +60,9 @@ bool IsShapeKey(const QString& key) {
 
 }  // namespace
 
-const char kVZActionAnswerLost[] = "未收到应答，请稍后在查询中查看办理结果";
+// The break keeps the second clause whole on the alert's lines.
+const char kVZActionAnswerLost[] = "未收到应答，\n请稍后在查询中查看办理结果";
+const char kVZActionAnswerLostButton[] = "确定";
 
 void VZSetActingRequestRule(VZActingRequestRule rule) {
   ActingRule() = rule;
@@ -80,14 +89,18 @@ void VZNoteRequestSent(unsigned short instanceId, const QString& text) {
   ++awaited.count;
   awaited.shapes << VZRequestShape(text);
   if (awaited.shapes.size() > kMaxAwaitedShapes) awaited.shapes.removeFirst();
+  if (CompView* holder = Holders().value(instanceId)) holder->startAnswerWait();
 }
 
 void VZNoteAnswerMissed(unsigned short instanceId) {
   auto awaited = Awaited().find(instanceId);
   if (awaited == Awaited().end()) return;
-  // The shapes stay: the time-out rule still sees every request since, so an action among them is never
-  // taken for a query.
+  // The shapes stay while others are awaited: the time-out rule still sees every request since, so an
+  // action among them is never taken for a query.
   if (awaited->count > 0) --awaited->count;
+  if (awaited->count > 0) return;
+  // Every request is answered: the component that took the id waits no more.
+  if (CompView* holder = Holders().value(instanceId)) holder->endAnswerWait();
 }
 
 CompView::CompView(QWidget* parent) : UIViewPage(parent) {}
@@ -98,8 +111,10 @@ CompView::~CompView() {
   _pageData.reset();
   // 0 is no id (a component made in code, or no middle layer): handed out again it would name two
   // components at once.
-  if (_instanceId != kVZNoInstanceId && _instanceId != 0)
+  if (_instanceId != kVZNoInstanceId && _instanceId != 0) {
+    if (Holders().value(_instanceId) == this) Holders().remove(_instanceId);
     QX_Middle_Public_Proxy::UnRegistComponentInstanceId(_instanceId);
+  }
 }
 
 QString CompView::getStockCode() const {
@@ -114,24 +129,38 @@ void CompView::setData(CVZStuffBaseStruct* answer) {
 }
 
 unsigned short CompView::getInstanceId() {
-  if (_instanceId == kVZNoInstanceId) _instanceId = QX_Middle_Public_Proxy::GetComponentInstanceId();
+  if (_instanceId == kVZNoInstanceId) {
+    _instanceId = QX_Middle_Public_Proxy::GetComponentInstanceId();
+    if (_instanceId != 0) Holders().insert(_instanceId, this);
+  }
   return _instanceId;
 }
 
 void CompView::setParentViewWaitViewActivity(bool show) {
   if (show) {
-    if (!_answerTimer) {
-      _answerTimer = new QTimer(this);
-      _answerTimer->setSingleShot(true);
-      connect(_answerTimer, &QTimer::timeout, this, &CompView::answerTimedOut);
-    }
-    _answerTimer->start(VZAnswerTimeOutMs());
-  } else {
-    // The component hides the spinner when its answer is in: it waits for nothing more.
+    startAnswerWait();
+  } else if (!actionAwaited()) {
+    // The component hides the spinner when its answer is in: it waits for nothing more. An action still
+    // unanswered keeps its wait, so that its loss is told.
     if (_answerTimer) _answerTimer->stop();
     Awaited().remove(_instanceId);
   }
   showPageSpinner(show);
+}
+
+void CompView::startAnswerWait() {
+  if (!_answerTimer) {
+    _answerTimer = new QTimer(this);
+    _answerTimer->setSingleShot(true);
+    connect(_answerTimer, &QTimer::timeout, this, &CompView::answerTimedOut);
+  }
+  _answerTimer->start(VZAnswerTimeOutMs());
+}
+
+bool CompView::actionAwaited() const {
+  if (!isWaitingForAnswer()) return false;
+  auto awaited = Awaited().constFind(_instanceId);
+  return awaited != Awaited().constEnd() && awaited->count > 0 && VZRequestsAct(*this, awaited->shapes);
 }
 
 void CompView::showPageSpinner(bool show) {
@@ -157,7 +186,19 @@ void CompView::endAnswerWait() {
   _answerRetried = false;
 }
 
-void CompView::answerArrived() {
+void CompView::pageLeft() {
+  // An action's answer may still come or be lost after its page went: its wait goes on, and its loss is
+  // told over whatever page is in front.
+  if (actionAwaited()) return;
+  endAnswerWait();
+}
+
+void CompView::answerArrived(const CVZStuffBaseStruct* answer) {
+  // A result that comes after the time-out's message replaces it: one alert, the latest truth.
+  if (_lostAnswerAlert && answer && answer->IsTextData()) {
+    _lostAnswerAlert->dismissWithClickedButtonIndex(0, false);
+    _lostAnswerAlert = nullptr;
+  }
   auto awaited = Awaited().find(_instanceId);
   // Answers cannot be told apart: any one of them counts for the oldest request.
   if (awaited != Awaited().end() && --awaited->count > 0) return;
@@ -185,12 +226,22 @@ void CompView::answerTimedOut() {
 void CompView::onAnswerTimeOut() {
   // An action sent again would be done twice (a second order), or with what the form holds now.
   if (_timedOutActed) {
-    tooles::MsgBox(QString::fromUtf8(kVZActionAnswerLost));
+    tellActionAnswerLost();
     return;
   }
   if (_answerRetried) return;
   _answerRetried = true;
   requestData(false);
+}
+
+void CompView::tellActionAnswerLost() {
+  // One message at a time; it stays until the user dismisses it, so a second tap on the form is never
+  // made without seeing that the first may have gone through.
+  if (_lostAnswerAlert && _lostAnswerAlert->isShown()) return;
+  auto* alert = new AlertViewEx(QString(), QString::fromUtf8(kVZActionAnswerLost), nullptr,
+                                QString::fromUtf8(kVZActionAnswerLostButton));
+  _lostAnswerAlert = alert;
+  alert->show();
 }
 
 int CompView::getPageidWithGj() const {

@@ -16,6 +16,7 @@
 
 class CVZStuffBaseStruct;
 class QTimer;
+class VZAlertView;
 class VZBarButtonItem;
 
 // The page parameters: one dictionary object shared by a page and all its components.
@@ -55,20 +56,28 @@ class CompView : public UIViewPage {
   virtual void setData(CVZStuffBaseStruct* answer);
   virtual int onNotifyProcess(const QVariant& /*param*/) { return 0; }
   // Shows or hides the spinner of the page around it (directly, or through a top-level scroll view).
-  // Showing it starts the wait for this component's answer (see onAnswerTimeOut).
+  // Showing it starts the wait for this component's answer (see onAnswerTimeOut); hiding it ends the wait
+  // unless an action is still unanswered.
   void setParentViewWaitViewActivity(bool show);
+  // Starts (or starts again) the wait for an answer: every request noted under the instance id the
+  // component took does, whether or not its page shows a spinner.
+  void startAnswerWait();
   // Ends the wait for an answer: it came, or the page goes away (its next appearance asks anew).
   void endAnswerWait();
+  // The page goes: the wait ends, unless an action is unanswered (its loss is still told).
+  void pageLeft();
   // An answer addressed to this component came: the wait ends once every request noted under its
-  // instance id (VZNoteRequestSent) is answered, so one answer does not end the wait for another.
-  void answerArrived();
+  // instance id (VZNoteRequestSent) is answered, so one answer does not end the wait for another. A
+  // server text after the time-out's message (an action's late result) takes the message's place.
+  void answerArrived(const CVZStuffBaseStruct* answer = nullptr);
   bool isWaitingForAnswer() const;
   // No answer came within the answer time-out (the setting variable "AnswerTimeOut" in ms, else the
   // request time-out) after the component showed the spinner: the spinner is gone already. When the
   // requests left unanswered only asked (see VZSetActingRequestRule), the component asks once more
   // (requestData); a second time-out in a row leaves it until the page appears again. When one of them
   // acted (an order, a cancel, a transfer …), nothing is sent again: the component says the answer did
-  // not come. Components that hold a lock of their own while they wait release it here, then call this.
+  // not come (an alert with "确定" that stays until dismissed). Components that hold a lock of their own
+  // while they wait release it here, then call this.
   virtual void onAnswerTimeOut();
   // The tag of the nearest enclosing page view; -1 outside any page.
   int getPageidWithGj() const;
@@ -82,11 +91,14 @@ class CompView : public UIViewPage {
  private:
   void answerTimedOut();
   void showPageSpinner(bool show);
+  bool actionAwaited() const;
+  void tellActionAnswerLost();
 
   QTimer* _answerTimer = nullptr;
   bool _answerRetried = false;
   // Whether a request that timed out acted; set before onAnswerTimeOut.
   bool _timedOutActed = false;
+  QPointer<VZAlertView> _lostAnswerAlert;
 };
 
 // The answer time-out components wait for, in ms.
@@ -100,7 +112,8 @@ QString VZRequestShape(const QString& text);
 void VZNoteRequestSent(unsigned short instanceId, const QString& text);
 // An answer under the instance id reached no component: its page was not in front (a request sent as
 // the page left), or it belongs to no page. It still answers one request noted under that id, or the
-// component's next wait would last for an answer that already came, until its time-out asks again.
+// component's next wait would last for an answer that already came, until its time-out asks again; the
+// last one awaited ends the wait of the component that took the id.
 void VZNoteAnswerMissed(unsigned short instanceId);
 // Whether a component's requests left unanswered (their shapes, oldest first; none when they did not
 // go through VZNoteRequestSent) acted on the server (an order, a cancel, a transfer, a password
@@ -109,8 +122,9 @@ void VZNoteAnswerMissed(unsigned short instanceId);
 using VZActingRequestRule = bool (*)(const CompView& component, const QStringList& requestShapes);
 void VZSetActingRequestRule(VZActingRequestRule rule);
 bool VZRequestsAct(const CompView& component, const QStringList& requestShapes);
-// What an acting component says when its answer did not come.
+// What an acting component says when its answer did not come, and its button.
 extern const char kVZActionAnswerLost[];
+extern const char kVZActionAnswerLostButton[];
 
 class CompViewExForNewsBack : public CompView {
   Q_OBJECT

@@ -208,7 +208,11 @@ bool QXUIFrameWork::setComptData(unsigned short instanceId, CVZStuffBaseStruct* 
     return true;
   }
   auto* shown = qobject_cast<PageView*>(getCurPage());
-  if (!PageKeepsText(shown, instanceId, answer) && CCommonProcess::TakeFrameText(answer)) return true;
+  if (!PageKeepsText(shown, instanceId, answer) && CCommonProcess::TakeFrameText(answer)) {
+    // Taken here, it still answers the request of that id.
+    if (!isOfflineData) VZNoteAnswerMissed(instanceId);
+    return true;
+  }
   bool delivered = false;
   if (auto* page = qobject_cast<PageView*>(getCurPage())) {
     delivered = page->setComponentData(instanceId, answer, isOfflineData != 0);

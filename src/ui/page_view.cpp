@@ -175,7 +175,7 @@ void PageView::didAppear() {
 
 void PageView::willDisappear() {
   for (CompView* comp : components()) {
-    comp->endAnswerWait();
+    comp->pageLeft();
     comp->willDisappear();
   }
   QX_Setting_Vars_Proxy::SetVariableValue(kLastPage, _pageId, kViewSettingSegment);
@@ -202,7 +202,7 @@ bool PageView::setComponentData(unsigned short instanceId, CVZStuffBaseStruct* a
       }
     }
     if (target) {
-      if (!offline) target->answerArrived();
+      if (!offline) target->answerArrived(answer);
       target->setData(answer);
       return true;
     }

@@ -1,12 +1,19 @@
 // Answers that never come, against vz-sim's "unanswered" fault (the request is done, its answer lost): an
-// action (a password change, an order's confirm, a margin cancel) goes out once per tap however long the
-// page waits, and the page says the answer did not come; a query (the positions page's list and funds, an
-// order form's code look-up) is asked once more, silently.
+// action (a password change, an order's confirm, a margin cancel, the credit login, a credit transfer's
+// confirm, a fund purchase's confirm) goes out once per tap however long the page waits, and the page says
+// the answer did not come, whether or not it shows a spinner; a query (the positions page's list and
+// funds, an order form's code look-up, the cancel list, the bank forms' opening look-ups) is asked once
+// more, silently. Every request the program's rule takes for an action is one of these cases or named as
+// not driven here, so that a new acting request is not missed. A late answer (vz-sim's "late" fault)
+// replaces the time-out's message: one dialog, the result.
 // The answer time-out is short so that two of them pass within the run.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 
+#include <cstdio>
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +38,7 @@ struct UnansweredCase {
   const char* steps;  // after the trading login, up to the tap that sends it
   int expectedRequests;
   bool action;
+  const char* more = "";  // further ledger lines
 };
 
 // 修改交易密码 from the trading "more" page: old, new, again, the button.
@@ -50,6 +58,40 @@ const std::string kMarginCancel = vztest::kCreditLogin + vztest::MenuRowBelow("�
                                   "settle\ntap 40 124\nsettle\n"
                                   "tap-text 确定\nsettle\n";
 
+// A buy of 100 shares of 600000 at the book's 买5, which rests: the form, the panel's 确定 and the
+// acceptance's 确定; then 撤单 (2606), its row and the panel's (2619) 确定, which sends the cancel.
+const std::string kStockCancel =
+    "tap 23 85\nsettle\ntap 60 131\ntype 600000\nsettle\ntap 250 294\nsettle\ntap 80 244\ntype 100\nsettle\n"
+    "tap 287 251\nsettle\ntap 62 300\nsettle\ntap 95 320\nsettle\ntap 160 261\nsettle\n"
+    "tap 130 85\nsettle\ntap 160 164\nsettle\ntap 95 320\nsettle\n";
+
+// The credit login dialog of the margin row: account, password, its box and button (no answer to confirm).
+const std::string kCreditLoginSent = std::string(vztest::kTradeMoreTab) + vztest::MoreMenuEndRow("融资融券") +
+                                     "tap 190 120\ntype 880001\ntap 190 155\ntype 246810\ntap 49 185\n"
+                                     "tap 220 220\nsettle\n";
+// 银行转信用 (2693) behind the credit login: the bank password and the amount, 转账, the panel's 确定.
+const std::string kCreditTransferConfirm =
+    vztest::kCreditLogin +
+    "open 2693\nsettle\ntap 200 150\nsettle\ntype 111111\nsettle\n"
+    "tap 287 251\nsettle\ntap 200 194\nsettle\ntype 500\nsettle\n"
+    "tap 287 251\nsettle\ntap-text 转　账\nsettle\ntap-text 确定\nsettle\n";
+constexpr char kCreditBanks[] =
+    "trade-bank 880001 工商银行 password=111111 balance=100000.00\n"
+    "trade-bank 880001 建设银行 password=222222 balance=20000.00 transfer-password=0\n";
+// 基金申购 (2634): the code looked up, the amount, 申购 and the server's confirmation's 确定.
+const std::string kFundPurchaseConfirm =
+    std::string(vztest::kTradeMoreTab) + vztest::MoreMenuTopRow("开放式基金") +
+    "settle\ntap-text 基金申购\nsettle\ntap 200 82\nsettle\ntype 001001\n"
+    "settle\ntap 200 118\nsettle\ntype 5000\nsettle\ntap 287 251\nsettle\n"
+    "tap-text 申购\nsettle\ntap-text 确定\nsettle\n";
+// 报价回购买入 (3022): the first product, the renewal date's 确 定, the amount, 买入 and the alert's 确定,
+// which sends the commit.
+const std::string kRepoCommit = std::string(vztest::kTradeMoreTab) + vztest::MoreMenuEndRow("报价回购") +
+                                "drag 160 100 160 360 300\nsettle\ntap-text 报价回购买入\nsettle\n"
+                                "tap 160 341\nsettle\ntap 265 193\nsettle\ntap 143 151\ntype 10000\n"
+                                "tap 287 251\nsettle\ntap 160 257\nsettle\ntap-text 确定\nsettle\n";
+constexpr char kFundHoldings[] = "trade-fund 880001 holding=001001:10000.00:1.0500\n";
+
 const UnansweredCase kUnansweredCases[] = {
     {"TradingPassword", "", 1814, kPasswordChange.c_str(), 1, true},
     {"BuyConfirm", "", 1820, kBuyConfirm.c_str(), 1, true},
@@ -60,6 +102,80 @@ const UnansweredCase kUnansweredCases[] = {
     {"Funds", "", 1807, "", 2, false},
     // The order form acts, but its code look-up only asks: asked once more, nothing said.
     {"OrderFormLookUp", "", 1804, "tap 23 85\nsettle\ntap 60 131\ntype 600000\nsettle\n", 2, false},
+    {"CreditLogin", "credit=1 fund=880001", 1989, kCreditLoginSent.c_str(), 1, true},
+    {"CreditTransferConfirm", "credit=1 fund=880001", 1997, kCreditTransferConfirm.c_str(), 1, true,
+     kCreditBanks},
+    {"FundPurchaseConfirm", "", 2025, kFundPurchaseConfirm.c_str(), 1, true, kFundHoldings},
+    {"RepoCommit", "", 2003, kRepoCommit.c_str(), 1, true},
+    {"StockCancel", "", 1822, kStockCancel.c_str(), 1, true},
+    // The cancel list (撤单) and the bank forms' opening look-ups share their forms' acting components.
+    {"CancelList", "", 1806, "tap 130 85\nsettle\n", 2, false},
+    {"BankToSecuritiesOpening", "", 1826, "open 2621\nsettle\n", 2, false},
+    {"SecuritiesToBankOpening", "", 1828, "open 2624\nsettle\n", 2, false},
+};
+
+// Acting requests of the rule's table this file does not drive, each with its reason; a row of the table
+// that is neither here nor a case above fails the coverage check.
+const std::set<int> kActingNotDrivenHere = {
+    1804,
+    1805,
+    1821,
+    1822,  // the stock orders' submits and the other confirms: the buy confirm stands for them
+    1826,
+    1828,
+    1830,
+    1831,  // the bank transfers and their confirms (their look-ups are driven)
+    1996,
+    1998,
+    1999,  // the other credit transfer and confirm: 1997 stands for them
+    1815,
+    1833,
+    2016,  // the other password changes: 1814 stands for them
+    1955,
+    1956,
+    1957,
+    1958,
+    1993,
+    1995,
+    1960,
+    1962,
+    1965,
+    1967,
+    1969,  // margin confirms and cancels
+    20002,
+    20006,
+    20008,
+    20009,
+    20011,
+    20012,  // multi-bank moves and confirms
+    20102,
+    20103,
+    20104,
+    20105,
+    20106,
+    20107,
+    20109,  // share transfer orders and cancel
+    2003,   // the quote repo's commit
+    20302,
+    20303,
+    20304,
+    20306,  // the account lock
+    // The other fund forms' submits and confirms: the purchase's confirm stands for them.
+    2021,
+    2022,
+    2024,
+    2027,
+    2028,
+    2029,
+    2030,
+    2034,
+    2035,
+    20403,
+    20407,
+    20603,
+    20605,
+    20607,
+    20609,
 };
 
 // The trading texts vz-sim opened, as text.
@@ -79,11 +195,11 @@ class UnansweredRequestTest : public ::testing::TestWithParam<UnansweredCase> {}
 TEST_P(UnansweredRequestTest, OnlyAQueryIsAskedAgain) {
   const UnansweredCase& c = GetParam();
   vztest::StepsRun run(std::string("unanswered_") + c.name);
-  ASSERT_NO_FATAL_FAILURE(
-      run.Go(vztest::TradeLedger(c.words) + "fault " + std::to_string(c.requestId) + " unanswered 0\n",
-             vztest::kTradeLogin + c.steps + PastTwoTimeOuts() + run.Shot("waited"), 90,
-             {"--shot-setting", QStringLiteral("AnswerTimeOut=%1").arg(kShortAnswerTimeOutMs), "--shot-texts",
-              QString::fromStdString(run.dir.File("end.txt"))}));
+  ASSERT_NO_FATAL_FAILURE(run.Go(
+      vztest::TradeLedger(c.words, c.more) + "fault " + std::to_string(c.requestId) + " unanswered 0\n",
+      vztest::kTradeLogin + c.steps + PastTwoTimeOuts() + run.Shot("waited"), 90,
+      {"--shot-setting", QStringLiteral("AnswerTimeOut=%1").arg(kShortAnswerTimeOutMs), "--shot-texts",
+       QString::fromStdString(run.dir.File("end.txt"))}));
   const std::string asked = "\r\nid=" + std::to_string(c.requestId) + "\r\n";
   int sent = 0;
   for (const std::string& p : Payloads(run.sim)) sent += p.find(asked) != std::string::npos ? 1 : 0;
@@ -103,5 +219,52 @@ INSTANTIATE_TEST_SUITE_P(Pages, UnansweredRequestTest, ::testing::ValuesIn(kUnan
                          [](const ::testing::TestParamInfo<UnansweredCase>& info) {
                            return info.param.name;
                          });
+
+// The rule's table as the program logs it at start: every row is a case above or named as not driven.
+TEST(ActingRequestTableTest, EveryActingRequestIsDrivenOrNamed) {
+  vztest::StepsRun run("acting_table");
+  ASSERT_NO_FATAL_FAILURE(run.Go(vztest::TradeLedger(), "settle\n", 60));
+  run.sim.Stop();
+  const std::string log = vztest::ReadWholeFile(run.dir.File("documents/crashlog.txt"));
+  std::set<int> driven;
+  for (const UnansweredCase& c : kUnansweredCases)
+    if (c.action) driven.insert(c.requestId);
+  int rows = 0;
+  const std::string mark = "acting request ";
+  for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+    const int id = std::atoi(log.c_str() + at + mark.size());
+    ++rows;
+    EXPECT_TRUE(driven.count(id) || kActingNotDrivenHere.count(id))
+        << "acting request " << id << " is neither driven here nor named as not driven";
+  }
+  EXPECT_GT(rows, 40) << log;
+  std::printf("acting requests in the rule's table: %d rows, %zu driven here\n", rows, driven.size());
+}
+
+// The buy confirm's answer comes after the time-out's message: the result replaces it, one dialog, and
+// once it is dismissed no time-out message is left.
+TEST(LateAnswerTest, AResultAfterTheTimeOutMessageReplacesIt) {
+  vztest::StepsRun run("late_answer");
+  // Later than the settle after the tap, which outlasts the time-out and the message's fade-in.
+  const std::string late = "16000";
+  ASSERT_NO_FATAL_FAILURE(
+      run.Go(vztest::TradeLedger() + "fault 1820 late 1 " + late + "\n",
+             vztest::kTradeLogin + kBuyConfirm + "wait-text 8000 未收到应答\n" + run.Shot("lost") +
+                 "wait-text 30000 委托已受理\n" + run.Shot("late") + "tap-text 确定\nsettle\n" +
+                 run.Shot("dismissed"),
+             90,
+             {"--shot-setting", QStringLiteral("AnswerTimeOut=%1").arg(kShortAnswerTimeOutMs), "--shot-texts",
+              QString::fromStdString(run.dir.File("end.txt"))}));
+  EXPECT_EQ(run.sim.RecordLines("trade late request=1820").size(), 1u);
+  run.sim.Stop();
+  const std::string lost = vztest::ReadWholeFile(run.dir.File("lost.png.txt"));
+  EXPECT_NE(lost.find("未收到应答"), std::string::npos) << lost;
+  const std::string shown = vztest::ReadWholeFile(run.dir.File("late.png.txt"));
+  EXPECT_EQ(shown.find("未收到应答"), std::string::npos) << "the time-out's message under the result\n"
+                                                         << shown;
+  const std::string after = vztest::ReadWholeFile(run.dir.File("dismissed.png.txt"));
+  EXPECT_EQ(after.find("未收到应答"), std::string::npos) << after;
+  EXPECT_EQ(after.find("委托已受理"), std::string::npos) << after;
+}
 
 }  // namespace

@@ -51,4 +51,19 @@ TEST(FundOrdersTest, AHoldingIsRedeemedFromTheRedemptionPage) {
   EXPECT_GT(DarkText(run.Picture("chosen"), 64 + 76, 48), 200);
 }
 
+// 赎回 with no fund chosen sends nothing and says so: the tip "请选择基金" over the form (the dark box
+// over the button, which has no text the page tool lists), its fade-in awaited.
+TEST(FundOrdersTest, ARedemptionWithoutAFundSaysSoAndSendsNothing) {
+  OrderRun run;
+  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kLogIn) + kFundMenu + Tap("基金赎回") + run.Shot("empty") +
+                                 "tap-text 赎回\nwait 800\n" + run.Shot("tapped")));
+  EXPECT_TRUE(run.sim.RecordLines("trade fund-submit kind=赎回").empty());
+  run.sim.Stop();
+  auto tipBox = [](const QImage& image) {
+    return vztest::CountPixelsWhere(image, QRect(120, 200, 80, 60),
+                                    [](const QColor& c) { return c.lightness() < 80; });
+  };
+  EXPECT_GT(tipBox(run.Picture("tapped")), tipBox(run.Picture("empty")) + 1500) << "no tip over the form";
+}
+
 }  // namespace

@@ -96,7 +96,7 @@ TEST(MarginQueriesTest, ABankTransferIsListedAddsToTheAssetsAndTheHistoryListsAW
 namespace {
 
 // 证券转银行 (2694), the other way: the server's confirmation asks in the panel alone, and its 确定 books
-// the transfer out of the credit account.
+// the transfer out of the credit account, whose transferable amount the form then asks for again.
 TEST(MarginQueriesTest, ATransferToTheBankAsksInOneDialog) {
   vztest::StepsRun run("credit_out");
   // The fund password and the amount rows (the transferable amount between them), then 转账.
@@ -112,6 +112,11 @@ TEST(MarginQueriesTest, ATransferToTheBankAsksInOneDialog) {
   EXPECT_EQ(panel.find("信息提示"), std::string::npos) << panel;
   EXPECT_TRUE(Has(run.sim.RecordLines("trade credit-confirm "), "amount=500.00"))
       << "the panel's 确定 booked it";
+  // The transferable amount the form shows is asked for again after the booking.
+  int forms = 0;
+  for (const std::string& line : run.sim.RecordLines("trade credit-transfer "))
+    forms += line.find("kind=c2b form") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(forms, 2) << "on appearing and after the confirm";
 }
 
 }  // namespace

@@ -2,7 +2,18 @@
 // the form text and its escaping, the form and stocklist readers, the back-office documents, what each
 // reply does to the records, the records per user and the holdings entry rule.
 #include "pages/selfstock/holdings/holdings_exchange.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "config/ext_file.h"
 #include "config/id_convertor.h"
+#include "config/setting_manager.h"
+#include "kit/app_paths.h"
 #include "kit/bridges.h"
 #include "market/market_test_support.h"
 #include "pages/selfstock/holdings/holdings_records.h"
@@ -163,6 +174,91 @@ TEST_F(HoldingsExchangeTest, SaveAndDeleteRepliesSetTheMarkAndClearTheRecords) {
   EXPECT_FALSE(m_exchange._bHaveGetDataFromWeb);
   for (const char* word : {"usrid", "zjzh", "lastreqtimeweb", "lastreqtime"})
     EXPECT_EQ(Record(word), "<none>");
+}
+
+// The child of a kill test ends the process once this many pieces of the store's writes reached its file.
+int g_nHoldingsPiecesBeforeKill = 0;
+constexpr int kHoldingsChildKilled = 17;
+constexpr int kHoldingsChildFinished = 18;
+
+void KillHoldingsSaveAfterPieces() {
+  if (--g_nHoldingsPiecesBeforeKill == 0) ::_exit(kHoldingsChildKilled);
+}
+
+std::string StoreFile() {
+  return g_strDocumentPath + "/" + kVZSettingFileName;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void PutFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The local copy as a fresh store reads it from the file: what the next start would see.
+std::optional<QString> LocalCopyOnDisk() {
+  CVZSettingManager store;
+  CVZString16 key;
+  CopyNSStringToVZString(VZHoldingsRecordKey(kVZHoldingsKeyLocalData), key);
+  CVZSmartBuffer buffer;
+  if (!store.GetRecordset(key, buffer)) return std::nullopt;
+  return QString::fromLatin1(QByteArray(buffer.GetBuffer(), buffer.GetBufferLen()));
+}
+
+// A kill after each piece of every write a holdings save makes (and a read reply's, which writes the same
+// copy): the copy on disk is the old value or the new one, never gone.
+TEST_F(HoldingsExchangeTest, AKillAtAnyWriteOfASaveLeavesTheOldLocalCopyOrTheNew) {
+  const QString oldCopy =
+      VZHoldingsEscape(QStringLiteral("usrid=10001&zjzh=-1&stocklist=A|600000|100|9.000"));
+  VZWriteHoldingsRecord(kVZHoldingsKeyLocalData, oldCopy);
+  m_exchange.parserData("usrid=10001&zjzh=-1&zjye=800.00&stocklist=B|000001|300|7.500");
+  const QString savedCopy = VZHoldingsEscape(VZHoldingsFormText(m_exchange.fields(), QString()));
+  const QString readReply = QStringLiteral("usrid=10001&zjzh=-1&zjye=900.00&stocklist=C|600036|200|30.000");
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    QString newCopy;
+  };
+  const Step steps[] = {
+      {"a save", [this] { m_exchange.sendSave(); }, savedCopy},
+      {"a read reply",
+       [this, readReply] {
+         m_exchange.sendRead("10001", "-1");
+         m_exchange.handleServiceText(readReply);
+       },
+       VZHoldingsEscape(readReply)},
+  };
+  const std::string image = FileBytes(StoreFile());
+  ASSERT_EQ(LocalCopyOnDisk(), oldCopy);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    bool finished = false;
+    for (int pieces = 1; pieces < 64 && !finished; ++pieces) {
+      PutFileBytes(StoreFile(), image);
+      g_nHoldingsPiecesBeforeKill = pieces;
+      const pid_t child = ::fork();
+      if (child == 0) {
+        VZSetSettingWriteHook(KillHoldingsSaveAfterPieces);
+        step.run();
+        ::_exit(kHoldingsChildFinished);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      const int code = WEXITSTATUS(status);
+      ASSERT_TRUE(code == kHoldingsChildKilled || code == kHoldingsChildFinished) << code;
+      finished = code == kHoldingsChildFinished;
+      const std::optional<QString> copy = LocalCopyOnDisk();
+      ASSERT_TRUE(copy.has_value()) << "the local copy is gone after a kill at write piece " << pieces;
+      EXPECT_TRUE(*copy == oldCopy || *copy == step.newCopy) << "killed at piece " << pieces;
+      if (finished) EXPECT_EQ(*copy, step.newCopy);
+    }
+    EXPECT_TRUE(finished) << "the step never finished";
+  }
+  PutFileBytes(StoreFile(), image);
 }
 
 TEST_F(HoldingsExchangeTest, BackOfficeDocumentsGiveTheRowsAndTheAccountThenTheSave) {

@@ -133,8 +133,10 @@ TEST_F(DYHFormTest, BankChangeAndConfirmationTexts) {
   EXPECT_EQ(in->bankTitle(), "招商银行");
   sent.clear();
   in->didSumbitOk(in->tradeConfirm()->getProtocalId(), in->tradeConfirm()->getReqctrlId());
-  ASSERT_EQ(sent.size(), 1u);
+  // The confirm, then the form's balances asked for again.
+  ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].text, Head(in) + "id=20002\r\nreqctrl=-1\r\n");
+  EXPECT_TRUE(sent[1].text.startsWith(Head(in) + "id=20000\r\n")) << sent[1].text.toStdString();
 
   DYHSecToBank* out = Out();
   ASSERT_TRUE(out);
@@ -158,8 +160,9 @@ TEST_F(DYHFormTest, BankChangeAndConfirmationTexts) {
   EXPECT_TRUE(sent[0].queue);
   sent.clear();
   out->didSumbitOk(out->tradeConfirm()->getProtocalId(), out->tradeConfirm()->getReqctrlId());
-  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].text, Head(out) + "id=20006\r\nreqctrl=-1\r\n");
+  EXPECT_TRUE(sent[1].text.startsWith(Head(out) + "id=20004\r\n")) << sent[1].text.toStdString();
   // A panel of no known business hands -1: nothing goes out.
   sent.clear();
   out->didSumbitOk(-1, -1);
@@ -321,8 +324,11 @@ TEST_F(DYHFormTest, ConfirmationTextOpensThePanelAndTheSessionLossOpensTheLogin)
     EXPECT_TRUE(Tips().isEmpty()) << "a confirmation of a shown type is the panel alone, no tip over it";
     sent.clear();
     form->tradeConfirm()->didSubmitTrade(form->tradeConfirm()->okButton());
-    ASSERT_EQ(sent.size(), 1u);
+    // The confirm, then the form's balances asked for again.
+    ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].text, Head(form) + c.confirm);
+    EXPECT_TRUE(sent[1].text.startsWith(Head(form) + "id=")) << sent[1].text.toStdString();
+    EXPECT_FALSE(sent[1].text.contains("reqctrl")) << sent[1].text.toStdString();
     EXPECT_EQ(frame.log.last(), "close");
     // Cancel only closes.
     Text(form, u"again", c.textId, 0);

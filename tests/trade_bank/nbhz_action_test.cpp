@@ -87,10 +87,13 @@ TEST_F(NBHZTest, RequestTextsByteForByte) {
       Sent().endsWith("ctrlvalue_0=2\r\nctrlid_1=36721\r\nctrlvalue_1=0\r\nctrlid_2=36719\r\n"
                       "ctrlvalue_2=\r\nctrlid_3=2624\r\nctrlvalue_3=8\r\n"))
       << Sent().toStdString();
-  // The panel's OK: 20009 alone, at once, and the pop-up closes.
+  // The panel's OK: 20009 alone, at once, and the pop-up closes; then the form asks for its amounts again.
+  sent.clear();
   form->didSumbitOk(20009, -1);
-  EXPECT_EQ(Sent(), Head(form) + "id=20009\r\n");
-  EXPECT_FALSE(sent.back().queue);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].text, Head(form) + "id=20009\r\n");
+  EXPECT_FALSE(sent[0].queue);
+  EXPECT_TRUE(sent[1].text.startsWith(Head(form) + "id=20007\r\n")) << sent[1].text.toStdString();
   EXPECT_TRUE(frame.log.contains("close"));
 }
 

@@ -235,8 +235,11 @@ TEST_F(CreditPagesTest, TheConfirmationOpensThePanelAndOkBooksIt) {
     sent.clear();
     ASSERT_TRUE(panel->delegate());
     panel->delegate()->didSumbitOk(panel->getProtocalId(), -1);
-    ASSERT_EQ(sent.size(), 1u);
+    // The confirm, then the form (its transferable amount) asked for again.
+    ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].text, Head(form) + confirm);
+    EXPECT_TRUE(sent[1].text.startsWith(Head(form) + "id=")) << sent[1].text.toStdString();
+    EXPECT_FALSE(sent[1].text.contains("ctrlcount")) << sent[1].text.toStdString();
     EXPECT_TRUE(frame.log.contains("close"));
     this->page->release();
     this->page = nullptr;

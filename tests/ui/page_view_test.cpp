@@ -3,6 +3,7 @@
 // spinner, the stop of real-time data and one page held by several holders.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 
 #include "app/public_proxy.h"
@@ -10,6 +11,7 @@
 #include "comm/comp_instance.h"
 #include "config/setting_vars_proxy.h"
 #include "platform/ui/activity_indicator.h"
+#include "platform/ui/alert_view.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/scroll_view.h"
 #include "support/qt_gui_app.h"
@@ -227,6 +229,20 @@ TEST_F(PageViewTest, AComponentWithoutItsAnswerGivesUpAfterTheTimeOutAndAsksOnce
   QX_Setting_Vars_Proxy::SetVariableValue("AnswerTimeOut", 0, "default");
 }
 
+// The time-out's message on screen, if any.
+VZAlertView* ShownAnswerLostAlert() {
+  for (QWidget* widget : QApplication::allWidgets()) {
+    auto* alert = qobject_cast<VZAlertView*>(widget);
+    if (alert && alert->isShown() && alert->message() == QString::fromUtf8(kVZActionAnswerLost)) return alert;
+  }
+  return nullptr;
+}
+
+// Takes the time-out's messages an earlier case left on screen away.
+void DismissAnswerLostAlerts() {
+  while (VZAlertView* alert = ShownAnswerLostAlert()) alert->dismissWithClickedButtonIndex(0, false);
+}
+
 // What the time-out rule was shown, and what it answers: a request of id 1820 acts.
 QStringList g_ruleSaw;
 bool ActsWhen1820(const CompView&, const QStringList& shapes) {
@@ -272,6 +288,58 @@ TEST_F(PageViewTest, TheWaitLastsUntilEveryRequestIsAnsweredAndOnlyAnUnansweredQ
   ASSERT_TRUE(vztest::PumpUntil(waitEnded));
   EXPECT_EQ(g_ruleSaw, QStringList{"id=1820\nctrlcount=1\nctrlid_0=2127"}) << "no typed value kept";
   EXPECT_EQ(Calls("requestData now"), QStringList{"list"});
+  EXPECT_TRUE(ShownAnswerLostAlert());
+  DismissAnswerLostAlerts();
+
+  VZSetActingRequestRule(nullptr);
+  QX_Setting_Vars_Proxy::SetVariableValue("AnswerTimeOut", 0, "default");
+}
+
+// An action noted without any spinner still waits for its answer, and neither hiding the spinner nor
+// leaving the page ends that wait: its loss is told once, with "确定", and nothing is asked again. A
+// server text that comes late takes the message's place.
+TEST_F(PageViewTest, AnUnansweredActionIsToldWhateverThePageShowsAndALateResultReplacesTheMessage) {
+  QX_Setting_Vars_Proxy::SetVariableValue("AnswerTimeOut", 30, "default");
+  VZSetActingRequestRule(&ActsWhen1820);
+  DismissAnswerLostAlerts();
+  VZRef<PageView> page = LoadPage();
+  auto* list = page->findChild<TestComp*>("list");
+  const unsigned short id = list->getInstanceId();
+  auto waitEnded = [&] { return !list->isWaitingForAnswer(); };
+  const QString confirm = QStringLiteral("[%1]\r\nid=1820\r\nreqctrl=2001\r\n").arg(id);
+
+  VZNoteRequestSent(id, confirm);
+  EXPECT_TRUE(list->isWaitingForAnswer()) << "no spinner, yet the wait started";
+  list->setParentViewWaitViewActivity(false);
+  page->willDisappear();
+  EXPECT_TRUE(list->isWaitingForAnswer()) << "an action's wait outlives the spinner and the page";
+  ASSERT_TRUE(vztest::PumpUntil(waitEnded));
+  VZAlertView* alert = ShownAnswerLostAlert();
+  ASSERT_TRUE(alert);
+  ASSERT_EQ(alert->numberOfButtons(), 1);
+  EXPECT_EQ(alert->buttonTitleAtIndex(0), QStringLiteral("确定"));
+  EXPECT_TRUE(Calls("requestData now").isEmpty()) << "an action is never sent again";
+
+  // A second lost action while the message stands: still one message.
+  VZNoteRequestSent(id, confirm);
+  ASSERT_TRUE(vztest::PumpUntil(waitEnded));
+  int shown = 0;
+  for (QWidget* widget : QApplication::allWidgets()) {
+    auto* other = qobject_cast<VZAlertView*>(widget);
+    shown += other && other->isShown() && other->message() == alert->message() ? 1 : 0;
+  }
+  EXPECT_EQ(shown, 1);
+
+  // The result comes late: the message goes.
+  CVZStuffTextStruct text;
+  page->setComponentData(id, &text, false);
+  EXPECT_FALSE(ShownAnswerLostAlert());
+
+  // A query noted without a spinner is asked again once, silently.
+  VZNoteRequestSent(id, QStringLiteral("[%1]\r\nid=1807\r\n").arg(id));
+  ASSERT_TRUE(vztest::PumpUntil(waitEnded));
+  EXPECT_EQ(Calls("requestData now"), QStringList{"list"});
+  EXPECT_FALSE(ShownAnswerLostAlert());
 
   VZSetActingRequestRule(nullptr);
   QX_Setting_Vars_Proxy::SetVariableValue("AnswerTimeOut", 0, "default");

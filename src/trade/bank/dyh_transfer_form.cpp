@@ -250,6 +250,8 @@ void DYHTransferForm::didSumbitOk(int requestId, int reqctrl) {
   sendText(QStringLiteral("[%1]\r\nid=%2\r\nreqctrl=%3\r\n").arg(getInstanceId()).arg(requestId).arg(reqctrl),
            false);
   closeConfirm();
+  // The transfer changes the balances the form shows: asked for again, after the confirm.
+  requestData(false);
 }
 
 // Submits.

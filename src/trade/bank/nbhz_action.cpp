@@ -451,6 +451,8 @@ void NBHZAction::didSumbitOk(int requestId, int) {
   }
   sendText(QStringLiteral("[%1]\r\nid=%2\r\n").arg(getInstanceId()).arg(requestId), false);
   closeConfirm();
+  // The transfer changes the amounts the form shows: asked for again, after the confirm.
+  requestData(false);
 }
 
 // Table: currency, out account, in account, the fields, the button.

@@ -305,6 +305,8 @@ void RZRQBankTransfer::reSearch() {
 void RZRQBankTransfer::didSumbitOk(int requestId, int) {
   sendNow(QStringLiteral("[%1]\r\nid=%2\r\n").arg(getInstanceId()).arg(requestId));
   closeConfirm();
+  // The transfer changes the amount the form shows: asked for again, after the confirm.
+  requestData(false);
 }
 
 // ---- the two pages

@@ -1,7 +1,10 @@
 #include "pages/account/broker/download_manager.h"
 
+#include <QFile>
 #include <QNetworkReply>
 #include <QPushButton>
+
+#include <cstdio>
 
 #include "kit/vz_trace.h"
 #include "pages/account/broker/broker_rules.h"
@@ -133,8 +136,9 @@ void DownloadManager::endWith(bool ok, const QString& message) {
   }
   m_part.close();
   if (ok) {
-    QFile::remove(fileName);
-    if (!QFile::rename(m_part.fileName(), fileName)) {
+    // One replacing rename: a kill leaves the old file or the new one, never neither.
+    if (std::rename(QFile::encodeName(m_part.fileName()).constData(),
+                    QFile::encodeName(fileName).constData()) != 0) {
       ok = false;
       Fun_Vz_Trace_ToFile("download: cannot rename to %s", fileName.toUtf8().constData());
     }

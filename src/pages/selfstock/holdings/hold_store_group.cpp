@@ -344,7 +344,6 @@ void holdStoreGroup::loadRecords() {
 }
 
 void holdStoreGroup::takeTradeAccountAsRecord() {
-  VZRemoveHoldingsRecord(kVZHoldingsKeyZjzh);
   VZWriteHoldingsRecord(kVZHoldingsKeyZjzh, currentZjzhId);
   strZjzhId = VZReadHoldingsRecord(kVZHoldingsKeyZjzh).value_or(QString());
 }

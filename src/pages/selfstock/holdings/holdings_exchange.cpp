@@ -79,7 +79,6 @@ void VZHoldingsExchange::sendRead(const QString& user, const QString& zjzh) {
 void VZHoldingsExchange::sendSave() {
   const QString form = VZHoldingsFormText(_dic, m_bVirtualPage ? VZHoldingsTimeNow() : QString());
   const QString escaped = VZHoldingsEscape(form);
-  VZRemoveHoldingsRecord(kVZHoldingsKeyLocalData);
   VZWriteHoldingsRecord(kVZHoldingsKeyLocalData, escaped);
   m_lastReqType = VZHoldingsRequestKind::Save;
   send(0, kPageHoldingsAccount, VZHoldingsSaveText(m_nInstanceId, escaped));
@@ -137,7 +136,6 @@ void VZHoldingsExchange::handleServiceText(const QString& text) {
         VZWriteHoldingsRecord(kVZHoldingsKeyUsrid, VZHoldingsUserId());
         VZRemoveHoldingsRecord(kVZHoldingsKeyDelUserId);
         VZWriteHoldingsRecord(kVZHoldingsKeyLastReqTimeWeb, VZHoldingsTimeNow());
-        VZRemoveHoldingsRecord(kVZHoldingsKeyLocalData);
         _bHaveGetDataFromLocal = false;
         VZWriteHoldingsRecord(kVZHoldingsKeyLocalData, VZHoldingsEscape(text));
       }

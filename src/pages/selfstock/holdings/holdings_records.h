@@ -19,7 +19,8 @@ QString VZHoldingsUserId();
 QString VZHoldingsRecordKey(const char* word);
 // The record's text up to its first NUL, else the bare key word's; nothing when neither is stored.
 std::optional<QString> VZReadHoldingsRecord(const char* word);
-// Writes the text's Latin-1 bytes (every value written is ASCII); a refused write is ignored.
+// Writes the text's Latin-1 bytes (every value written is ASCII) in one replacing write, never a removal
+// first; an empty text removes the record. A refused write is ignored and keeps the old value.
 void VZWriteHoldingsRecord(const char* word, const QString& text);
 void VZRemoveHoldingsRecord(const char* word);
 
