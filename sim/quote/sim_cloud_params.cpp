@@ -9,6 +9,7 @@
 
 #include "kit/security.h"
 #include "market/sim_market.h"
+#include "market/sim_market_universe.h"
 #include "news/sim_news.h"
 #include "quote/sim_kline.h"
 #include "server/sim_config.h"
@@ -17,6 +18,8 @@ namespace vzsim {
 
 namespace {
 
+constexpr int kShanghai = 17;
+constexpr int kShenzhen = 33;
 constexpr int kBuy = 16;
 constexpr int kSell = 32;
 // Signals fall on the newest bars of the history only, where a chart of 100 bars shows them.
@@ -72,6 +75,30 @@ const CloudCode* Find(const std::string& code) {
   return nullptr;
 }
 
+// Every other listed A share gets parameters of its own, steady from run to run, within the ranges the
+// fitted files hold.
+CloudCode Derived(const std::string& code) {
+  unsigned h = 2166136261u;
+  for (char ch : code) h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
+  auto pick = [&h](int from, int span) {
+    h = h * 1103515245u + 12345u;
+    return from + static_cast<int>((h >> 16) % static_cast<unsigned>(span));
+  };
+  CloudCode c{nullptr, true, {}, {}, {}, 0};
+  c.macd[0] = pick(8, 8), c.macd[1] = pick(20, 12), c.macd[2] = pick(6, 6);
+  c.kdj[0] = pick(7, 6), c.kdj[1] = pick(3, 2), c.kdj[2] = pick(3, 2);
+  c.rsi[0] = pick(5, 4), c.rsi[1] = pick(10, 5), c.rsi[2] = pick(18, 6);
+  c.wr = pick(8, 6);
+  return c;
+}
+
+bool HasFile(SimMarket& market, const std::string& code) {
+  if (Find(code)) return true;
+  const SimSecurity* listed = market.Find(kShanghai, code);
+  if (!listed) listed = market.Find(kShenzhen, code);
+  return listed && SimIsAShare(*listed);
+}
+
 std::string PathOf(const std::string& code) {
   return std::string(kSimCloudPath) + code.substr(0, 3) + "/" + code.substr(3) + "/" + code + ".txt";
 }
@@ -92,8 +119,10 @@ std::string SimCloudKeyOf(const SimConfig& config) {
 }
 
 std::string BuildSimCloudJson(SimMarket& market, const std::string& code) {
-  const CloudCode* c = Find(code);
-  if (!c) return std::string();
+  if (!HasFile(market, code)) return std::string();
+  const CloudCode* fitted = Find(code);
+  const CloudCode derived = fitted ? *fitted : Derived(code);
+  const CloudCode* c = &derived;
   const std::vector<SimDailyBar> bars = market.DailyHistory(market.Security(code), kSimKLineHistoryDays,
                                                             kSimDayMinutes - 1, Ymd(QDate::currentDate()));
   const int wr[3] = {c->wr, 0, 0};
@@ -109,19 +138,34 @@ std::string BuildSimCloudJson(SimMarket& market, const std::string& code) {
 
 void SimCloudFiles::Build(SimMarket& market, const std::string& key) {
   m_files.clear();
-  for (const CloudCode& c : kCodes) {
-    const std::optional<std::string> cipher = VZDesEcbPkcs7Encrypt(key, BuildSimCloudJson(market, c.code));
-    if (!cipher) continue;
-    const QByteArray text = QByteArray::fromStdString(*cipher).toBase64();
-    const std::string plain(text.constData(), static_cast<size_t>(text.size()));
-    m_files[PathOf(c.code)] = c.gzip ? SimGzip(plain) : plain;
-  }
+  m_market = &market;
+  m_key = key;
+  for (const CloudCode& c : kCodes) Add(c.code, c.gzip);
 }
 
-std::optional<SimWebReply> SimCloudFiles::Answer(const std::string& path) const {
+bool SimCloudFiles::Add(const std::string& code, bool gzip) {
+  if (!m_market) return false;
+  const std::string json = BuildSimCloudJson(*m_market, code);
+  if (json.empty()) return false;
+  const std::optional<std::string> cipher = VZDesEcbPkcs7Encrypt(m_key, json);
+  if (!cipher) return false;
+  const QByteArray text = QByteArray::fromStdString(*cipher).toBase64();
+  const std::string plain(text.constData(), static_cast<size_t>(text.size()));
+  m_files[PathOf(code)] = gzip ? SimGzip(plain) : plain;
+  return true;
+}
+
+std::optional<SimWebReply> SimCloudFiles::Answer(const std::string& path) {
   if (path.rfind(kSimCloudPath, 0) != 0) return std::nullopt;
   SimWebReply reply;
-  const auto file = m_files.find(path);
+  auto file = m_files.find(path);
+  if (file == m_files.end()) {
+    // The other A shares' files are made on their first GET.
+    const size_t slash = path.rfind('/');
+    const std::string name = path.substr(slash + 1);
+    const std::string code = name.size() > 4 ? name.substr(0, name.size() - 4) : std::string();
+    if (code.size() == 6 && PathOf(code) == path && Add(code, true)) file = m_files.find(path);
+  }
   if (file == m_files.end()) {
     reply.status = "404 Not Found";
     reply.contentType = "text/plain; charset=utf-8";

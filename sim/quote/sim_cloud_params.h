@@ -2,7 +2,9 @@
 // "/macd/data/<first three>/<rest>/<code>.txt" the code's file: JSON with the entries "macd", "kdj",
 // "rsi" and "wr" (fitted parameters, buy and sell signals on days of the code's K-line history), single
 // DES in ECB with PKCS#7 under the key the session hands out as "webkey", Base64. 600000's file goes out
-// gzip-compressed, 600036's plain; no other code has one. The files are built when the face starts.
+// gzip-compressed, 600036's plain, every other listed A share's gzip-compressed with parameters of its own;
+// indices and codes no list holds have none. The two demo files are built when the face starts, the others
+// on their first GET.
 #pragma once
 
 #include <map>
@@ -27,12 +29,16 @@ std::string BuildSimCloudJson(SimMarket& market, const std::string& code);
 
 class SimCloudFiles {
  public:
-  // Builds the files of the codes that have one, enciphered under key.
+  // Builds the demo codes' files, enciphered under key; the others follow on demand under the same key.
   void Build(SimMarket& market, const std::string& key);
   // The reply to a GET of a cloud-file path; none for a path outside "/macd/data/".
-  std::optional<SimWebReply> Answer(const std::string& path) const;
+  std::optional<SimWebReply> Answer(const std::string& path);
 
  private:
+  bool Add(const std::string& code, bool gzip);
+
+  SimMarket* m_market = nullptr;
+  std::string m_key;
   // The bytes served, by path.
   std::map<std::string, std::string> m_files;
 };

@@ -69,8 +69,8 @@ constexpr char kSelectMenu[] = R"(<!DOCTYPE html>
 <style>body { margin: 0; font: 15px sans-serif; } a { display: block; height: 44px; line-height: 44px;
  padding-left: 12px; border-bottom: 1px solid #ddd; color: #333; text-decoration: none; }</style></head>
 <body>
-<a id="hd" href="client.html?action=gotohdbxg">红底板选股</a>
-<a id="ld" href="client.html?action=gotoldbxg">绿底板选股</a>
+<a id="hd" href="client.html?action=gotohdbxg">红谱线选股</a>
+<a id="ld" href="client.html?action=gotoldbxg">绿谱线选股</a>
 <a id="zn" href="client.html?action=gotoznxg">智能选股</a>
 <a id="pool" href="client.html?action=gotostockpool">股票池</a>
 <a id="cloud" href="/xuangu/activity.html?act=hd">云参数选股</a>

@@ -89,6 +89,8 @@ class CurveFenShi : public CompView, public SelectModalViewDelegate {
   int totalCount() const { return _totalCount; }
   int currentIndex() const { return _currentIndex; }
   int curDataId() const { return _curDataId; }
+  // When the last main request went out.
+  const CVZTimeVal& requestStartTime() const { return _reqStartTime; }
   double closePrice() const { return _closePrice; }
   bool isDaPan() const { return _isDaPan; }
   bool needCross() const { return _needCross; }

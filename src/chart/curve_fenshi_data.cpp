@@ -229,13 +229,21 @@ void CurveFenShi::setData(CVZStuffBaseStruct* answer) {
   const bool second = techName && techName->GetLength() > 0;
   if (second && !real) _isRevSecondData = true;
 
+  bool dayChanged = false;
   if (_stuffData && !isSameDay(_stuffData.get(), fresh)) {
     _stuffData.reset();
     _curSize = 0;
+    dayChanged = true;
   }
   if (real && first > 0 && !second && (!_stuffData || _curSize < 1)) {
     _stuffData.reset();
     _curSize = 0;
+    // A chart left open over the change of day: the old day's lines go, and the new day is asked for
+    // whole, as pushes never bring its beginning.
+    if (dayChanged) {
+      calculateCurveData();
+      CurveFenShi::requestData(false);
+    }
     return;
   }
   if (!second && first == 0 && dataId != _curDataId) {

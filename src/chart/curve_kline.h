@@ -144,6 +144,8 @@ class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate 
   void drawFrameGrid(QPainter* ctx, int scaleNumTop, int scaleNumBottom);
   void drawFrameScale(QPainter* ctx, int scaleNumTop, int scaleNumBottom);
   void drawFrameMaxAndMin(QPainter* ctx);
+  // The boxes of the price scale's count labels beside the top graph, top row first; none without a range.
+  QList<QRectF> topScaleRows(int count) const;
   void drawFrameTime(QPainter* ctx);
   virtual void drawDynamic(QPainter* ctx);
   virtual void drawBSPoint(QPainter* ctx);

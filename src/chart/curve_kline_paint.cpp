@@ -336,19 +336,16 @@ void CurveKline::drawFrameScale(QPainter* ctx, int scaleNumTop, int) {
   const double max = _topCurve->getValueMax(), min = _topCurve->getValueMin();
   const int fh = _defaultFontHeight;
   const int n = scaleNumTop;
-  if (r.height() > 0 && n > 1) {
+  const QList<QRectF> rows = topScaleRows(n);
+  if (!rows.isEmpty()) {
     // The pane's rect lies inside the graph: stretch its range to the graph's edges.
     const double range = max - min;
     const double full = range * g.height() / r.height();
     const double top = max + (full - range) / 2;
     const double step = full / (n - 1);
-    const double pixelStep = g.height() / (n - 1);
     for (int k = 0; k < n; ++k) {
-      double y = g.y() - fh / 2 + k * pixelStep;
-      if (k == 0) y += fh / 2;
-      if (k == n - 1) y -= fh / 2;
       CurveDrawTool::drawText(ctx, klinedraw::PriceText(top - k * step, isSingleStock(), _decimalKLine),
-                              QRectF(0, y, _leftScaleWidth, fh), Qt::black, frameFont, kTextAlignRight);
+                              rows.at(k), Qt::black, frameFont, kTextAlignRight);
     }
   }
   if (!_bottomCurve || !FiniteRange(_bottomCurve.get())) return;
@@ -370,6 +367,21 @@ void CurveKline::drawFrameScale(QPainter* ctx, int scaleNumTop, int) {
                           frameFont, kTextAlignRight);
 }
 
+QList<QRectF> CurveKline::topScaleRows(int count) const {
+  QList<QRectF> rows;
+  const QRectF g = _rcTopGraph;
+  const int fh = _defaultFontHeight;
+  if (!_topCurve || _topCurve->getRect().height() <= 0 || count < 2) return rows;
+  const double pixelStep = g.height() / (count - 1);
+  for (int k = 0; k < count; ++k) {
+    double y = g.y() - fh / 2 + k * pixelStep;
+    if (k == 0) y += fh / 2;
+    if (k == count - 1) y -= fh / 2;
+    rows << QRectF(0, y, _leftScaleWidth, fh);
+  }
+  return rows;
+}
+
 void CurveKline::drawFrameMaxAndMin(QPainter* ctx) {
   const int iMax = _topCurve->getLimitIndex(kShowCandles, true);
   const int iMin = _topCurve->getLimitIndex(kShowCandles, false);
@@ -382,6 +394,7 @@ void CurveKline::drawFrameMaxAndMin(QPainter* ctx) {
   const QRectF b = _topCurve->getBorder();
   const QRectF r = _topCurve->getRect();
   const double w = _columnWidth;
+  const QList<QRectF> scaleRows = topScaleRows(kGridTop);
   auto label = [&](int i, double v, bool high) {
     const QString value = klinedraw::DecimalsText(v, _decimalKLine);
     const bool leftHalf = i * w <= b.width() / 2;
@@ -398,6 +411,10 @@ void CurveKline::drawFrameMaxAndMin(QPainter* ctx) {
     const int y =
         high ? static_cast<int>(b.y()) + static_cast<int>(r.height() * (max - v) / (max - min))
              : static_cast<int>(b.bottom() - th) - static_cast<int>(r.height() * (v - min) / (max - min));
+    // Where the scale's labels stand inside the graph (the landscape chart), a mark by its edge moves
+    // right of them.
+    x = static_cast<int>(std::ceil(
+        klinedraw::MarkClearOfScale(QRectF(x, y, tw, th), scaleRows, _leftScaleWidth, kMarkClearance)));
     CurveDrawTool::drawText(ctx, text, QRectF(x, y, tw, th), Qt::black, nullptr, kTextAlignCenter);
   };
   label(iMax, vMax, true);
@@ -406,8 +423,8 @@ void CurveKline::drawFrameMaxAndMin(QPainter* ctx) {
 
 void CurveKline::drawFrameTime(QPainter* ctx) {
   auto timeText = [&](int bar) {
-    return convertTimeString(
-        QString::asprintf("%.0f", _stuffData->GetCurveDataItemVal(kline::kTime, bar, 1)));
+    return klinedraw::BarTimeLabel(
+        convertTimeString(QString::asprintf("%.0f", _stuffData->GetCurveDataItemVal(kline::kTime, bar, 1))));
   };
   const QFont* frameFont = _frameFont ? &*_frameFont : nullptr;
   // The cursor's time box names its bar's date in this row: a date it would lie over is left out.

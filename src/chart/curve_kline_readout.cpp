@@ -217,8 +217,9 @@ std::optional<CurveKline::TimeBox> CurveKline::timeBox() const {
   const QFont& font = cursorFont();
   TimeBox t;
   const int bar = _columnStart + _currentColumn;
-  t.time =
-      convertTimeString(QString::asprintf("%.0f 涨:", _stuffData->GetCurveDataItemVal(kline::kTime, bar, 1)));
+  t.time = klinedraw::BarTimeLabel(convertTimeString(
+               QString::asprintf("%.0f", _stuffData->GetCurveDataItemVal(kline::kTime, bar, 1)))) +
+           QStringLiteral(" 涨:");
   const klinedraw::ColouredText change =
       bar < 1 ? klinedraw::ColouredText{QStringLiteral("--"), klinedraw::kNeutral}
               : klinedraw::TimeBoxChangeText(heldClose(bar), heldClose(bar - 1));

@@ -151,4 +151,23 @@ QRectF SunIconRect(double x, double width, double hy, double ly, const QRectF& t
   return QRectF(x, ly + 7, width, 5);
 }
 
+QString BarTimeLabel(const QString& widenedTime) {
+  constexpr int kMinuteTimeDigits = 12;
+  constexpr int kDateDigits = 8;
+  if (widenedTime.size() != kMinuteTimeDigits) return widenedTime;
+  for (QChar c : widenedTime)
+    if (!c.isDigit()) return widenedTime;
+  return widenedTime.left(kDateDigits) + u' ' + widenedTime.mid(kDateDigits, 2) + u':' +
+         widenedTime.mid(kDateDigits + 2);
+}
+
+double MarkClearOfScale(const QRectF& mark, const QList<QRectF>& scaleRows, double scaleRight,
+                        double clearance) {
+  for (const QRectF& row : scaleRows) {
+    if (mark.top() < row.bottom() && row.top() < mark.bottom() && mark.left() < scaleRight + clearance)
+      return scaleRight + clearance;
+  }
+  return mark.x();
+}
+
 }  // namespace klinedraw

@@ -3,6 +3,7 @@
 // so the tables of the tests can pin each one.
 #pragma once
 
+#include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -84,5 +85,14 @@ QString LegendText(const QString& label, const QString& valueText);
 QString BottomLegendText(const QString& label, double v, bool volumeColumns);
 // A value-line text of the top pane.
 QString TopLegendText(const QString& label, double v, int decimals);
+
+// A bar time as the date row and the cursor box write it: a minute time with its year in full
+// (yyyymmddhhmm) as "yyyymmdd hh:mm", so the date and the clock read apart; other texts unchanged.
+QString BarTimeLabel(const QString& widenedTime);
+
+// The x of a high or low mark moved right of the price scale's labels it would lie over: the labels are
+// right-aligned in rows ending at scaleRight, and the mark keeps clearance from them.
+double MarkClearOfScale(const QRectF& mark, const QList<QRectF>& scaleRows, double scaleRight,
+                        double clearance);
 
 }  // namespace klinedraw

@@ -302,8 +302,28 @@ QList<double> NavigationItemExMarket::wheelWidths() const {
 
 void NavigationItemExMarket::marketTopOrderItemClicked(QWidget* sender) {
   RecordUsage(sender);
+  const bool first = !_isViewMarketTopInit;
   initMarketTopPickView();
+  // On a ranking the picker first shows the market, criterion and order it ranks by.
+  auto* page = qobject_cast<PageView*>(QX_UI_Public_Proxy::GetCurPage());
+  if (first && (!page || page->getPageId() == kPageMarketRank)) takeRankingRows();
   showPicker();
+}
+
+void NavigationItemExMarket::takeRankingRows() {
+  int value = 0;
+  const int market =
+      QX_Setting_Vars_Proxy::GetVariableValue(kVZVarMarketId, value, kVZSortVarSegment) ? value : 0;
+  const qsizetype marketRow = _arrayMarketId.indexOf(QString::number(market));
+  if (marketRow >= 0) _marketFirstSelRow = kMarketFirstIdRow + static_cast<int>(marketRow);
+  const int sort = QX_Setting_Vars_Proxy::GetVariableValue(kVZVarMarketSort, value, kVZSortVarSegment)
+                       ? value
+                       : kDataIdRise;
+  const qsizetype sortRow = _arraySortId.indexOf(QString::number(sort));
+  if (sortRow >= 0) _marketSecondSelRow = static_cast<int>(sortRow);
+  if (QX_Setting_Vars_Proxy::GetVariableValue(kVZVarMarketSortOrder, value, kVZSortVarSegment) &&
+      RowInColumn(value, _arraySortOrderName.size()))
+    _marketthirdSelRow = value;
 }
 
 int NavigationItemExMarket::numberOfRowsInComponent(VZPickerView*, int component) {

@@ -151,6 +151,8 @@ class NavigationItemExMarket : public NavigationItemSortPicker {
   }
 
  private:
+  // The rows of the stored ranking choice (the market id, criterion and order the ranking reads).
+  void takeRankingRows();
   // Rows 0 and 1 of the market column.
   bool isListRow() const { return _marketFirstSelRow == 0 || _marketFirstSelRow == 1; }
   // The text of a row of the criterion or order column while a list row is chosen.

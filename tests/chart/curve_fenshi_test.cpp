@@ -21,6 +21,7 @@
 #include "chart/select_modal_view.h"
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
+#include "kit/vz_time.h"
 #include "platform/ui/nib.h"
 #include "services/ui_services.h"
 #include "support/qt_gui_app.h"
@@ -183,6 +184,31 @@ TEST(CurveFenShiMerge, AnotherDayOrANewDataIdStartsAgainFromTheAnswer) {
   Feed(*p.chart, Day(0, 5, 8, kDay2));
   EXPECT_EQ(p.chart->curSize(), 5);
   EXPECT_EQ(p.chart->curDataId(), 8);
+}
+
+// A chart left open over midnight: the first push of the next day clears the old day's lines and asks
+// for the new day whole, at once; its answer and the pushes after it show the new day.
+TEST(CurveFenShiMerge, AChartOpenOverMidnightAsksForTheNewDayAndShowsIt) {
+  constexpr int64_t kBeforeMidnight = kDay1 - 3600 * 9 + 86400 - 30;  // 23:59:30 UTC+8
+  CVZScopedTestClock clock(kBeforeMidnight);
+  ChartOnPage p;
+  Feed(*p.chart, Day(0, 150));
+  ASSERT_GT(p.chart->curveObjectCount(), 0);
+  EXPECT_EQ(p.chart->requestStartTime().m_nSecondByRelative, static_cast<uint32_t>(kBeforeMidnight));
+
+  clock.Set(kBeforeMidnight + 35);  // 00:00:05 of the next day
+  Feed(*p.chart, Day(150, 2, 7, kDay2), /*pushed=*/true);
+  EXPECT_EQ(p.chart->curSize(), 0);
+  EXPECT_EQ(p.chart->curveObjectCount(), 0) << "the old day's lines stay";
+  EXPECT_EQ(p.chart->requestStartTime().m_nSecondByRelative, static_cast<uint32_t>(kBeforeMidnight + 35))
+      << "the new day is not asked for";
+
+  Feed(*p.chart, Day(0, 30, 7, kDay2));
+  EXPECT_EQ(p.chart->curSize(), 30);
+  EXPECT_GT(p.chart->curveObjectCount(), 0);
+  Feed(*p.chart, Day(30, 2, 7, kDay2), true);
+  EXPECT_EQ(p.chart->curSize(), 32);
+  EXPECT_NEAR(PriceLine(*p.chart, 31), PriceOf(31), 0.0006);
 }
 
 TEST(CurveFenShiMerge, AnotherStockArrivingLateChangesNothing) {

@@ -613,6 +613,37 @@ TEST(KLineRulesTest, ValueLineTexts) {
   EXPECT_EQ(klinedraw::PriceText(3234.567, true, 2), "3234.57");
 }
 
+// The date row and the cursor box write a minute bar's date and clock apart; day, week and month dates
+// and texts of another shape stay as they are.
+TEST(KLineRulesTest, MinuteBarTimesReadAsDateAndClock) {
+  const struct {
+    const char* widened;
+    const char* shown;
+  } cases[] = {
+      {"202612081129", "20261208 11:29"}, {"202612160931", "20261216 09:31"}, {"20261216", "20261216"},
+      {"2312151455", "2312151455"},       {"20261208112a", "20261208112a"},   {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(klinedraw::BarTimeLabel(c.widened), c.shown) << c.widened;
+}
+
+// A high or low mark that would lie over a price label of the scale inside the graph moves right of it;
+// one above, below or right of the labels stays.
+TEST(KLineRulesTest, AMarkByTheGraphsEdgeMovesRightOfTheScaleLabels) {
+  const QList<QRectF> rows{QRectF(0, 20, 50, 16), QRectF(0, 100, 50, 16), QRectF(0, 184, 50, 16)};
+  const struct {
+    const char* name;
+    QRectF mark;
+    double x;
+  } cases[] = {
+      {"over the lowest label", QRectF(9, 186, 60, 16), 54},
+      {"touching the middle label", QRectF(30, 110, 60, 16), 54},
+      {"between the labels", QRectF(9, 60, 60, 16), 9},
+      {"right of the labels", QRectF(80, 186, 60, 16), 80},
+  };
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(klinedraw::MarkClearOfScale(c.mark, rows, 50, 4), c.x) << c.name;
+}
+
 TEST_F(KLineDrawingTest, TheHeadLineEndsWhereItsTextsEnd) {
   Make();
   chart->hold(WavyBars(80));

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QImage>
 
 #include <algorithm>
@@ -115,7 +116,8 @@ TEST(KLineCloudTest, TheMacdCloudPageFetchesTheFileOnceStoresItsParametersAndDra
   EXPECT_NE(gets[0].find("target=\"/macd/data/600/000/600000.txt\" status=200"), std::string::npos)
       << gets[0];
 
-  // The files as served: 600000's gzip-compressed under the session's key, 600036's plain, none for 000001.
+  // The files as served: 600000's gzip-compressed under the session's key, 600036's plain, none for an
+  // index.
   const QString web = QStringLiteral("http://127.0.0.1:%1/macd/data/").arg(ports->http);
   const std::optional<QByteArray> served = klinecloud::Fetch(web + "600/000/600000.txt");
   ASSERT_TRUE(served);
@@ -128,7 +130,7 @@ TEST(KLineCloudTest, TheMacdCloudPageFetchesTheFileOnceStoresItsParametersAndDra
   ASSERT_TRUE(plain);
   EXPECT_FALSE(plain->startsWith("\x1f\x8b"));
   EXPECT_TRUE(klinecloud::ReadFile(*plain, key));
-  EXPECT_FALSE(klinecloud::Fetch(web + "000/001/000001.txt"));
+  EXPECT_FALSE(klinecloud::Fetch(web + "1A0/001/1A0001.txt"));
   sim.Stop();
 
   const QVariantMap macd = file->value("macd").toMap();
@@ -192,6 +194,56 @@ TEST(KLineCloudTest, TheMacdCloudPageFetchesTheFileOnceStoresItsParametersAndDra
   EXPECT_EQ(storedWr.size(), 1);
   EXPECT_EQ(storedWr.value(CurveSettingManager::convertIndexToKey(17, 0)).toInt(),
             file->value("wr").toMap().value("DIF_S").toInt());
+}
+
+// The other A shares have files of their own: the cloud pane of 600519 reads out its lines and carries
+// the file's arrows, and 300317's and 000001's files are served too.
+TEST(KLineCloudTest, EveryListedAShareHasAFileItsCloudPaneDraws) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim(dir.File("sim"));
+  QDir().mkpath(QString::fromStdString(dir.File("sim")));
+  const std::string answers = std::string("push-interval 300\nfenshi-minutes 242\nanswer 1251 file kline\n") +
+                              "login flag-sequence 0x80\nlogin cookie \"webkey=" + kWebKey + "\"\n";
+  const std::optional<vztest::SimPorts> ports =
+      vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(answers));
+  ASSERT_TRUE(ports);
+  const QString png = QString::fromStdString(dir.File("cloud.png"));
+  const QString texts = QString::fromStdString(dir.File("cloud.txt"));
+  {
+    vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
+    ASSERT_TRUE(app.Start(QStringList{"--quit-after", "60", "--shot", "2216", png, "--shot-code", "600519",
+                                      "--shot-setting", "TechForKLineGG=14", "--shot-texts", texts} +
+                          vztest::kKLineGuideSeen));
+    ASSERT_TRUE(app.WaitForEnd(90000));
+    ASSERT_TRUE(app.NormalExit());
+    ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+  }
+  const std::vector<std::string> gets = sim.RecordLines("http-get", "/macd/data/");
+  ASSERT_EQ(gets.size(), 1u) << gets[0] << "\n" << gets.back();
+  EXPECT_NE(gets[0].find("target=\"/macd/data/600/519/600519.txt\" status=200"), std::string::npos)
+      << gets[0];
+  QFile drawn(texts);
+  ASSERT_TRUE(drawn.open(QIODevice::ReadOnly));
+  const QString said = QString::fromUtf8(drawn.readAll());
+  EXPECT_TRUE(said.contains("MACD:")) << said.toStdString();
+  EXPECT_TRUE(said.contains("DIFF:")) << said.toStdString();
+  QImage image(png);
+  ASSERT_FALSE(image.isNull());
+  if (const char* keep = getenv("VZ_CHART_SHOTS"))
+    image.save(QString("%1/e2e_2216_cloud_600519.png").arg(keep));
+  EXPECT_FALSE(Blobs(image, kBuy).empty() && Blobs(image, kSell).empty()) << "no arrows on the picture";
+
+  const QString web = QStringLiteral("http://127.0.0.1:%1/macd/data/").arg(ports->http);
+  const QByteArray key = QByteArray(kWebKey).left(8);
+  for (const char* path : {"300/317/300317.txt", "000/001/000001.txt"}) {
+    SCOPED_TRACE(path);
+    const std::optional<QByteArray> served = klinecloud::Fetch(web + path);
+    ASSERT_TRUE(served);
+    const std::optional<QVariantMap> file = klinecloud::ReadFile(*served, key);
+    ASSERT_TRUE(file);
+    EXPECT_FALSE(file->value("macd").toMap().value("items").toList().isEmpty());
+  }
+  sim.Stop();
 }
 
 }  // namespace

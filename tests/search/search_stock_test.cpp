@@ -520,6 +520,36 @@ TEST_F(SearchStockTest, AccessWordUnsetKeepsTheDebugMenuClosed) {
 }
 
 // Offscreen renderings of the list, looked at by hand: VZ_SEARCH_SHOTS names a folder to keep them in.
+// After a text that finds nothing the results come back in result rows: the no-result row is never
+// handed out again as the first row of a result.
+TEST_F(SearchStockTest, ResultRowsAfterANoResultKeepTheirLayout) {
+  const QVariantMap fromSelf{{"back_pageid", "2201"}};
+  RecordingSearch* search = Show("StockSearchPage", &fromSelf);
+  ASSERT_NE(search, nullptr);
+  m_page->show();
+  Type(search, "2");
+  ASSERT_FALSE(Codes(search).isEmpty());
+  Type(search, "2 ");
+  ASSERT_EQ(search->sqlQueryData()->GetRow(), 0);
+  search->tableView()->reloadData();
+  const QList<VZTableViewCell*> noResult = search->tableView()->visibleCells();
+  ASSERT_EQ(noResult.size(), 1);
+  const QPointer<VZTableViewCell> noResultRow = noResult.first();
+  Type(search, "2");
+  search->tableView()->reloadData();
+  const QStringList codes = Codes(search);
+  ASSERT_FALSE(codes.isEmpty());
+  auto* first = qobject_cast<SearchStockCell*>(search->tableView()->cellForRowAtIndexPath(VZIndexPath{0, 0}));
+  ASSERT_NE(first, nullptr);
+  for (VZTableViewCell* shown : search->tableView()->visibleCells())
+    EXPECT_NE(shown, noResultRow.data()) << "the no-result row came back as a result row";
+  ASSERT_NE(first->_labelCode(), nullptr);
+  EXPECT_EQ(first->_labelCode()->text(), codes.first());
+  ASSERT_NE(first->_buttonImage(), nullptr);
+  EXPECT_FALSE(first->_buttonImage()->isHidden());
+  EXPECT_NE(first->reuseIdentifier(), QString::fromLatin1(kVZSearchStockNoCellNib));
+}
+
 TEST_F(SearchStockTest, RendersResultsHistoryAndNoResult) {
   CVZString8 code8;
   code8 = "600036";

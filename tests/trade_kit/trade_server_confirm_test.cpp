@@ -45,6 +45,28 @@ TEST_P(TradeConfirmMessageTest, PiecesStandOnLinesOfTheirOwn) {
 INSTANTIATE_TEST_SUITE_P(Messages, TradeConfirmMessageTest, testing::ValuesIn(kMessageCases),
                          [](const testing::TestParamInfo<MessageCase>& info) { return info.param.name; });
 
+// The alert's layout of every confirmation: a value stays on its label's line whatever blanks the server
+// or a padded grid value put between them; indents and the lines of their own stay.
+TEST(TradeConfirmLayoutTest, AValueStaysOnItsLabelsLine) {
+  const struct {
+    const char* name;
+    QString message;
+    QString shown;
+  } cases[] = {
+      {"a label split from its value",
+       VZTradeConfirmMessage("证券代码: 600000\n证券名称: 浦发银行\n确认撤单吗?"),
+       "        证券代码: 600000\n        证券名称: 浦发银行\n        确认撤单吗?\n"},
+      {"full-width colon", "    还款金额：\n    1000.00\n", "    还款金额： 1000.00\n"},
+      {"a padded value",
+       "        2.基金名称: 华夏成长      \n        4.委托份额:     100\n        您是否确认?",
+       "        2.基金名称: 华夏成长\n        4.委托份额: 100\n        您是否确认?"},
+      {"an empty line after a label stays", "a:\n\nb", "a:\n\nb"},
+      {"plain lines", "    确认转换\n", "    确认转换\n"},
+      {"no text", "", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(VZTradeConfirmLayout(c.message), c.shown) << c.name;
+}
+
 class TradeConfirmAlertTest : public testing::Test {
  protected:
   TradeConfirmAlertTest() {
@@ -102,6 +124,16 @@ TEST_F(TradeConfirmAlertTest, ButtonsOfAQuestionAndItsFirstButtonActs) {
   EXPECT_EQ(alert->buttonTitleAtIndex(1), "否");
   alert->clickButton(0);
   EXPECT_EQ(oks, 1);
+}
+
+TEST_F(TradeConfirmAlertTest, TheAlertShowsEachValueBesideItsLabel) {
+  const QString message = VZTradeConfirmMessage("证券代码: 600000\n划转数量: 100\n确认转入吗?");
+  QPointer<TradeConfirmAlert> alert = TradeConfirmAlert::Show("担保品划转确认", message, [] {});
+  int shown = 0;
+  for (QLabel* label : alert->findChildren<QLabel*>())
+    if (label->text() == "        证券代码: 600000\n        划转数量: 100\n        确认转入吗?\n") ++shown;
+  EXPECT_EQ(shown, 1);
+  alert->dismissWithClickedButtonIndex(1, false);
 }
 
 TEST_F(TradeConfirmAlertTest, TheTitleStaysCentredAndTheLinesReadFromTheLeft) {

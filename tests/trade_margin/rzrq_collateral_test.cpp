@@ -222,7 +222,8 @@ TEST_F(RZRQCollateralTest, TheConfirmTextAsksAndOkSendsTheBareConfirmId) {
     if (a->isShown()) alert = a;
   ASSERT_NE(alert, nullptr);
   EXPECT_EQ(alert->title(), "担保品转入确认");
-  EXPECT_EQ(alert->message(), "        证券代码:\n        600000\n        划转数量:\n        100\n");
+  // Each value beside its label, not under it.
+  EXPECT_EQ(alert->message(), "        证券代码: 600000\n        划转数量: 100\n");
   alert->clickButton(0);
   EXPECT_EQ(Texts(), QStringList{QString("[%1]\r\nid=1960\r\n").arg(form->getInstanceId())});
 }

@@ -201,6 +201,37 @@ TEST_F(TradeOrderTest, TheLimitAndMarketPriceOrderTextsByteForByte) {
   EXPECT_EQ(m_sent.size(), 1u);
 }
 
+// Every market-price strategy vz-sim names, picked on either form, reads whole inside the strategy
+// button: one line or two halves in a face no smaller than 8 pixels, no line wider than the button and
+// the two lines' ink apart.
+TEST_F(TradeOrderTest, EveryStrategyNameFitsTheStrategyButton) {
+  const char* const names[] = {"限价委托",         "对手方最优价格",           "本方最优价格",
+                               "即时成交剩余撤销", "最优五档即时成交剩余撤销", "最优五档即时成交剩余转限价",
+                               "全额成交或撤销"};
+  for (TradeAction* form : {Buy(), Sell()}) {
+    ASSERT_NE(form, nullptr);
+    VZButton* button = form->strategyButton();
+    ASSERT_NE(button, nullptr);
+    const QSizeF box = QRectF(button->rect()).size();
+    QStringList seen;
+    for (const char* name : names) {
+      SCOPED_TRACE(name);
+      form->setPickerSelected(QString::fromUtf8(name));
+      const VZTitleFit fit = button->titleFit();
+      EXPECT_EQ(fit.lines.join(QString()), QString::fromUtf8(name));
+      EXPECT_GE(QFontInfo(fit.font).pixelSize(), 8);
+      const QFontMetricsF metrics(fit.font);
+      for (const QString& line : fit.lines) {
+        EXPECT_LE(metrics.horizontalAdvance(line), box.width()) << line.toStdString();
+        EXPECT_LE(metrics.tightBoundingRect(line).height() * fit.lines.size(), box.height());
+      }
+      // What the user reads tells the strategies apart.
+      seen << fit.lines.join(u'|');
+    }
+    EXPECT_EQ(seen.removeDuplicates(), 0);
+  }
+}
+
 TEST_F(TradeOrderTest, TheTextIdsThatGiveTheSubmitButtonBack) {
   TradeAction* form = Buy();
   ASSERT_NE(form, nullptr);

@@ -253,6 +253,35 @@ TEST_F(NavigationItemsTest, MarketChoiceStoresTheVariablesSetsTheTitlesAndReques
   }
 }
 
+// On a ranking the picker first opens on the market, criterion and order the ranking shows; elsewhere
+// (the index list) on the index row.
+TEST_F(NavigationItemsTest, TheMarketPickerOpensOnTheRankingsChoice) {
+  const struct {
+    int pageInFront;
+    int marketId, sort, order;  // -1: not stored
+    int rows[3];
+  } cases[] = {
+      {2203, 15, 10, 1, {4, 1, 1}},
+      {2203, -1, -1, -1, {2, 0, 0}},
+      {2202, 15, 10, 1, {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pageInFront);
+    TearDown();
+    SetUp();
+    PutPageInFront(c.pageInFront);
+    if (c.marketId >= 0) QX_Setting_Vars_Proxy::SetVariableValue("marketId", c.marketId, "default");
+    if (c.sort >= 0) QX_Setting_Vars_Proxy::SetVariableValue("marketSort", c.sort, "default");
+    if (c.order >= 0) QX_Setting_Vars_Proxy::SetVariableValue("marketSortOrder", c.order, "default");
+    NavigationItemExMarket item;
+    item.setTitle("排行");
+    item.marketTopOrderItemClicked(nullptr);
+    EXPECT_EQ(item.firstSelRow(), c.rows[0]);
+    EXPECT_EQ(item.secondSelRow(), c.rows[1]);
+    EXPECT_EQ(item.thirdSelRow(), c.rows[2]);
+  }
+}
+
 // The ids the pickers store, row by row, as the request texts carry them.
 TEST_F(NavigationItemsTest, EveryPickerRowStoresItsId) {
   struct Stored {

@@ -18,6 +18,8 @@
 #include "platform/notification_center.h"
 #include "platform/ui/nib.h"
 #include "support/test_paths.h"
+#include "ui/elided_label.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -257,6 +259,26 @@ TEST_F(AddPageTest, ValuesAreCheckedAgainstTheBoundsOfTheHead) {
   add->addPushWarningAction();
   EXPECT_EQ(add->tips.back().text, "请输入股票代码！");
   EXPECT_TRUE(add->pushButton()->isEnabled());
+}
+
+// A row the table hands out again for another condition (the page shown again after another page)
+// shows the unit in that condition's colour: the price units as the nib has them, not the percents'.
+TEST_F(AddPageTest, AReusedRowShowsItsConditionsUnitColour) {
+  TestAdd* add = open();
+  ASSERT_TRUE(add);
+  WarningConditionCell* cell = add->cellAt(0);
+  ASSERT_TRUE(cell && cell->menuLabel);
+  const QColor nib = VZLabelColour(cell->menuLabel);
+  const struct {
+    int condition;
+    QColor colour;
+  } turns[] = {{2, kVZWarningRiseColour}, {0, nib}, {3, kVZWarningFallColour}, {1, nib}};
+  for (const auto& t : turns) {
+    cell->condition = t.condition;
+    cell->initWithDataOfCell();
+    EXPECT_EQ(VZLabelColour(cell->menuLabel), t.colour) << t.condition;
+  }
+  EXPECT_EQ(cell->menuLabel->text(), "元");
 }
 
 TEST_F(AddPageTest, TextMessageWarningsNeedABoundNumberAndAskForItOnceIn600Seconds) {

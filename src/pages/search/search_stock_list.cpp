@@ -89,7 +89,10 @@ VZTableViewCell* SearchStock::cellForRowAtIndexPath(VZTableView* table, const VZ
 
 SearchStockCell* SearchStock::SearchStockNoCell() {
   if (!_sqlQueryData || _sqlQueryData->GetRow() != 0 || searchText().isEmpty()) return nullptr;
-  return SearchStockCell::FromNib(kVZSearchStockNoCellNib);
+  SearchStockCell* cell = SearchStockCell::FromNib(kVZSearchStockNoCellNib);
+  // Its nib names the result rows' queue: once scrolled away it must not come back as a result row.
+  if (cell) cell->setReuseIdentifier(QString::fromLatin1(kVZSearchStockNoCellNib));
+  return cell;
 }
 
 void SearchStock::setUITableViewCell(SearchStockCell* cell, int row) {

@@ -1,11 +1,55 @@
 #include "platform/ui/button.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 
 #include "platform/ui/image_plus.h"
 
 namespace {
 const QColor kDefaultTitleColor(Qt::white);
+
+// The face at another size, in the unit the face is given in.
+QFont Resized(const QFont& face, int size) {
+  QFont font = face;
+  if (face.pixelSize() > 0) {
+    font.setPixelSize(size);
+  } else {
+    font.setPointSize(size);
+  }
+  return font;
+}
+
+int SizeOf(const QFont& face) {
+  return face.pixelSize() > 0 ? face.pixelSize() : std::max(1, static_cast<int>(face.pointSizeF() + 0.5));
+}
+
+bool LinesFit(const QStringList& lines, const QSizeF& box, const QFont& font) {
+  const QFontMetricsF metrics(font);
+  const double room = box.height() / static_cast<double>(lines.size());
+  for (const QString& line : lines) {
+    if (metrics.horizontalAdvance(line) > box.width()) return false;
+    if (lines.size() > 1 && metrics.tightBoundingRect(line).height() > room) return false;
+  }
+  return true;
+}
+
+QStringList Halves(const QString& title) {
+  const qsizetype cut = (title.size() + 1) / 2;
+  return {title.left(cut), title.mid(cut)};
+}
+
+}  // namespace
+
+VZTitleFit VZFitTitle(const QString& title, const QSizeF& box, const QFont& face, int smallest) {
+  if (LinesFit({title}, box, face) || title.size() < 2) return {face, {title}};
+  const int largest = SizeOf(face);
+  for (int size = largest; size >= smallest; --size) {
+    const QFont font = Resized(face, size);
+    if (LinesFit({title}, box, font)) return {font, {title}};
+    if (LinesFit(Halves(title), box, font)) return {font, Halves(title)};
+  }
+  return {Resized(face, std::min(largest, smallest)), Halves(title)};
 }
 
 VZButton::VZButton(QWidget* parent) : VZView(parent) {}
@@ -90,9 +134,32 @@ void VZButton::paintEvent(QPaintEvent* event) {
   backgroundImage(state()).draw(painter, QRectF(rect()));
   const QString text = currentTitle();
   if (text.isEmpty()) return;
-  painter.setFont(m_font);
   painter.setPen(titleColor(state()));
-  painter.drawText(QRectF(rect()) - m_titleInsets, int(m_titleAlignment), text);
+  const QRectF box = QRectF(rect()) - m_titleInsets;
+  if (!m_bFitsTitle) {
+    painter.setFont(m_font);
+    painter.drawText(box, int(m_titleAlignment), text);
+    return;
+  }
+  const VZTitleFit fit = titleFit();
+  painter.setFont(fit.font);
+  const double row = box.height() / static_cast<double>(fit.lines.size());
+  for (qsizetype i = 0; i < fit.lines.size(); ++i) {
+    const QRectF line(box.x(), box.y() + row * static_cast<double>(i), box.width(), row);
+    painter.drawText(line, int((m_titleAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter),
+                     fit.lines.at(i));
+  }
+}
+
+void VZButton::setFitsTitle(bool on) {
+  m_bFitsTitle = on;
+  update();
+}
+
+VZTitleFit VZButton::titleFit() const {
+  const QRectF box = QRectF(rect()) - m_titleInsets;
+  if (!m_bFitsTitle) return {m_font, {currentTitle()}};
+  return VZFitTitle(currentTitle(), box.size(), m_font);
 }
 
 void VZButton::setTitleAlignment(Qt::Alignment alignment) {

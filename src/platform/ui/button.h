@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QMarginsF>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -13,6 +14,16 @@
 #include "platform/ui/view.h"
 
 enum class VZControlState { Normal = 0, Highlighted = 1 };
+
+// A title laid out to fit a box: the face, and one or two lines.
+struct VZTitleFit {
+  QFont font;
+  QStringList lines;
+};
+// The title in the face when it fits on one line; else in the largest size down to smallest (in the
+// face's own unit) that holds it on one line or split in two halves (each line's ink within half the
+// box's height); else in the smallest size on two lines.
+VZTitleFit VZFitTitle(const QString& title, const QSizeF& box, const QFont& face, int smallest = 8);
 
 class VZButton : public VZView {
   Q_OBJECT
@@ -50,6 +61,12 @@ class VZButton : public VZView {
   int titleAlignmentFlags() const { return int(m_titleAlignment); }
   void setTitleAlignmentFlags(int flags) { setTitleAlignment(Qt::Alignment(flags)); }
 
+  // A button whose titles vary in length (a picked name) shrinks or splits a title that does not fit.
+  void setFitsTitle(bool on);
+  bool fitsTitle() const { return m_bFitsTitle; }
+  // The current title as it is drawn.
+  VZTitleFit titleFit() const;
+
   bool isHighlighted() const { return m_bHighlighted; }
   VZControlState state() const {
     return m_bHighlighted ? VZControlState::Highlighted : VZControlState::Normal;
@@ -86,4 +103,5 @@ class VZButton : public VZView {
   Qt::Alignment m_titleAlignment = Qt::AlignCenter;
   bool m_bTracking = false;
   bool m_bHighlighted = false;
+  bool m_bFitsTitle = false;
 };

@@ -20,6 +20,7 @@
 #include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
+#include "platform/ui/look.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/view_animation.h"
@@ -54,6 +55,8 @@ const TradeDirection kTradeDirections[2] = {
 
 namespace {
 
+// The strategy button's face, as its nib gives it.
+constexpr int kStrategyFacePoints = 11;
 constexpr const char* kRefreshTemplate =
     "[%d]\r\nid=%d\r\n\r\nctrlcount=3\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\nctrlvalue_1=%@\r\n"
     "ctrlid_2=%d\r\nctrlvalue_2=%@\r\n%@";
@@ -246,6 +249,11 @@ void TradeAction::onFinishInflate() {
   if (btnSJCL) btnSJCL->hide();
   showSJWTPicture(false);
   if (btnSJCL) btnSJCL->setTitleColor(QColor(0x33, 0x3a, 0x44), VZControlState::Normal);
+  // The strategies' names run longer than the button: its face shrinks or the name takes two lines.
+  if (btnSJCL) {
+    btnSJCL->setTitleFont(vzlook::Font(kStrategyFacePoints));
+    btnSJCL->setFitsTitle(true);
+  }
 }
 
 void TradeAction::showSJWTPicture(bool on) {

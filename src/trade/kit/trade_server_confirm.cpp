@@ -57,7 +57,49 @@ QStringList SplitAtLineBreaks(const QString& text) {
   return lines;
 }
 
+bool IsBlank(QChar c) {
+  return c == u' ' || c == u'\t' || c == QChar(0x3000);
+}
+
+// A line without its indent, each run of blanks one space, none at its end.
+QString Squeezed(const QString& body) {
+  QString out;
+  bool blank = false;
+  for (QChar c : body) {
+    if (IsBlank(c)) {
+      blank = true;
+      continue;
+    }
+    if (blank && !out.isEmpty()) out += u' ';
+    blank = false;
+    out += c;
+  }
+  return out;
+}
+
+bool IsBareLabel(const QString& body) {
+  return body.endsWith(u':') || body.endsWith(QChar(0xFF1A));
+}
+
 }  // namespace
+
+QString VZTradeConfirmLayout(const QString& message) {
+  QStringList out;
+  bool labelWaiting = false;
+  for (const QString& line : message.split(u'\n')) {
+    qsizetype indent = 0;
+    while (indent < line.size() && IsBlank(line.at(indent))) ++indent;
+    const QString body = Squeezed(line.mid(indent));
+    if (labelWaiting && !body.isEmpty()) {
+      out.last() += u' ' + body;
+      labelWaiting = false;
+      continue;
+    }
+    out << line.left(indent) + body;
+    labelWaiting = IsBareLabel(body);
+  }
+  return out.join(u'\n');
+}
 
 QString VZTradeConfirmMessage(const QString& text, TradeConfirmSplit split) {
   const QString trimmed = TrimSpaces(text);
@@ -77,7 +119,7 @@ int VZSendTradeConfirmId(const TradeConfirmTarget& target) {
 
 TradeConfirmAlert::TradeConfirmAlert(const QString& title, const QString& message, std::function<void()> onOk,
                                      const TradeConfirmButtons& buttons)
-    : VZAlertView(title, message, nullptr, buttons.ok, {buttons.cancel}),
+    : VZAlertView(title, VZTradeConfirmLayout(message), nullptr, buttons.ok, {buttons.cancel}),
       m_title(title),
       m_onOk(std::move(onOk)) {
   setDelegate(this);

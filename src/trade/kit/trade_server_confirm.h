@@ -29,6 +29,11 @@ enum class TradeConfirmSplit {
 // behind its blanks and ending in LF. An empty text gives an empty message.
 QString VZTradeConfirmMessage(const QString& text, TradeConfirmSplit split = TradeConfirmSplit::Blanks);
 
+// The message as a confirmation alert lays it out: each line keeps its indent, a run of blanks inside a
+// line (a padded value) shrinks to one, and a line that is a bare label (ending in ':' or '：') takes the
+// next line's text behind it, so a value never stands under its label.
+QString VZTradeConfirmLayout(const QString& message);
+
 // The request that confirms: "[%d]\r\nid=%d\r\n" with the instance id and the confirm id.
 struct TradeConfirmTarget {
   int pageId = 0;

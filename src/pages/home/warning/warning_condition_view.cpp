@@ -142,6 +142,7 @@ void WarningConditionCell::awakeFromNib(const VZNib& nib) {
   label = nib.Find<QLabel>(QStringLiteral("label"));
   valueField = nib.Find<VZTextField>(QStringLiteral("valueField"));
   menuLabel = nib.Find<QLabel>(QStringLiteral("menuLabel"));
+  if (menuLabel) m_unitNibColour = VZLabelColour(menuLabel);
   image = nib.Find<VZImageView>(QStringLiteral("image"));
   if (valueField) {
     valueField->setKeyboardType(VZKeyboardTypeNumberPad);
@@ -190,8 +191,11 @@ void WarningConditionCell::initWithDataOfCell() {
     if (condition == 2) image->setImage(UIImagePlus::imageNamed(QStringLiteral("raise_plus.png")));
     if (condition == 3) image->setImage(UIImagePlus::imageNamed(QStringLiteral("raise_minus.png")));
   }
-  if (menuLabel && condition == 2) VZSetLabelColour(menuLabel, kVZWarningRiseColour);
-  if (menuLabel && condition == 3) VZSetLabelColour(menuLabel, kVZWarningFallColour);
+  // A reused row may have shown a percent condition: the price units take the nib's colour again.
+  if (menuLabel)
+    VZSetLabelColour(menuLabel, condition == 2   ? kVZWarningRiseColour
+                                : condition == 3 ? kVZWarningFallColour
+                                                 : m_unitNibColour);
 }
 
 void WarningConditionCell::switchBtnValueChanged() {

@@ -5,6 +5,8 @@
 // stored warning leads to the warning list 2105.
 #pragma once
 
+#include <QColor>
+
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -106,6 +108,8 @@ class WarningConditionCell : public VZTableViewCell, public IVZNibAwaking {
 
  private:
   bool m_bOn = false;
+  // The unit's colour as the nib gives it, for the price conditions.
+  QColor m_unitNibColour = Qt::black;
 };
 
 class WarningConditionView : public CompView,
