@@ -1,5 +1,6 @@
 #include "market/sim_market.h"
 
+#include "market/sim_clock.h"
 #include "market/sim_market_universe.h"
 #include "server/sim_build_paths.h"
 #include "server/sim_hash.h"
@@ -127,14 +128,6 @@ double DrawnClose(PriceKind kind, double r) {
 // How far the kind's price moves in a day against a share's: bonds hardly, funds less than a share.
 double SwingOf(PriceKind kind) {
   return kind == PriceKind::kBond ? 0.1 : kind == PriceKind::kFund ? 0.6 : 1.0;
-}
-
-int PreviousWeekday(int yyyymmdd) {
-  QDate d(yyyymmdd / 10000, yyyymmdd / 100 % 100, yyyymmdd % 100);
-  do {
-    d = d.addDays(-1);
-  } while (d.dayOfWeek() > 5);
-  return d.year() * 10000 + d.month() * 100 + d.day();
 }
 
 }  // namespace
@@ -385,7 +378,7 @@ std::vector<SimDailyBar> SimMarket::DailyHistory(const SimSecurity& security, in
   double close = security.dPreClose;
   int date = today;
   for (int k = 1; k < days; ++k) {
-    date = PreviousWeekday(date);
+    date = SimTradingDayBefore(date);
     const double change = 0.03 * walk.Next();
     const double preClose = close / (1 + change);
     const double open = Round2(preClose * (1 + 0.01 * walk.Next()));

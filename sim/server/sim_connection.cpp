@@ -1,5 +1,6 @@
 #include "server/sim_connection.h"
 
+#include "market/sim_clock.h"
 #include "home/sim_home_services.h"
 
 #include "home/sim_account.h"
@@ -395,7 +396,7 @@ std::string SimConnection::CodeAnswer(const SimAnswer& answer, const std::string
 }
 
 int SimConnection::FenShiMinutesNow() const {
-  return std::min(kFenShiDayMinutes, m_config.nFenShiMinutesAtStart + m_rPushTicks);
+  return std::min(kFenShiDayMinutes, SimSessionPoints(SimNow()));
 }
 
 // The account= of the session's passport text.

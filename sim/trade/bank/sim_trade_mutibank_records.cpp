@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "market/sim_clock.h"
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
 #include "comm/request_ids.h"
@@ -184,12 +185,11 @@ bool ListOfName(const std::string& name, long& list) {
 }  // namespace
 
 int SimTradeToday() {
-  const QDate d = QDate::currentDate();
-  return d.year() * 10000 + d.month() * 100 + d.day();
+  return SimNowDate();
 }
 
 std::string SimTradeTimeNow() {
-  return QTime::currentTime().toString("hh:mm:ss").toStdString();
+  return SimNowTimeText();
 }
 
 SimTradeReply SimTradeTextTable(const std::vector<SimTradeRecordColumn>& columns,

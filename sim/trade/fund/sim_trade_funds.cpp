@@ -6,6 +6,7 @@
 #include <sstream>
 #include <utility>
 
+#include "market/sim_clock.h"
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
 #include "comm/request_ids.h"
@@ -368,8 +369,7 @@ int64_t SimFundValueFen(int64_t units, int64_t nav) {
 }
 
 int SimFundToday() {
-  const QDate d = QDate::currentDate();
-  return d.year() * 10000 + d.month() * 100 + d.day();
+  return SimNowDate();
 }
 
 int ParseSimTradeFundLine(const std::string& rest, SimTradeBook& book, std::string& error) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "market/sim_clock.h"
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
@@ -194,7 +195,9 @@ std::vector<SimTradeReply> TradeOrdersConfirm(SimTradeAsk& ask, bool buy) {
   }
   const SimSecurity* security = SimTradable(order.code);
   const SimBook book = TheSimMarket().BookAt(*security, SimTradeMinute(ask), kTradeOrdersBookLevels);
-  if (order.bBuy && !book.asks.empty() && (order.bMarket || order.nPriceFen >= SimFen(book.asks[0].dPrice))) {
+  // Outside the continuous sessions the order waits (已报) for a later one.
+  if (!SimDealAllowed(SimNow())) {
+  } else if (order.bBuy && !book.asks.empty() && (order.bMarket || order.nPriceFen >= SimFen(book.asks[0].dPrice))) {
     Fill(*account, order, SimFen(book.asks[0].dPrice));
   } else if (!order.bBuy && !book.bids.empty() &&
              (order.bMarket || order.nPriceFen <= SimFen(book.bids[0].dPrice))) {
@@ -251,6 +254,10 @@ std::vector<SimTradeReply> AnswerSimTradeSubmit(SimTradeAsk& ask, bool buy) {
                (o.bMarket ? " strategy=" + ask.ControlValue(kTradeCtrlStrategy) : std::string());
   TradeOrdersPendingOrders().erase(&ask.session);
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+  if (!SimIsTradingDay(SimNowDate())) {
+    ask.record += " refused";
+    return {SimTradeText(kSimNotTradingDayText, (buy ? kSimTradeBuyRefusals : kSimTradeSellRefusals)[2])};
+  }
   if (std::optional<SimTradeReply> refused = Check(ask, account, p)) {
     ask.record += " refused";
     return {*refused};
@@ -268,6 +275,7 @@ std::vector<SimTradeReply> AnswerSimTradeSubmit(SimTradeAsk& ask, bool buy) {
 
 std::vector<std::string> FillSimTradeOrdersAt(const SimConfig& config, int minute) {
   std::vector<std::string> lines;
+  if (!SimDealAllowed(SimNow())) return lines;
   SimTradeBook& ledger = SimTradeLedger(config);
   for (auto& entry : ledger.accounts) {
     SimTradeAccount& account = entry.second;

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <map>
 
+#include "market/sim_clock.h"
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
 #include "comm/request_ids.h"
@@ -309,6 +310,15 @@ int DateBefore(int today, int days) {
   return (t.tm_year + 1900) * 10000 + (t.tm_mon + 1) * 100 + t.tm_mday;
 }
 
+// Deals fall on trading days only: a recent one on the first trading day from its date to today (so the
+// last week keeps its deals), an older one on the last trading day up to its date.
+int DealDay(int date, int today, bool recent) {
+  if (recent)
+    for (int d = date; d <= today; d = SimAddDays(d, 1))
+      if (SimIsTradingDay(d)) return d;
+  return SimIsTradingDay(date) ? date : SimTradingDayBefore(date);
+}
+
 std::vector<SimHistoryDeal> InRange(const SimTradeAsk& ask, int begin, int end) {
   std::vector<SimHistoryDeal> rows;
   for (const SimHistoryDeal& d : SimHistoryOf(ask.session.account, SimToday()))
@@ -385,10 +395,7 @@ std::vector<SimTradeReply> HistoryPages(SimTradeAsk& ask, bool deals) {
 }  // namespace
 
 int SimToday() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+  return SimNowDate();
 }
 
 std::vector<SimHistoryDeal> SimHistoryOf(const std::string& account, int today) {
@@ -400,7 +407,7 @@ std::vector<SimHistoryDeal> SimHistoryOf(const std::string& account, int today) 
                                       : kBookDays + (i - kRecentDeals) * (kSimHistoryDays - kBookDays) /
                                                         (kSimHistoryDeals - kRecentDeals);
     SimHistoryDeal d;
-    d.nDate = DateBefore(today, back);
+    d.nDate = DealDay(DateBefore(today, back), today, i < kRecentDeals);
     d.code = kHistoryCodes[(seed + static_cast<uint32_t>(i)) % std::size(kHistoryCodes)];
     d.bBuy = ((seed >> (i % 16)) & 1u) == 0;
     const SimSecurity* security = SimTradable(d.code);
