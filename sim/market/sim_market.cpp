@@ -199,6 +199,7 @@ int SimMarket::LoadStockDatabase(const std::string& path, std::string& error) {
 
 void SimMarket::AddSecurity(int market, const std::string& code, const std::string& name) {
   m_sectorOf.clear();
+  m_kept.clear();
   auto& slot = m_securities[{market, code}];
   if (slot) {
     slot->name = name;

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QString>
-#include <QTime>
 
 #include <map>
 #include <string>
@@ -198,8 +197,9 @@ TEST_F(MarginLedgerSimTest, CashAndDebtsMoveOnTheFillNotTheOrder) {
   const Columns orders = List(2015);
   ASSERT_GE(orders.at(2105).size(), 2u);
   EXPECT_EQ(orders.at(2105).back(), "已报");
-  const std::string now = QTime::currentTime().addSecs(1).toString("hh:mm:ss").toStdString();
-  EXPECT_LE(orders.at(2140).back(), now) << "timed by the clock";
+  // vz-sim's clock, pinned by the harness at minute point 90 of an open day and without push ticks.
+  const std::string now = "10:59:00";
+  EXPECT_EQ(orders.at(2140).back(), now) << "timed by the clock";
 
   // A sell at the lower limit fills at once: the cash comes in, and the day's trades list it.
   const size_t tradesBefore = List(2014).at(2102).size();
@@ -208,7 +208,7 @@ TEST_F(MarginLedgerSimTest, CashAndDebtsMoveOnTheFillNotTheOrder) {
   EXPECT_EQ(Fen(filled.at(36646)) - Fen(before.at(36646)), Fen(lower) * 100);
   const Columns trades = List(2014);
   EXPECT_EQ(trades.at(2102).size(), tradesBefore + 1);
-  EXPECT_LE(trades.at(2142).back(), now);
+  EXPECT_EQ(trades.at(2142).back(), now);
   EXPECT_EQ(Assets().at("可用资金"), filled.at(36646));
   EXPECT_EQ(assetsBefore.at("总负债"), before.at(36696));
 }

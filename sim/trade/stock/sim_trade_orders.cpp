@@ -127,8 +127,9 @@ std::string OrderLine(const SimTradeAccount& account, const SimTradeOrder& o) {
   return std::string("trade ") + (o.bBuy ? "buy" : "sell") + "-order account=" + account.account +
          " contract=" + std::to_string(o.nContract) + " code=" + o.code +
          " price=" + (o.bMarket ? std::string("market") : SimFenText(o.nPriceFen)) +
-         " amount=" + std::to_string(static_cast<long long>(o.nAmount)) +
-         (o.bFilled ? " status=filled fill=" + SimFenText(o.nFillFen) : std::string(" status=resting")) +
+         " amount=" + std::to_string(static_cast<long long>(o.nAmount)) + " time=" + o.time +
+         (o.bFilled ? " status=filled fill=" + SimFenText(o.nFillFen) + " deal-time=" + o.dealTime
+                    : std::string(" status=resting")) +
          LedgerLine(account);
 }
 
