@@ -21,20 +21,20 @@ namespace {
 // Council usually sets them; a year not listed closes on New Year's Day, 1 May and 1-3 October.
 const std::set<int>& Holidays() {
   static const std::set<int> days = {
-      20260101, 20260102,                                                   // 元旦
-      20260216, 20260217, 20260218, 20260219, 20260220, 20260223,           // 春节
-      20260406,                                                             // 清明节
-      20260501, 20260504, 20260505,                                         // 劳动节
-      20260619,                                                             // 端午节
-      20260925,                                                             // 中秋节
-      20261001, 20261002, 20261005, 20261006, 20261007,                     // 国庆节
-      20270101,                                                             // 元旦
-      20270205, 20270208, 20270209, 20270210, 20270211, 20270212,           // 春节
-      20270405,                                                             // 清明节
-      20270503, 20270504, 20270505,                                         // 劳动节
-      20270609,                                                             // 端午节
-      20270915,                                                             // 中秋节
-      20271001, 20271004, 20271005, 20271006, 20271007,                     // 国庆节
+      20260101, 20260102,                                          // 元旦
+      20260216, 20260217, 20260218, 20260219, 20260220, 20260223,  // 春节
+      20260406,                                                    // 清明节
+      20260501, 20260504, 20260505,                                // 劳动节
+      20260619,                                                    // 端午节
+      20260925,                                                    // 中秋节
+      20261001, 20261002, 20261005, 20261006, 20261007,            // 国庆节
+      20270101,                                                    // 元旦
+      20270205, 20270208, 20270209, 20270210, 20270211, 20270212,  // 春节
+      20270405,                                                    // 清明节
+      20270503, 20270504, 20270505,                                // 劳动节
+      20270609,                                                    // 端午节
+      20270915,                                                    // 中秋节
+      20271001, 20271004, 20271005, 20271006, 20271007,            // 国庆节
   };
   return days;
 }
@@ -58,9 +58,9 @@ struct Pin {
   bool bPinned = false;
   bool bTodayTrades = false;  // the pinned day counts as a trading day
   SimMoment start;
-  bool bRuns = false;     // inside a continuous session: a market minute per tick
-  int nStartPoint = 0;    // the minute point of the start
-  int nStartSecond = 0;   // the seconds into that minute
+  bool bRuns = false;    // inside a continuous session: a market minute per tick
+  int nStartPoint = 0;   // the minute point of the start
+  int nStartSecond = 0;  // the seconds into that minute
 };
 
 std::mutex g_pinLock;
@@ -152,8 +152,8 @@ bool SimDealAllowed(const SimMoment& m) {
 
 int SimBarDate(const SimMoment& m) {
   const SimSession s = SimSessionAt(m);
-  const bool before = s == SimSession::Holiday || s == SimSession::BeforeAuction || s == SimSession::Auction ||
-                      s == SimSession::AuctionMatched;
+  const bool before = s == SimSession::Holiday || s == SimSession::BeforeAuction ||
+                      s == SimSession::Auction || s == SimSession::AuctionMatched;
   return before ? SimTradingDayBefore(m.nDate) : m.nDate;
 }
 

@@ -255,7 +255,8 @@ std::string KeptAnswer(SimMarket& market, const std::string& key,
                        const std::function<std::vector<const SimSecurity*>()>& members,
                        const SimTableRequest& request, int minute, int sortId, bool ascending,
                        const std::vector<std::pair<uint16_t, int32_t>>& extras, bool gridColumns = false) {
-  SimMarket::KeptOrder& kept = market.KeptRanking(key + " " + std::to_string(sortId) + (ascending ? " up" : " down"));
+  SimMarket::KeptOrder& kept =
+      market.KeptRanking(key + " " + std::to_string(sortId) + (ascending ? " up" : " down"));
   if (kept.nMinute != minute) {
     std::vector<MarketTablesRow> rows = RowsOf(market, members(), minute);
     for (MarketTablesRow& r : rows) Rank(market, sortId, minute, r);
@@ -417,12 +418,12 @@ std::string BuildSimMarketTableAnswer(SimMarket& market, long requestId, const S
           if (InPickerMarket(*s, marketId)) inMarket.push_back(s);
         return inMarket;
       };
-      return KeptAnswer(market, "rank " + std::to_string(marketId), members, request, minute, sortId, order == 1,
-                        {{kDataIdSortColumn, sortId}, {kDataIdSortOrder, 1 - order}}, true);
+      return KeptAnswer(market, "rank " + std::to_string(marketId), members, request, minute, sortId,
+                        order == 1, {{kDataIdSortColumn, sortId}, {kDataIdSortOrder, 1 - order}}, true);
     }
     case kRequestIdSectorRank:
-      return KeptAnswer(
-          market, "sectors", [&] { return SimSectors(market); }, request, minute, kDataIdRise, false, {});
+      return KeptAnswer(market, "sectors", [&] { return SimSectors(market); }, request, minute, kDataIdRise,
+                        false, {});
     case kRequestIdSectorHead: {
       const SimSecurity* sector = SectorOfRequest(market, request);
       std::vector<const SimSecurity*> one;

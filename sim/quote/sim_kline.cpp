@@ -172,8 +172,7 @@ std::vector<VZKLineBar> MinuteHistory(SimMarket& market, const SimSecurity& s, i
 
 std::vector<VZKLineBar> DayBars(SimMarket& market, const SimSecurity& s, const SimKLineAsk& ask, int minute,
                                 VZExRightsEvents& events) {
-  std::vector<SimDailyBar> days =
-      market.DailyHistory(s, kSimKLineHistoryDays, minute, SimBarDate(SimNow()));
+  std::vector<SimDailyBar> days = market.DailyHistory(s, kSimKLineHistoryDays, minute, SimBarDate(SimNow()));
   events = ExRightsOf(ask.code, days);
   // Minute and day answers come in ex-rights form; week and month in the form the request names.
   if (ask.nPeriod == kPeriodDay || ask.nFuquan == kFuquanExRights) ToExRightsForm(days, events);

@@ -1,7 +1,7 @@
 #include "server/sim_connection.h"
 
-#include "market/sim_clock.h"
 #include "home/sim_home_services.h"
+#include "market/sim_clock.h"
 
 #include "home/sim_account.h"
 

@@ -1,9 +1,9 @@
 #include "server/sim_http_face.h"
 
-#include "market/sim_clock.h"
 #include "home/sim_home_services.h"
 #include "home/sim_letters.h"
 #include "home/sim_recommend_apps.h"
+#include "market/sim_clock.h"
 #include "web/sim_broker_content.h"
 #include "web/sim_web_hosted.h"
 

@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 
-#include "market/sim_clock.h"
 #include "comm/packet_head.h"
+#include "market/sim_clock.h"
 #include "server/sim_config.h"
 #include "server/sim_texts.h"
 #include "trade/bank/sim_trade_bank.h"

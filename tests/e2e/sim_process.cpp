@@ -34,7 +34,9 @@ bool SimProcess::Start(const QStringList& args, const std::string& config) {
   // names its own moment.
   const bool ownClock = args.contains("--clock") || config.rfind("clock ", 0) == 0 ||
                         config.find("\nclock ") != std::string::npos;
-  if (!ownClock) all << "--clock" << "today";
+  if (!ownClock)
+    all << "--clock"
+        << "today";
   m_process.setProgram(vztest::SimPath());
   m_process.setArguments(all);
   m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

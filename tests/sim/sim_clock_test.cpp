@@ -11,8 +11,8 @@
 namespace {
 
 using vzsim::SimMoment;
-using vzsim::SimSession;
 using vzsim::SimSecondOf;
+using vzsim::SimSession;
 
 // The market of the folder's other tests stands open, as the e2e harness pins it.
 class PinnedTradingDay : public testing::Environment {
@@ -20,7 +20,8 @@ class PinnedTradingDay : public testing::Environment {
   void SetUp() override { vzsim::SimPinClock("today", 90); }
   void TearDown() override { vzsim::SimUnpinClock(); }
 };
-[[maybe_unused]] testing::Environment* const g_pinned = testing::AddGlobalTestEnvironment(new PinnedTradingDay);
+[[maybe_unused]] testing::Environment* const g_pinned =
+    testing::AddGlobalTestEnvironment(new PinnedTradingDay);
 
 // The calendar alone, without the pinned day.
 class SimClockTest : public testing::Test {
@@ -101,7 +102,8 @@ TEST_F(SimClockTest, TodayIsATradingDayAtTheConfiguredMinuteAndBadSpecsAreRefuse
   EXPECT_EQ(vzsim::SimBarDate(now), now.nDate);
   ASSERT_TRUE(vzsim::SimPinClock("today", 90));
   EXPECT_EQ(vzsim::SimNowTimeText(), "10:59:00");
-  for (const char* bad : {"", "tomorrow", "20261301 10:00:00", "20261228", "20261228 25:00:00", "today 10:00 x"})
+  for (const char* bad :
+       {"", "tomorrow", "20261301 10:00:00", "20261228", "20261228 25:00:00", "today 10:00 x"})
     EXPECT_FALSE(vzsim::SimClockSpecValid(bad)) << bad;
   EXPECT_TRUE(vzsim::SimClockSpecValid("today 09:20:00"));
 }

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <sstream>
 
-#include "market/sim_clock.h"
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "market/sim_clock.h"
 #include "server/sim_texts.h"
 #include "trade/sim_trade_dispatch.h"
 #include "trade/sim_trade_session.h"

@@ -6,12 +6,12 @@
 #include <sstream>
 #include <utility>
 
-#include "market/sim_clock.h"
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "market/sim_clock.h"
 #include "server/sim_texts.h"
 #include "trade/fund/sim_trade_fund_table.h"
 #include "trade/sim_trade_dispatch.h"

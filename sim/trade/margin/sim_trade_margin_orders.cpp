@@ -5,11 +5,11 @@
 #include <map>
 #include <optional>
 
-#include "market/sim_clock.h"
 #include "comm/packet_head.h"
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "market/sim_clock.h"
 #include "market/sim_market.h"
 #include "market/sim_market_universe.h"
 #include "quote/sim_quote_book.h"

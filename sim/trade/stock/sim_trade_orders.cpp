@@ -5,10 +5,10 @@
 #include <map>
 #include <optional>
 
-#include "market/sim_clock.h"
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "market/sim_clock.h"
 #include "market/sim_market.h"
 #include "market/sim_market_universe.h"
 #include "server/sim_config.h"
@@ -198,7 +198,8 @@ std::vector<SimTradeReply> TradeOrdersConfirm(SimTradeAsk& ask, bool buy) {
   const SimBook book = TheSimMarket().BookAt(*security, SimTradeMinute(ask), kTradeOrdersBookLevels);
   // Outside the continuous sessions the order waits (已报) for a later one.
   if (!SimDealAllowed(SimNow())) {
-  } else if (order.bBuy && !book.asks.empty() && (order.bMarket || order.nPriceFen >= SimFen(book.asks[0].dPrice))) {
+  } else if (order.bBuy && !book.asks.empty() &&
+             (order.bMarket || order.nPriceFen >= SimFen(book.asks[0].dPrice))) {
     Fill(*account, order, SimFen(book.asks[0].dPrice));
   } else if (!order.bBuy && !book.bids.empty() &&
              (order.bMarket || order.nPriceFen <= SimFen(book.bids[0].dPrice))) {

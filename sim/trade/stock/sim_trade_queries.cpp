@@ -3,12 +3,12 @@
 #include <ctime>
 #include <map>
 
-#include "market/sim_clock.h"
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "market/sim_clock.h"
 #include "market/sim_market.h"
 #include "market/sim_market_universe.h"
 #include "server/sim_config.h"
@@ -401,13 +401,17 @@ int SimToday() {
 std::vector<SimHistoryDeal> SimHistoryOf(const std::string& account, int today) {
   // Eighty deals over the last eight days (ten a day), fifteen more over the fifty-two days before.
   std::vector<SimHistoryDeal> deals;
+  // The calendar day each was drawn for: deals moved to the same trading day keep that order.
+  std::vector<std::pair<int, int>> days;
   const uint32_t seed = SimHash32(account);
   for (int i = 0; i < kSimHistoryDeals; ++i) {
     const int back = i < kRecentDeals ? i / 10
                                       : kBookDays + (i - kRecentDeals) * (kSimHistoryDays - kBookDays) /
                                                         (kSimHistoryDeals - kRecentDeals);
     SimHistoryDeal d;
-    d.nDate = DealDay(DateBefore(today, back), today, i < kRecentDeals);
+    const int drawn = DateBefore(today, back);
+    d.nDate = DealDay(drawn, today, i < kRecentDeals);
+    days.emplace_back(d.nDate, drawn);
     d.code = kHistoryCodes[(seed + static_cast<uint32_t>(i)) % std::size(kHistoryCodes)];
     d.bBuy = ((seed >> (i % 16)) & 1u) == 0;
     const SimSecurity* security = SimTradable(d.code);
@@ -418,9 +422,12 @@ std::vector<SimHistoryDeal> SimHistoryOf(const std::string& account, int today) 
     deals.push_back(d);
   }
   // Oldest first.
-  std::stable_sort(deals.begin(), deals.end(),
-                   [](const SimHistoryDeal& a, const SimHistoryDeal& b) { return a.nDate < b.nDate; });
-  return deals;
+  std::vector<size_t> order(deals.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&days](size_t a, size_t b) { return days[a] < days[b]; });
+  std::vector<SimHistoryDeal> sorted;
+  for (size_t i : order) sorted.push_back(deals[i]);
+  return sorted;
 }
 
 void AddSimTradeQueryBusinesses(SimTradeDispatcher& table) {
