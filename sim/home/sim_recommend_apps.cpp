@@ -1,5 +1,7 @@
 #include "home/sim_recommend_apps.h"
 
+#include <cstdlib>
+
 #include "web/sim_broker_content.h"
 
 namespace vzsim {
@@ -49,6 +51,42 @@ int OwnAppOf(const std::string& name, const std::string& ext) {
   const std::string digits = name.substr(4, name.size() - 4 - ext.size());
   if (digits.size() != 1 || digits[0] < '1' || digits[0] > '0' + kSimOwnAppCount) return -1;
   return digits[0] - '1';
+}
+
+// An own app's icon: its colour, lighter at the top, under a white emblem of its kind (a chart's bars, a
+// ring, a rising line or a diamond).
+std::string OwnAppIcon(int n) {
+  constexpr int side = 56;
+  const unsigned char* c = kOwnApps[n].colour;
+  auto emblem = [n](int x, int y) {
+    const int dx = x - side / 2, dy = y - side / 2, d2 = dx * dx + dy * dy;
+    switch (n % 4) {
+      case 0: {
+        const int bar = (x - 13) / 11, inBar = (x - 13) % 11;
+        return x >= 13 && bar < 3 && inBar < 7 && y <= 43 && y >= 31 - bar * 9;
+      }
+      case 1:
+        return d2 >= 10 * 10 && d2 <= 17 * 17;
+      case 2: {
+        const int line = 44 - (x - 10) * 3 / 4;
+        return x >= 10 && x <= 46 && y >= line - 2 && y <= line + 2;
+      }
+      default: {
+        const int manhattan = std::abs(dx) + std::abs(dy);
+        return manhattan <= 16 && manhattan >= 9;
+      }
+    }
+  };
+  std::string rgb;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      if (emblem(x, y)) {
+        rgb += std::string(3, '\xff');
+        continue;
+      }
+      for (int k = 0; k < 3; ++k) rgb += static_cast<char>(c[k] + (255 - c[k]) * (side - y) / (side * 4));
+    }
+  return BuildSimRgbPng(side, side, rgb);
 }
 
 std::string OwnAppPage(int n) {
@@ -102,10 +140,8 @@ std::optional<SimWebReply> AnswerRecommendAppsGet(const std::string& path, const
     const int to = std::min(page * kSimAppPageSize, kSimOtherAppCount);
     return RecommendAppsReply(kRecommendAppsJson, Apps("推荐应用", from, to, host));
   }
-  if (const int own = OwnAppOf(name, ".png"); own >= 0) {
-    const unsigned char* c = kOwnApps[own].colour;
-    return RecommendAppsReply("image/png", BuildSimPng(56, 56, c[0], c[1], c[2]));
-  }
+  if (const int own = OwnAppOf(name, ".png"); own >= 0)
+    return RecommendAppsReply("image/png", OwnAppIcon(own));
   if (const int own = OwnAppOf(name, ".html"); own >= 0)
     return RecommendAppsReply("text/html; charset=utf-8", OwnAppPage(own));
   static const unsigned char colours[3][3] = {{220, 80, 60}, {60, 140, 220}, {250, 180, 40}};

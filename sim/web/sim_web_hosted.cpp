@@ -41,17 +41,14 @@ function showQuotes(text) {
   window.quoteRows = rows.children.length;
 }
 function showSelf(codes) {
-  var list = codes.split(',').filter(function(c) { return c.length > 0; }), box = document.getElementById('self');
-  box.innerHTML = '';
-  var head = document.createElement('b');
-  head.textContent = list.length ? '我的自选（' + list.length + '只）' : '我的自选：暂无，点“加自选”添加';
-  box.appendChild(head);
-  for (var i = 0; i < list.length && i < 8; ++i) {
-    var chip = document.createElement('span');
-    chip.textContent = list[i];
-    box.appendChild(chip);
+  var list = codes.split(','), chips = '', n = 0;
+  for (var i = 0; i < list.length; ++i) {
+    if (list[i].length == 0) continue;
+    if (n < 8) chips += '<span>' + list[i] + '</span>';
+    ++n;
   }
-  if (list.length > 8) box.appendChild(document.createTextNode('等'));
+  document.getElementById('self').innerHTML =
+    '<b>' + (n > 0 ? '我的自选（' + n + '只）' : '我的自选：暂无') + '</b>' + chips + (n > 8 ? '等' : '');
 }
 window.onload = function() {
   ask('client.html?action=request^callback=showQuotes^pageid=1307^frameid=2715^buffer=stocklist=)"
