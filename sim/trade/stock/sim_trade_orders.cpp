@@ -277,7 +277,11 @@ std::vector<SimTradeReply> AnswerSimTradeSubmit(SimTradeAsk& ask, bool buy) {
 
 std::vector<std::string> FillSimTradeOrdersAt(const SimConfig& config, int minute) {
   std::vector<std::string> lines;
-  if (!SimDealAllowed(SimNow())) return lines;
+  const SimMoment now = SimNow();
+  const SimSession session = SimSessionAt(now);
+  const bool matched = session != SimSession::Holiday && now.nSecond >= kSimAuctionMatch;
+  if (!matched) return lines;
+  const std::string auctionOpen = SimTimeText(kSimAuctionOpen), auctionMatch = SimTimeText(kSimAuctionMatch);
   SimTradeBook& ledger = SimTradeLedger(config);
   for (auto& entry : ledger.accounts) {
     SimTradeAccount& account = entry.second;
@@ -285,6 +289,17 @@ std::vector<std::string> FillSimTradeOrdersAt(const SimConfig& config, int minut
       if (order.bFilled || order.bCancelled) continue;
       const SimSecurity* security = SimTradable(order.code);
       if (!security) continue;
+      // The call auction matches at 09:25 at the open: its orders that the open meets fill there.
+      if (order.time >= auctionOpen && order.time < auctionMatch) {
+        const int64_t open = SimFen(TheSimMarket().QuoteAt(*security, 0).dOpen);
+        if ((order.bBuy && open <= order.nPriceFen) || (!order.bBuy && open >= order.nPriceFen)) {
+          Fill(account, order, open);
+          order.dealTime = auctionMatch;
+          lines.push_back(OrderLine(account, order));
+          continue;
+        }
+      }
+      if (!SimDealAllowed(now)) continue;
       const int64_t last = SimFen(TheSimMarket().QuoteAt(*security, minute).dLast);
       if ((order.bBuy && last <= order.nPriceFen) || (!order.bBuy && last >= order.nPriceFen)) {
         Fill(account, order, order.nPriceFen);
