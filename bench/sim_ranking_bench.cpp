@@ -17,7 +17,8 @@ constexpr long kRanking = 1208;
 constexpr int kMinute = 90;
 
 vzsim::SimTableRequest Page(int page) {
-  return {{"startrow", std::to_string(page * 20)}, {"rowcount", "20"}, {"marketid", "0"}, {"sortid", "34818"}};
+  return {
+      {"startrow", std::to_string(page * 20)}, {"rowcount", "20"}, {"marketid", "0"}, {"sortid", "34818"}};
 }
 
 void BM_KeptPage(benchmark::State& state) {
@@ -45,7 +46,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
-      if (!run.error_occurred && run.iterations > 0) m_seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (!run.error_occurred && run.iterations > 0)
+        m_seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
   double Time(const std::string& name) const {

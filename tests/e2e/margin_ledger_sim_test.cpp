@@ -6,6 +6,8 @@
 // longer cancellable.
 #include <gtest/gtest.h>
 
+#include <QDate>
+
 #include <QString>
 
 #include <map>
@@ -62,13 +64,16 @@ class MarginLedgerSimTest : public vztest::TradeSimTest<MarginLedgerAnswers> {
     TradeSimTest::SetUp();
     ASSERT_NO_FATAL_FAILURE(StartSimAndConnect(vztest::TradeAccounts(
         "credit=1",
-        "trade-fund 880001 holding=002012:5000.00:1.2000:1 order=003023:申购:800.00:20200105\n")));
+        "trade-fund 880001 holding=002012:5000.00:1.2000:1 order=003023:申购:800.00:20200105\n" + Clock())));
     ASSERT_NO_FATAL_FAILURE(LogInAs880001(kLedgerLoginInstance));
     Send(
         "id=1989\r\nreqctrl=2020\r\nctrlcount=2\r\nctrlid_0=36701\r\nctrlvalue_0=880001\r\nctrlid_1=36702\r\n"
         "ctrlvalue_1=246810\r\n");
     ASSERT_EQ(m_app.texts.back().id, 3044) << m_app.texts.back().text;
   }
+
+  // vz-sim's clock line: none, the harness's open day.
+  virtual std::string Clock() const { return std::string(); }
 
   void Send(const std::string& body, int pageId = 2650) {
     const size_t before = Answers();
@@ -252,6 +257,29 @@ TEST_F(MarginLedgerSimTest, TheFundsRefuseWhatAFundCompanyWouldNotTake) {
   Send("id=2031\r\n", 2637);
   EXPECT_FALSE(m_sim.RecordLines("trade fund-orders kind=cancellable account=880001 rows=0").empty())
       << "the 申购 of 20200105 is confirmed";
+}
+
+// On a Monday after a weekend and before Christmas' trading days: the credit history of the month has its
+// deals on trading days only.
+class MarginLedgerMondayTest : public MarginLedgerSimTest {
+  std::string Clock() const override { return "clock 20261228 10:00:00\n"; }
+};
+
+TEST_F(MarginLedgerMondayTest, HistoryDealsFallOnTradingDaysOnly) {
+  const size_t before = m_app.lists.size();
+  Send(
+      "id=2014\r\nreqctrl=2011\r\nctrlcount=2\r\nctrlid_0=36633\r\nctrlvalue_0=20261201\r\nctrlid_1=36634\r\n"
+      "ctrlvalue_1=20261228\r\n");
+  ASSERT_GT(m_app.lists.size(), before);
+  const Columns deals = m_app.lists.back();
+  ASSERT_TRUE(deals.count(2141));
+  ASSERT_FALSE(deals.at(2141).empty());
+  for (const std::string& date : deals.at(2141)) {
+    const QDate day = QDate::fromString(QString::fromStdString(date), "yyyyMMdd");
+    ASSERT_TRUE(day.isValid()) << date;
+    EXPECT_LE(day.dayOfWeek(), 5) << date;
+    EXPECT_LE(date, "20261228");
+  }
 }
 
 }  // namespace
