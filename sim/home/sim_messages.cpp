@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,7 +22,31 @@ namespace {
 int g_messagesPort = 17080;
 constexpr int kPerAnswer = 20;
 constexpr long long kStep = 3 * 3600 + 17 * 60;  // a little over three hours between messages
-const char* const kColumnNames[] = {"综合", "私信", "预警", "资讯", "公告"};
+// The service's own messages: the broker's letters, market articles and notices of its activities. The
+// price warnings are only those the account set and that fired (sim_warnings.h).
+const char* const kLetters[] = {"您的账户本月对账单已生成，请登录交易查看",
+                                "您预约的新股申购将于明日开始，请留意资金安排",
+                                "您的客户经理已更新为张敏，联系电话400-820-0000",
+                                "您持有的浦发银行(600000)将于下周派发现金红利，请留意到账",
+                                "您的风险承受能力评估即将到期，请及时重新测评",
+                                "您的交易密码已较长时间未修改，建议定期更换",
+                                "本周六凌晨系统升级维护，届时暂停网上交易服务",
+                                "您的融资融券账户本月利息已结算，请登录查看"};
+const char* const kArticles[] = {
+    "两市成交额连续三日超万亿，北向资金净买入", "央行开展逆回购操作，市场流动性保持合理充裕",
+    "券商板块午后拉升，多只个股涨超5%",         "新能源车产业链走强，宁德时代涨逾3%",
+    "白酒股集体回暖，贵州茅台成交明显放大",     "创业板指震荡收涨，半导体板块表现活跃",
+    "多家银行下调存款利率，银行股估值修复",     "沪指重回3400点上方，市场情绪回暖",
+    "监管层：进一步推进资本市场高水平对外开放", "年末资金面观察：跨年流动性有望保持平稳",
+    "三季报披露完毕，逾六成公司净利润同比增长", "科创板成交活跃，新股上市首日表现亮眼"};
+const char* const kNotices[] = {"新客户开户送Level-2行情三个月", "基金定投季，指定基金申购费率1折起",
+                                "融资融券利率优惠活动进行中",    "投顾直播：明日早盘策略前瞻",
+                                "网上营业厅服务时间调整的通知",  "节假日休市安排，请留意交易时间"};
+
+template <size_t N>
+const char* Pick(const char* const (&texts)[N], int n) {
+  return texts[static_cast<size_t>(n) % N];
+}
 
 // The newest message: the last 13:30 in Shanghai at least ten minutes ago. Every run's messages lie in the
 // past, and at the same times of day, so the day headers fall between the same rows whenever a run starts.
@@ -42,7 +67,7 @@ int CountOf(int column) {
     case 1:
       return kSimMessagesInColumnOne;
     case 2:
-      return 15;
+      return 0;
     case 0:
       return 25;
     default:
@@ -58,47 +83,51 @@ int KindOf(int column, int n) {
   return n % 3 == 0 ? 0 : (n % 3 == 1 ? 1 : 2);
 }
 
+// A message's title: a letter to the customer, an article's headline or an activity's notice, each of
+// its column drawn in turn.
+QString TitleOf(int column, int n) {
+  const int turn = n / 3 + column * 5;
+  switch (KindOf(column, n)) {
+    case 0:
+      return QStringLiteral("【私信】尊敬的客户，%1").arg(QString::fromUtf8(Pick(kLetters, turn)));
+    case 1:
+      return QStringLiteral("【要闻】%1").arg(QString::fromUtf8(Pick(kArticles, turn + column * 3)));
+    default:
+      return QStringLiteral("【活动】%1").arg(QString::fromUtf8(Pick(kNotices, turn)));
+  }
+}
+
 QJsonObject Message(int column, int n) {
   const int id = 1000 * (column + 1) + n + 1;
   const long long time = Base() - kStep * n;
   const QString rtime = QDateTime::fromSecsSinceEpoch(time, QTimeZone("Asia/Shanghai"))
                             .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   QJsonObject message{{"id", id}, {"time", double(time)}, {"rtime", rtime}, {"seq", ""}, {"url", ""}};
-  const QString column_name = QString::fromUtf8(kColumnNames[column]);
+  message["title"] = TitleOf(column, n);
   switch (KindOf(column, n)) {
     case 0:
       message["operatype"] = 1;
       message["type"] = n % 2 == 0 ? 1 : 2;
-      // The 私信 column's own texts are the broker's letters to the customer, not price warnings.
-      if (column == 1) {
-        static const char* const kLetters[] = {"您的账户本月对账单已生成，请登录交易查看",
-                                               "您预约的新股申购将于明日开始，请留意资金安排",
-                                               "您的客户经理已更新为张敏，联系电话400-820-0000",
-                                               "您关注的浦发银行(600000)今日发布公告，请留意查看"};
-        message["title"] = QStringLiteral("【私信】尊敬的客户，%1，第%2条")
-                               .arg(QString::fromUtf8(kLetters[n / 3 % 4]))
-                               .arg(n + 1);
-        break;
-      }
-      message["title"] = QStringLiteral("【股价预警】浦发银行(600000)最新价已%1您设置的%2元，第%3条")
-                             .arg(n % 2 == 0 ? QStringLiteral("高于") : QStringLiteral("低于"))
-                             .arg(n % 2 == 0 ? QStringLiteral("10.50") : QStringLiteral("9.80"))
-                             .arg(n + 1);
       break;
     case 1:
       message["operatype"] = 3;
       message["type"] = 3;
       message["seq"] = QString::number(20000 + id);
-      message["title"] = QStringLiteral("%1：市场要闻第%2条，点击阅读全文").arg(column_name).arg(n + 1);
       break;
     default:
       message["operatype"] = 2;
       message["type"] = 0;
       message["url"] = QStringLiteral("http://127.0.0.1:%1/message/page/%2.html").arg(g_messagesPort).arg(id);
-      message["title"] = QStringLiteral("%1：活动通知第%2条").arg(column_name).arg(n + 1);
       break;
   }
   return message;
+}
+
+// The column and number of a message id (1000 × (column + 1) + n + 1), when it is one of the service's.
+std::optional<std::pair<int, int>> MessageOf(long long id) {
+  const int column = static_cast<int>(id / 1000) - 1, n = static_cast<int>(id % 1000) - 1;
+  if (column < 0 || column > 4 || n < 0 || n >= CountOf(column)) return std::nullopt;
+  return std::make_pair(column, n);
 }
 
 QJsonObject Fired(const SimFiredWarning& fired) {
@@ -243,10 +272,13 @@ std::optional<SimWebReply> AnswerMessageGet(const std::string& path, const std::
       reply.body = "<html><body>404 not found</body></html>\n";
       return reply;
     }
+    const std::optional<std::pair<int, int>> message = MessageOf(std::atoll(seq.c_str()) - 20000);
+    const std::string headline =
+        message ? TitleOf(message->first, message->second).toStdString() : "市场要闻";
     reply.body =
         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>消息详情</title></head>"
-        "<body style=\"font: 15px sans-serif; margin: 12px\"><h3>市场要闻</h3><p class=\"meta\">编号 " +
-        seq +
+        "<body style=\"font: 15px sans-serif; margin: 12px\"><h3>" +
+        MarkupEscaped(headline) + "</h3><p class=\"meta\">编号 " + seq +
         "</p><p>沪深两市今日小幅高开，银行、券商板块表现活跃，两市成交额较上一交易日有所放大。</p>"
         "<p>分析人士认为，市场短期仍以结构性行情为主，投资者宜关注业绩确定性较高的品种。</p>"
         "<p>以上内容仅供参考，不构成投资建议。</p></body></html>\n";
@@ -260,11 +292,15 @@ std::optional<SimWebReply> AnswerMessageGet(const std::string& path, const std::
   const std::string prefix = "/message/page/";
   if (path.compare(0, prefix.size(), prefix) == 0) {
     const std::string id = path.substr(prefix.size());
+    const std::optional<std::pair<int, int>> message = MessageOf(std::atoll(id.c_str()));
+    const std::string title = message ? TitleOf(message->first, message->second).toStdString() : "活动通知";
     SimWebReply reply;
     reply.body =
         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>活动通知</title></head>"
-        "<body><h3>活动通知 " +
-        id + "</h3><p>vz-sim message page.</p></body></html>\n";
+        "<body style=\"font: 15px sans-serif; margin: 12px; color: #333333\"><h3>" +
+        MarkupEscaped(title) +
+        "</h3><p>活动详情请咨询您的客户经理或拨打客服热线400-820-0000，具体以营业部公告为准。</p>"
+        "<p>投资有风险，入市需谨慎。</p></body></html>\n";
     return reply;
   }
   return std::nullopt;

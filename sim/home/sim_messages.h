@@ -3,9 +3,9 @@
 // 20 messages, newest first: for "new" those newer than the cursor (the newest 20 for cursor 0), for
 // "old" those older. Each message has id, time (seconds), rtime ("yyyy-MM-dd HH:mm:ss", Shanghai), title,
 // operatype, type, seq and url. Times are hours apart over several days before the service's start.
-// Column 1 holds 45 messages (so paging shows): price warnings (operatype 1, types 1 and 2), articles
-// (operatype 3 with seq) and pages (operatype 2 with url); column 2 only warnings, the account's fired
-// price warnings (sim_warnings.h) among them by the time they fired; the others fewer.
+// Column 1 holds 45 messages (so paging shows): the broker's letters (operatype 1, types 1 and 2),
+// articles (operatype 3 with seq) and activities' pages (operatype 2 with url); column 2 only the price
+// warnings the account set that fired (sim_warnings.h), by the time they fired; the others fewer.
 // Answers for "old" go out gzip-compressed. No account or user id: an empty list.
 // "/m<seq>/iphone/all_<size word>_<version>_1_1/" answers the pushed-news article of a seq at the size
 // word's body size ("minimum" 12 … "huge" 21 pixels), with an in-page command link of each kind (1 a

@@ -1,5 +1,6 @@
 // The recommended-apps service on the simulator's web side: "/htdocs/vz/interface/productuse/iphone_own"
-// lists 9 own apps, "/htdocs/vz/interface/productuse/iphone_other_<n>" the 45 other apps in pages of 20
+// lists the broker's 9 own apps, each with its page ("own_<n>.html") and icon ("own_<n>.png") under the
+// same folder, "/htdocs/vz/interface/productuse/iphone_other_<n>" the 45 other apps in pages of 20
 // (20, 20, 5; later pages are empty arrays), each app with an icon it serves as
 // "/htdocs/vz/interface/productuse/icon_<n>.png" (one of three colours). Other paths get nothing.
 #pragma once

@@ -1,5 +1,6 @@
 #include "market/sim_market.h"
 
+#include "market/sim_clock.h"
 #include "market/sim_market_universe.h"
 #include "server/sim_build_paths.h"
 #include "server/sim_hash.h"
@@ -129,14 +130,6 @@ double SwingOf(PriceKind kind) {
   return kind == PriceKind::kBond ? 0.1 : kind == PriceKind::kFund ? 0.6 : 1.0;
 }
 
-int PreviousWeekday(int yyyymmdd) {
-  QDate d(yyyymmdd / 10000, yyyymmdd / 100 % 100, yyyymmdd % 100);
-  do {
-    d = d.addDays(-1);
-  } while (d.dayOfWeek() > 5);
-  return d.year() * 10000 + d.month() * 100 + d.day();
-}
-
 }  // namespace
 
 SimMarket::SimMarket(uint64_t seed) : m_nSeed(seed) {}
@@ -206,6 +199,7 @@ int SimMarket::LoadStockDatabase(const std::string& path, std::string& error) {
 
 void SimMarket::AddSecurity(int market, const std::string& code, const std::string& name) {
   m_sectorOf.clear();
+  m_kept.clear();
   auto& slot = m_securities[{market, code}];
   if (slot) {
     slot->name = name;
@@ -385,7 +379,7 @@ std::vector<SimDailyBar> SimMarket::DailyHistory(const SimSecurity& security, in
   double close = security.dPreClose;
   int date = today;
   for (int k = 1; k < days; ++k) {
-    date = PreviousWeekday(date);
+    date = SimTradingDayBefore(date);
     const double change = 0.03 * walk.Next();
     const double preClose = close / (1 + change);
     const double open = Round2(preClose * (1 + 0.01 * walk.Next()));

@@ -129,6 +129,14 @@ class SimMarket {
   // +1 for an A share that runs to its upper limit today and stays there, -1 for its lower, else 0.
   int LimitMove(const SimSecurity& security) const;
 
+  // A ranking's order as it stood at a minute, kept between its pages (sim_market_tables.cpp) and made
+  // again when the minute moves on; emptied when a security is added.
+  struct KeptOrder {
+    int nMinute = -1;
+    std::vector<const SimSecurity*> order;
+  };
+  KeptOrder& KeptRanking(const std::string& key) { return m_kept[key]; }
+
  private:
   using Key = std::pair<int, std::string>;
   const SimSecurity* FindSectorOf(const SimSecurity& security) const;
@@ -143,6 +151,7 @@ class SimMarket {
   // Each stock's sector once looked up: the rankings ask for it per row, and the lookup scans the list.
   // Emptied when a security is added.
   mutable std::map<const SimSecurity*, const SimSecurity*> m_sectorOf;
+  std::map<std::string, KeptOrder> m_kept;
 };
 
 // ---- Stock facts: what the quote head shows beside the day's prices (sector, shares, earnings, rating).

@@ -10,6 +10,7 @@
 
 #include "comm/answer_format.h"
 #include "comm/request_ids.h"
+#include "market/sim_clock.h"
 #include "market/sim_market.h"
 #include "market/sim_market_tables.h"
 #include "market/sim_market_universe.h"
@@ -89,11 +90,6 @@ std::string MarketListsBuild(const std::vector<MarketListsRow>& rows, const std:
   }
   const std::vector<uint8_t> file = b.Build();
   return std::string(file.begin(), file.end());
-}
-
-int Today() {
-  const QDate d = QDate::currentDate();
-  return d.year() * 10000 + d.month() * 100 + d.day();
 }
 
 // The well-known A shares of the list: the selections draw their finds from them.
@@ -216,7 +212,7 @@ std::string SmartSelection(SimMarket& market, const Request& request, int minute
   if (c.pick == Pick::None) return MarketListsBuild(rows, columns, request, 40);
   const bool indicator = c.pick == Pick::Kdj || c.pick == Pick::Boll || c.pick == Pick::Macd;
   const int days = indicator ? 60 : c.days;
-  const int today = Today();
+  const int today = SimBarDate(SimNow());
   for (const SimSecurity* s : Stocks(market)) {
     const SimQuote q = market.QuoteAt(*s, minute);
     const std::vector<SimDailyBar> bars = market.DailyHistory(*s, days + 1, minute, today);

@@ -248,6 +248,36 @@ std::string PagedAnswer(SimMarket& market, std::vector<MarketTablesRow> rows, co
                            gridColumns ? &market : nullptr, minute);
 }
 
+// A sorted ranking's page from the order kept for it: the whole list is ranked and sorted once a minute
+// (the first page asked after the prices moved), each page after that reads the kept order and ranks its
+// own rows only. The bytes are those of sorting the list for every page.
+std::string KeptAnswer(SimMarket& market, const std::string& key,
+                       const std::function<std::vector<const SimSecurity*>()>& members,
+                       const SimTableRequest& request, int minute, int sortId, bool ascending,
+                       const std::vector<std::pair<uint16_t, int32_t>>& extras, bool gridColumns = false) {
+  SimMarket::KeptOrder& kept =
+      market.KeptRanking(key + " " + std::to_string(sortId) + (ascending ? " up" : " down"));
+  if (kept.nMinute != minute) {
+    std::vector<MarketTablesRow> rows = RowsOf(market, members(), minute);
+    for (MarketTablesRow& r : rows) Rank(market, sortId, minute, r);
+    SortRows(rows, ascending);
+    kept.order.clear();
+    for (const MarketTablesRow& r : rows) kept.order.push_back(r.security);
+    kept.nMinute = minute;
+  }
+  const int total = static_cast<int>(kept.order.size());
+  const MarketTablesPage page = MarketTablesPageOf(request, total);
+  std::vector<MarketTablesRow> rows;
+  rows.reserve(kept.order.size());
+  for (const SimSecurity* s : kept.order) rows.push_back(MarketTablesRow{s, {}, 0, {}, kWhitePageBlack});
+  for (int i = page.first; i < page.first + page.count; ++i) {
+    MarketTablesRow& r = rows[static_cast<size_t>(i)];
+    r.quote = market.QuoteAt(*r.security, minute);
+    Rank(market, sortId, minute, r);
+  }
+  return MarketTablesBuild(rows, page, total, sortId, extras, gridColumns ? &market : nullptr, minute);
+}
+
 const SimSecurity* SectorOfRequest(SimMarket& market, const SimTableRequest& request) {
   auto code = request.find("stockcode");
   if (code == request.end()) return nullptr;
@@ -382,15 +412,18 @@ std::string BuildSimMarketTableAnswer(SimMarket& market, long requestId, const S
       const int marketId = SimTableInt(request, "marketid", 0);
       const int sortId = SimTableInt(request, "sortid", kDataIdRise);
       const int order = SimTableInt(request, "sortorder", 0) == 1 ? 1 : 0;
-      std::vector<const SimSecurity*> members;
-      for (const SimSecurity* s : market.Listed())
-        if (InPickerMarket(*s, marketId)) members.push_back(s);
-      return PagedAnswer(market, RowsOf(market, members, minute), request, minute, sortId, true, order == 1,
-                         {{kDataIdSortColumn, sortId}, {kDataIdSortOrder, 1 - order}}, true);
+      const auto members = [&] {
+        std::vector<const SimSecurity*> inMarket;
+        for (const SimSecurity* s : market.Listed())
+          if (InPickerMarket(*s, marketId)) inMarket.push_back(s);
+        return inMarket;
+      };
+      return KeptAnswer(market, "rank " + std::to_string(marketId), members, request, minute, sortId,
+                        order == 1, {{kDataIdSortColumn, sortId}, {kDataIdSortOrder, 1 - order}}, true);
     }
     case kRequestIdSectorRank:
-      return PagedAnswer(market, RowsOf(market, SimSectors(market), minute), request, minute, kDataIdRise,
-                         true, false, {});
+      return KeptAnswer(market, "sectors", [&] { return SimSectors(market); }, request, minute, kDataIdRise,
+                        false, {});
     case kRequestIdSectorHead: {
       const SimSecurity* sector = SectorOfRequest(market, request);
       std::vector<const SimSecurity*> one;
@@ -400,10 +433,11 @@ std::string BuildSimMarketTableAnswer(SimMarket& market, long requestId, const S
     }
     case kRequestIdSectorStocks: {
       const SimSecurity* sector = SectorOfRequest(market, request);
-      std::vector<const SimSecurity*> members;
-      if (sector) members = SimSectorMembers(market, *sector);
-      return PagedAnswer(market, RowsOf(market, members, minute), request, minute, kDataIdRise, true, false,
-                         {});
+      const auto members = [&] {
+        return sector ? SimSectorMembers(market, *sector) : std::vector<const SimSecurity*>();
+      };
+      return KeptAnswer(market, "sector " + (sector ? sector->code : std::string()), members, request, minute,
+                        kDataIdRise, false, {});
     }
     default:
       return IsSimMarketList(requestId) ? BuildSimMarketListAnswer(market, requestId, request, minute)

@@ -153,23 +153,25 @@ std::vector<Item> Headlines(int page) {
 }
 
 std::optional<SimWebReply> PictureReply(const std::string& path) {
-  const std::string file = path.substr(std::string("/news_pic/").size());
+  constexpr char kMovedFolder[] = "moved/";
+  std::string file = path.substr(std::string("/news_pic/").size());
+  const bool atNewPlace = file.rfind(kMovedFolder, 0) == 0;
+  if (atNewPlace) file = file.substr(sizeof kMovedFolder - 1);
   const int seq = std::atoi(file.c_str());
   SimWebReply reply;
   for (int page = 1; page <= kSimHeadlinePages; ++page) {
     const std::vector<Item> items = Headlines(page);
     for (size_t i = 0; i < items.size(); ++i) {
       if (items[i].text.seq != seq) continue;
-      // Two rows at the first screen's foot, below the rows it shows whole: a moved picture and a
-      // missing one.
-      constexpr size_t moved = 3, missing = 4;
-      if (i == moved) {
+      // The row at the first screen's foot has moved on the picture server: its own picture, at its
+      // new address.
+      constexpr size_t moved = 3;
+      if (i == moved && !atNewPlace) {
         reply.status = "302 Found";
-        reply.headers.push_back("Location: " + NewsListsHost() + "/news_pic/" +
-                                std::to_string(items[0].text.seq) + ".png");
+        reply.headers.push_back("Location: " + NewsListsHost() + "/news_pic/" + kMovedFolder +
+                                std::to_string(seq) + ".png");
         return reply;
       }
-      if (i == missing) break;
       reply.contentType = "image/png";
       reply.body = NewsListsPicture(seq);
       return reply;

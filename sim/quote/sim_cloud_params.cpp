@@ -1,6 +1,5 @@
 #include "quote/sim_cloud_params.h"
 
-#include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "kit/security.h"
+#include "market/sim_clock.h"
 #include "market/sim_market.h"
 #include "market/sim_market_universe.h"
 #include "news/sim_news.h"
@@ -35,10 +35,6 @@ constexpr CloudCode kCodes[] = {
     {"600000", true, {10, 22, 8}, {8, 3, 4}, {7, 13, 21}, 12},
     {"600036", false, {14, 30, 10}, {11, 4, 3}, {5, 10, 18}, 9},
 };
-
-int Ymd(const QDate& d) {
-  return d.year() * 10000 + d.month() * 100 + d.day();
-}
 
 std::vector<double> Mean(const std::vector<SimDailyBar>& bars, int n) {
   std::vector<double> mean(bars.size(), 0);
@@ -124,7 +120,7 @@ std::string BuildSimCloudJson(SimMarket& market, const std::string& code) {
   const CloudCode derived = fitted ? *fitted : Derived(code);
   const CloudCode* c = &derived;
   const std::vector<SimDailyBar> bars = market.DailyHistory(market.Security(code), kSimKLineHistoryDays,
-                                                            kSimDayMinutes - 1, Ymd(QDate::currentDate()));
+                                                            kSimDayMinutes - 1, SimBarDate(SimNow()));
   const int wr[3] = {c->wr, 0, 0};
   QJsonObject wrEntry = Entry(wr, Signals(bars, 4, 12));
   wrEntry.remove("DIF_L");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "comm/data_ids.h"
+#include "market/sim_clock.h"
 #include "market/sim_market.h"
 #include "server/sim_texts.h"
 #include "wire_encode/fenshi_answer.h"
@@ -41,7 +42,8 @@ VZFenShiAnswer DayAnswer(SimMarket& market, const std::string& code, int first, 
   first = std::max(0, std::min(first, end));
   const SimSecurity& security = market.Security(code);
   const std::vector<SimMinute>& path = market.DayPath(security);
-  const QDate today = QDate::currentDate();
+  const int barDate = SimBarDate(SimNow());
+  const QDate today(barDate / 10000, barDate / 100 % 100, barDate % 100);
   VZFenShiAnswer a;
   a.code = std::u16string(code.begin(), code.end());
   a.dPreClose = security.dPreClose;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "comm/data_ids.h"
+#include "market/sim_clock.h"
 #include "market/sim_market.h"
 #include "server/sim_request.h"
 #include "wire_encode/fenshi_answer.h"
@@ -87,7 +88,7 @@ std::vector<SimDailyBar> Group(const std::vector<SimDailyBar>& days, bool month)
 std::vector<VZKLineBar> MinuteBars(SimMarket& market, const SimSecurity& s, int period, int minute) {
   const std::vector<SimMinute>& path = market.DayPath(s);
   const int step = kMinutesOfPeriod[period];
-  const QDate today = QDate::currentDate();
+  const QDate today = DateOf(SimBarDate(SimNow()));
   const double lot = kSimSharesPerHand;  // hands for indices too, as the quote head counts them
   std::vector<VZKLineBar> bars;
   const int last = std::clamp(minute, 0, static_cast<int>(path.size()) - 1);
@@ -157,7 +158,7 @@ std::vector<VZKLineBar> MinuteHistory(SimMarket& market, const SimSecurity& s, i
   const int wanted = kSimKLineMinuteBars - static_cast<int>(today.size());
   if (wanted <= 0) return today;
   const int days = (wanted + perDay - 1) / perDay;
-  std::vector<SimDailyBar> history = market.DailyHistory(s, days + 1, minute, KlineYmd(QDate::currentDate()));
+  std::vector<SimDailyBar> history = market.DailyHistory(s, days + 1, minute, SimBarDate(SimNow()));
   history.pop_back();                    // today's bar: its minutes come from the day path
   const double lot = kSimSharesPerHand;  // hands for indices too, as the quote head counts them
   std::vector<VZKLineBar> bars;
@@ -171,8 +172,7 @@ std::vector<VZKLineBar> MinuteHistory(SimMarket& market, const SimSecurity& s, i
 
 std::vector<VZKLineBar> DayBars(SimMarket& market, const SimSecurity& s, const SimKLineAsk& ask, int minute,
                                 VZExRightsEvents& events) {
-  std::vector<SimDailyBar> days =
-      market.DailyHistory(s, kSimKLineHistoryDays, minute, KlineYmd(QDate::currentDate()));
+  std::vector<SimDailyBar> days = market.DailyHistory(s, kSimKLineHistoryDays, minute, SimBarDate(SimNow()));
   events = ExRightsOf(ask.code, days);
   // Minute and day answers come in ex-rights form; week and month in the form the request names.
   if (ask.nPeriod == kPeriodDay || ask.nFuquan == kFuquanExRights) ToExRightsForm(days, events);

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "kit/text_codec.h"
+#include "market/sim_clock.h"
 #include "server/sim_table_answers.h"
 
 namespace vzsim {
@@ -184,7 +185,10 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
     const std::string keyword = NextToken(in);
     if (keyword.empty() || keyword[0] == '#') continue;
     long value = 0;
-    if (keyword == "fenshi-minutes") {
+    if (keyword == "clock") {
+      config.clock = RestOfLine(in);
+      if (!SimClockSpecValid(config.clock)) return fail("expected today or yyyymmdd, then hh:mm:ss");
+    } else if (keyword == "fenshi-minutes") {
       if (!ParseNumber(RestOfLine(in), value) || value < 0) return fail("expected a number");
       config.nFenShiMinutesAtStart = static_cast<int>(value);
     } else if (keyword == "port" || keyword == "push-interval") {

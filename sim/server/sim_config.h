@@ -121,8 +121,10 @@ struct SimConfig {
   // "letters-signal <ticks>": the push tick, after the app's personal-mail registration, that brings the
   // timed "9902," text to an account with letters (0: never).
   int nLettersSignalTicks = 0;
-  // Minutes of the trading day gone when a connection first asks; each push adds one.
+  // Minutes of the trading day gone when a pinned clock without a time starts (market/sim_clock.h).
   int nFenShiMinutesAtStart = 90;
+  // "clock <today|yyyymmdd> [hh:mm:ss]": the session clock's pin; empty, the wall clock.
+  std::string clock;
   // Session reply.
   uint8_t nSessionFlags = 0;
   uint16_t nSessionNumber = 1;

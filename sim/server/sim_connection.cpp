@@ -1,6 +1,7 @@
 #include "server/sim_connection.h"
 
 #include "home/sim_home_services.h"
+#include "market/sim_clock.h"
 
 #include "home/sim_account.h"
 
@@ -406,7 +407,7 @@ std::string SimConnection::CodeAnswer(const SimAnswer& answer, const std::string
 }
 
 int SimConnection::FenShiMinutesNow() const {
-  return std::min(kFenShiDayMinutes, m_config.nFenShiMinutesAtStart + m_rPushTicks);
+  return std::min(kFenShiDayMinutes, SimSessionPoints(SimNow()));
 }
 
 // The account= of the session's passport text.

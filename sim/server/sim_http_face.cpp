@@ -3,6 +3,7 @@
 #include "home/sim_home_services.h"
 #include "home/sim_letters.h"
 #include "home/sim_recommend_apps.h"
+#include "market/sim_clock.h"
 #include "web/sim_broker_content.h"
 #include "web/sim_web_hosted.h"
 
@@ -82,8 +83,8 @@ std::string Unframed(const std::string& frame) {
                                                                 : std::string();
 }
 
-// A polled answer. The day stands at the minutes gone at the start: the TCP face moves the clock on with
-// its pushes, a poll does not. Payloads only the TCP face makes fall back to the line's bytes.
+// A polled answer, at the session clock's minute: the TCP face's pushes move a pinned clock on, a poll
+// does not. Payloads only the TCP face makes fall back to the line's bytes.
 std::string PolledAnswer(const SimAnswer& answer, const std::string& code, const SimSection* asked,
                          int minutesAtStart) {
   SimMarket& market = TheSimMarket();
@@ -319,7 +320,7 @@ std::string SimHttpFace::AnswerFor(int number, const std::string& host, const st
     if (!answer) return std::string();
     type = answer->nType;
     page = static_cast<uint32_t>(frame.nFrameId);
-    answerData = PolledAnswer(*answer, code, asked, m_config.nFenShiMinutesAtStart);
+    answerData = PolledAnswer(*answer, code, asked, SimSessionPoints(SimNow()));
   }
   m_recorder.Record("http-send conn=" + std::to_string(number) +
                     " packet=" + std::to_string(head.m_nPacketId) + " type=" + TypeText(type) +

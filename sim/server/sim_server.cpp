@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "market/sim_clock.h"
 #include "server/sim_connection.h"
 
 namespace vzsim {
@@ -24,7 +25,7 @@ SimServer::SimServer(const SimConfig& config, SimRecorder& recorder)
   connect(&m_pushTimer, &QTimer::timeout, this, [this] {
     // The day's clock runs from the first link on, so that link's first answers come at the configured
     // minute.
-    if (m_bClockRunning) ++m_nPushTicks;
+    if (m_bClockRunning) SimNoteClockTicks(++m_nPushTicks);
     for (auto& entry : m_connections) entry.second->Push();
   });
   Servers().insert(this);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "comm/packet_head.h"
+#include "market/sim_clock.h"
 #include "server/sim_config.h"
 #include "server/sim_texts.h"
 #include "trade/bank/sim_trade_bank.h"
@@ -180,7 +181,7 @@ long SimTradeControlNumber(const SimTradeAsk& ask, long ctrlId, long fallback, l
 }
 
 int SimTradeMinute(const SimTradeAsk& ask) {
-  return ask.session.nMinute >= 0 ? ask.session.nMinute : std::max(0, ask.config.nFenShiMinutesAtStart - 1);
+  return ask.session.nMinute >= 0 ? ask.session.nMinute : SimSessionPoints(SimNow()) - 1;
 }
 
 bool SimAnswerTradeText(const SimConfig& config, SimTradeSession& session, const SimFrameRequest& frame,

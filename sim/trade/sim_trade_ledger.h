@@ -52,7 +52,8 @@ struct SimTradeOrder {
   bool bFilled = false;
   int64_t nFillFen = 0;
   bool bCancelled = false;
-  // The market minute the order was booked at; the clock's time then and at its fill.
+  // The market minute the order was booked at; the clock's time then and at its fill (09:25:00 for an
+  // order of the call auction the open met).
   int nMinute = 0;
   std::string time;
   std::string dealTime;

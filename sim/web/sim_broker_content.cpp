@@ -246,11 +246,18 @@ std::string BuildSimPdf(const std::string& text) {
 }
 
 std::string BuildSimPng(int width, int height, unsigned char red, unsigned char green, unsigned char blue) {
+  std::string rgb;
+  for (int i = 0; i < width * height; ++i)
+    rgb += {static_cast<char>(red), static_cast<char>(green), static_cast<char>(blue)};
+  return BuildSimRgbPng(width, height, rgb);
+}
+
+std::string BuildSimRgbPng(int width, int height, const std::string& rgb) {
   std::string raw;
+  const size_t row = static_cast<size_t>(width) * 3;
   for (int y = 0; y < height; ++y) {
     raw += '\0';
-    for (int x = 0; x < width; ++x)
-      raw += {static_cast<char>(red), static_cast<char>(green), static_cast<char>(blue)};
+    raw += rgb.substr(static_cast<size_t>(y) * row, row);
   }
   uLongf size = compressBound(static_cast<uLong>(raw.size()));
   std::string packed(size, '\0');

@@ -28,6 +28,8 @@ inline constexpr size_t kSimBrokenAttachmentSent = 12800;
 std::string BuildSimPdf(const std::string& text);
 // A PNG of the size in one colour.
 std::string BuildSimPng(int width, int height, unsigned char red, unsigned char green, unsigned char blue);
+// A PNG of width × height pixels given row by row as red, green, blue bytes.
+std::string BuildSimRgbPng(int width, int height, const std::string& rgb);
 // The reply to a GET of the content site or server; none for any other path. host: the request's Host.
 std::optional<SimWebReply> AnswerBrokerContentGet(const std::string& path, const std::string& query,
                                                   const std::string& host);

@@ -43,6 +43,36 @@ std::string HiddenFields(const std::string& query) {
   return fields;
 }
 
+// The other edition's wap pages the home screen's buttons open: the personal space, the risk rating and
+// the account-opening appointment.
+struct ServerPage {
+  const char* path;
+  const char* title;
+  const char* body;
+};
+constexpr char kWapStyle[] =
+    "<style>body { background: #ffffff; color: #333333; font-size: 14px; } "
+    "li { margin: 6px 0; } a { color: #1a5fb4; text-decoration: none; }</style>";
+constexpr ServerPage kWapPages[] = {
+    {"/wap/account.php", "我的空间",
+     "<p>您好，欢迎使用青禾岭证券手机服务。</p>"
+     "<ul><li><a href=\"/wap/risk.php\">风险评级</a>：了解您的风险承受能力</li>"
+     "<li><a href=\"/wap/myzone.php\">预约开户</a>：网上预约，营业部专人联系</li>"
+     "<li><a href=\"/warning/service.html\">预警服务</a>：股价到达时推送提醒</li>"
+     "<li><a href=\"/feedback/faq.html\">常见问题</a></li></ul>"
+     "<p>客服热线：400-820-0000（交易日 8:30–17:00）</p>"},
+    {"/wap/risk.php", "风险评级",
+     "<p>根据适当性管理规定，投资者购买理财产品、参与融资融券等业务前须完成风险承受能力评估。</p>"
+     "<p>评估结果分为保守型、稳健型、积极型和激进型，有效期两年；情况变化时请重新评估。</p>"
+     "<p>请登录交易后在“理财 → 风险测评”中完成问卷。</p>"},
+    {"/wap/myzone.php", "预约开户",
+     "<p>填写以下信息，营业部将在一个交易日内与您联系，约定开户时间。</p>"
+     "<form id=\"appoint\" method=\"get\" action=\"/wap/myzone.php\">"
+     "<p>姓名：<br><input name=\"name\" maxlength=\"20\" style=\"width: 90%\"></p>"
+     "<p>手机号码：<br><input name=\"mobile\" type=\"tel\" maxlength=\"11\" style=\"width: 90%\"></p>"
+     "<p><input type=\"submit\" value=\"提交预约\"></p></form>"},
+};
+
 }  // namespace
 
 std::optional<SimWebReply> AnswerHomeWebGet(const std::string& path, const std::string& query) {
@@ -95,11 +125,6 @@ std::optional<SimWebReply> AnswerHomeWebGet(const std::string& path, const std::
         "<p><input type=\"submit\" value=\"绑定\" style=\"width: 100%\"></p>\n</form>",
         "<style>body { background: #ffffff; color: #333333; }</style>");
   // The pages of the broker's web server that the app shows as they come, each with its text.
-  struct ServerPage {
-    const char* path;
-    const char* title;
-    const char* body;
-  };
   static const ServerPage kServerPages[] = {
       {"/account/password/sms.html", "短信找回密码",
        "<p>请输入注册时绑定的手机号码，我们将向该号码发送验证码，验证通过后即可设置新密码。</p>"},
@@ -119,9 +144,10 @@ std::optional<SimWebReply> AnswerHomeWebGet(const std::string& path, const std::
   for (const ServerPage& page : kServerPages)
     if (path == page.path)
       return SimHtmlPage(page.title, std::string("<h3 id=\"served\">") + page.title + "</h3>" + page.body);
-  if (path.compare(0, 5, "/wap/") == 0 && path.size() > 9 && path.substr(path.size() - 4) == ".php")
-    return SimHtmlPage("wap", "<h3>wap " + MarkupEscaped(path.substr(5)) + "</h3><p id=\"query\">" +
-                                  MarkupEscaped(query) + "</p>");
+  for (const ServerPage& page : kWapPages)
+    if (path == page.path)
+      return SimHtmlPage(page.title, std::string("<h3 id=\"served\">") + page.title + "</h3>" + page.body,
+                         kWapStyle);
   return std::nullopt;
 }
 

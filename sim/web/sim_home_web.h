@@ -3,8 +3,8 @@
 // link to a page that answers the back button's goback()); the
 // feedback page ("/feedback/index.html"),
 // which lists the query parameters it got, one row each, and links a page of its own to tap; the pages
-// of strings 20001 to 20004 ("/help/<n>.html"); and the other editions' wap pages ("/wap/<name>.php"),
-// which show their path and query.
+// of strings 20001 to 20004 ("/help/<n>.html"); and the other edition's wap pages (我的空间, 风险评级 and
+// 预约开户 under "/wap/").
 #pragma once
 
 #include <optional>

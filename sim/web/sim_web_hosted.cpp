@@ -22,6 +22,9 @@ td { height: 36px; border-bottom: 1px solid #ddd; text-align: center; }
 #buttons a { display: inline-block; width: 72px; height: 36px; line-height: 36px; margin: 4px 2px; text-align: center;
   background: #eee; color: #333; text-decoration: none; border-radius: 4px; }
 #self { position: absolute; top: 290px; left: 8px; width: 304px; color: #666; }
+#self b { display: block; margin-bottom: 4px; color: #333; font-weight: normal; }
+#self span { display: inline-block; margin: 0 4px 4px 0; padding: 0 6px; line-height: 22px; background: #eef3fa;
+  color: #1e5a9c; border-radius: 3px; }
 </style>
 <script>
 function ask(link) { var i = new Image(); i.src = link; }
@@ -37,7 +40,16 @@ function showQuotes(text) {
   }
   window.quoteRows = rows.children.length;
 }
-function showSelf(codes) { document.getElementById('self').textContent = '自选: ' + codes; }
+function showSelf(codes) {
+  var list = codes.split(','), chips = '', n = 0;
+  for (var i = 0; i < list.length; ++i) {
+    if (list[i].length == 0) continue;
+    if (n < 8) chips += '<span>' + list[i] + '</span>';
+    ++n;
+  }
+  document.getElementById('self').innerHTML =
+    '<b>' + (n > 0 ? '我的自选（' + n + '只）' : '我的自选：暂无') + '</b>' + chips + (n > 8 ? '等' : '');
+}
 window.onload = function() {
   ask('client.html?action=request^callback=showQuotes^pageid=1307^frameid=2715^buffer=stocklist=)"
                                   "600000|600036|000001"

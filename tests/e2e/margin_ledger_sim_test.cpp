@@ -6,8 +6,9 @@
 // longer cancellable.
 #include <gtest/gtest.h>
 
+#include <QDate>
+
 #include <QString>
-#include <QTime>
 
 #include <map>
 #include <string>
@@ -63,13 +64,16 @@ class MarginLedgerSimTest : public vztest::TradeSimTest<MarginLedgerAnswers> {
     TradeSimTest::SetUp();
     ASSERT_NO_FATAL_FAILURE(StartSimAndConnect(vztest::TradeAccounts(
         "credit=1",
-        "trade-fund 880001 holding=002012:5000.00:1.2000:1 order=003023:申购:800.00:20200105\n")));
+        "trade-fund 880001 holding=002012:5000.00:1.2000:1 order=003023:申购:800.00:20200105\n" + Clock())));
     ASSERT_NO_FATAL_FAILURE(LogInAs880001(kLedgerLoginInstance));
     Send(
         "id=1989\r\nreqctrl=2020\r\nctrlcount=2\r\nctrlid_0=36701\r\nctrlvalue_0=880001\r\nctrlid_1=36702\r\n"
         "ctrlvalue_1=246810\r\n");
     ASSERT_EQ(m_app.texts.back().id, 3044) << m_app.texts.back().text;
   }
+
+  // vz-sim's clock line: none, the harness's open day.
+  virtual std::string Clock() const { return std::string(); }
 
   void Send(const std::string& body, int pageId = 2650) {
     const size_t before = Answers();
@@ -198,8 +202,9 @@ TEST_F(MarginLedgerSimTest, CashAndDebtsMoveOnTheFillNotTheOrder) {
   const Columns orders = List(2015);
   ASSERT_GE(orders.at(2105).size(), 2u);
   EXPECT_EQ(orders.at(2105).back(), "已报");
-  const std::string now = QTime::currentTime().addSecs(1).toString("hh:mm:ss").toStdString();
-  EXPECT_LE(orders.at(2140).back(), now) << "timed by the clock";
+  // vz-sim's clock, pinned by the harness at minute point 90 of an open day and without push ticks.
+  const std::string now = "10:59:00";
+  EXPECT_EQ(orders.at(2140).back(), now) << "timed by the clock";
 
   // A sell at the lower limit fills at once: the cash comes in, and the day's trades list it.
   const size_t tradesBefore = List(2014).at(2102).size();
@@ -208,7 +213,7 @@ TEST_F(MarginLedgerSimTest, CashAndDebtsMoveOnTheFillNotTheOrder) {
   EXPECT_EQ(Fen(filled.at(36646)) - Fen(before.at(36646)), Fen(lower) * 100);
   const Columns trades = List(2014);
   EXPECT_EQ(trades.at(2102).size(), tradesBefore + 1);
-  EXPECT_LE(trades.at(2142).back(), now);
+  EXPECT_EQ(trades.at(2142).back(), now);
   EXPECT_EQ(Assets().at("可用资金"), filled.at(36646));
   EXPECT_EQ(assetsBefore.at("总负债"), before.at(36696));
 }
@@ -252,6 +257,29 @@ TEST_F(MarginLedgerSimTest, TheFundsRefuseWhatAFundCompanyWouldNotTake) {
   Send("id=2031\r\n", 2637);
   EXPECT_FALSE(m_sim.RecordLines("trade fund-orders kind=cancellable account=880001 rows=0").empty())
       << "the 申购 of 20200105 is confirmed";
+}
+
+// On a Monday after a weekend and before Christmas' trading days: the credit history of the month has its
+// deals on trading days only.
+class MarginLedgerMondayTest : public MarginLedgerSimTest {
+  std::string Clock() const override { return "clock 20261228 10:00:00\n"; }
+};
+
+TEST_F(MarginLedgerMondayTest, HistoryDealsFallOnTradingDaysOnly) {
+  const size_t before = m_app.lists.size();
+  Send(
+      "id=2014\r\nreqctrl=2011\r\nctrlcount=2\r\nctrlid_0=36633\r\nctrlvalue_0=20261201\r\nctrlid_1=36634\r\n"
+      "ctrlvalue_1=20261228\r\n");
+  ASSERT_GT(m_app.lists.size(), before);
+  const Columns deals = m_app.lists.back();
+  ASSERT_TRUE(deals.count(2141));
+  ASSERT_FALSE(deals.at(2141).empty());
+  for (const std::string& date : deals.at(2141)) {
+    const QDate day = QDate::fromString(QString::fromStdString(date), "yyyyMMdd");
+    ASSERT_TRUE(day.isValid()) << date;
+    EXPECT_LE(day.dayOfWeek(), 5) << date;
+    EXPECT_LE(date, "20261228");
+  }
 }
 
 }  // namespace

@@ -110,10 +110,11 @@ TEST(MessageCentreTest, TheHomePageOpensTheColumnWhichPullsPagesOnAndOpensAWarni
   EXPECT_TRUE(run.said.contains(QStringLiteral("GoToPageWithId 2726 {\"isGuJia\":\"0\",\"seq\":\"22020\"}")))
       << run.said.toStdString();
   EXPECT_FALSE(run.sim.RecordLines("http-get", "/message/detail.html?seq=22020&ver=").empty());
-  // The list is kept for the column and user: its first 20.
+  // The list is kept for the column and user: its first 20, up to the 20th's article (seq 22020), not
+  // the next article (the 23rd, seq 22023).
   EXPECT_NE(run.cache.find("<array>"), std::string::npos);
-  EXPECT_NE(run.cache.find("第20条"), std::string::npos);
-  EXPECT_EQ(run.cache.find("第21条"), std::string::npos);
+  EXPECT_NE(run.cache.find("<string>22020</string>"), std::string::npos);
+  EXPECT_EQ(run.cache.find("22023"), std::string::npos);
   run.sim.Stop();
 
   // A day header over the first rows; the next 20 shown (the 21st row below the 20th); the opened

@@ -1,8 +1,8 @@
 // The news tab of the real program against vz-sim, reached by a tap on the 资讯 tab: the daily picks
 // (2701) show vz-sim's first page, the next-page row appends page 2, a tap opens the article reader
 // (2707) at that row's seq, and back on the list the opened title is grey. The headlines (头条, the
-// group's fourth list) show page 1 with its pictures loaded one at a time (one served, one redirected,
-// one missing), and the large first row opens the reader at row 0.
+// group's fourth list) show page 1 with its pictures loaded one at a time (served, one of them redirected
+// to its new address), and the large first row opens the reader at row 0.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -105,8 +105,7 @@ TEST(NewsListTest, TheHeadlinesLoadTheirPicturesOneAtATimeAndTheFirstRowOpensThe
 
   EXPECT_EQ(sim.RecordLines("http-get", "/headline_mlist/1_0_1_1/").size(), 1u);
   const std::vector<std::string> pictures = sim.RecordLines("http-get", "/news_pic/");
-  // The rows the first screen shows whole are served; the one at its foot is a moved picture (the next
-  // one, a missing picture).
+  // The rows the first screen shows whole are served; the one at its foot is a moved picture.
   ASSERT_GE(pictures.size(), 5u);
   for (size_t i = 0; i < 3; ++i) EXPECT_NE(pictures[i].find("status=200"), std::string::npos) << i;
   EXPECT_NE(pictures[3].find("status=302"), std::string::npos);

@@ -30,6 +30,13 @@ bool SimProcess::Start(const QStringList& args, const std::string& config) {
     all << "--config" << QString::fromStdString(m_folder + "/answers.conf");
   }
   all << "--record" << QString::fromStdString(m_folder + "/record.txt") << "--quit-on-stdin-eof" << args;
+  // The tests run at any hour: vz-sim's market stands open on a pinned trading day unless the test
+  // names its own moment.
+  const bool ownClock = args.contains("--clock") || config.rfind("clock ", 0) == 0 ||
+                        config.find("\nclock ") != std::string::npos;
+  if (!ownClock)
+    all << "--clock"
+        << "today";
   m_process.setProgram(vztest::SimPath());
   m_process.setArguments(all);
   m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -19,7 +19,8 @@ class SimProcess {
   SimProcess& operator=(const SimProcess&) = delete;
 
   // Writes config (when not empty) to answers.conf and starts vz-sim with --config (then), --record,
-  // --quit-on-stdin-eof and args. False when the process did not start.
+  // --quit-on-stdin-eof and args, and "--clock today" (an open market at the configured minute) when
+  // neither names a clock. False when the process did not start.
   bool Start(const QStringList& args, const std::string& config = {});
   // The ports of the first count output lines that start with prefix; fewer when the simulator gave up
   // or the wait ran out.

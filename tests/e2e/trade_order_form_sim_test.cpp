@@ -391,4 +391,51 @@ TEST_F(TradeOrderTickTest, RestingOrdersFillOnTheTickThatReachesThem) {
   }
 }
 
+// vz-sim's clock pinned at a moment of the test's own: no deal outside the continuous sessions, where an
+// order waits (已报) with the time it was placed, and no order at all on a day the exchanges are closed.
+class TradeOrderClockTest : public TradeOrderFormSimTest {
+ protected:
+  void SetUp() override {
+    vztest::TradeSimTest<TradeOrderFormSimAnswerLog>::SetUp();
+    ASSERT_NO_FATAL_FAILURE(StartSimAndConnect(kTradeOrderFormSimLedger + "clock " + Moment() + "\n", 20));
+  }
+  virtual std::string Moment() const = 0;
+};
+
+class TradeOrderLunchTest : public TradeOrderClockTest {
+  std::string Moment() const override { return "20261228 12:10:00"; }
+};
+
+class TradeOrderSundayTest : public TradeOrderClockTest {
+  std::string Moment() const override { return "20261227 21:02:00"; }
+};
+
+TEST_F(TradeOrderLunchTest, ABuyAtSellOneRestsWithTheTimeItWasPlaced) {
+  LogIn();
+  Send(Lookup(1804, "600000", 4491));
+  const std::string sellOne = BookRow(m_app.controls.back()[36618], 0)[1];
+  Send(Order(1804, 2001, "600000", sellOne, 36615, "100"));
+  Send(kBuyConfirm);
+  EXPECT_EQ(m_app.texts.back().id, 3004);
+  const std::vector<std::string> booked = m_sim.RecordLines("trade buy-confirm");
+  ASSERT_EQ(booked.size(), 1u);
+  EXPECT_EQ(vztest::RecordField(booked[0], "status"), "resting");
+  EXPECT_EQ(vztest::RecordField(booked[0], "time"), "12:10:00");
+  // The ticks go on, the lunch break stands: a later lookup finds the order still unfilled.
+  Send(Lookup(1804, "600000", 4491));
+  EXPECT_TRUE(m_sim.RecordLines("trade buy-order").empty());
+}
+
+TEST_F(TradeOrderSundayTest, NoOrderIsTakenOnADayTheExchangesAreClosed) {
+  LogIn();
+  Send(Lookup(1804, "600000", 4491));
+  const std::string sellOne = BookRow(m_app.controls.back()[36618], 0)[1];
+  Send(Order(1804, 2001, "600000", sellOne, 36615, "100"));
+  EXPECT_EQ(m_app.texts.back().id, 3019);
+  EXPECT_NE(m_app.texts.back().text.find("非交易日"), std::string::npos);
+  Send(Order(1805, 2002, "600000", sellOne, 36621, "100"));
+  EXPECT_EQ(m_app.texts.back().id, 3023);
+  EXPECT_TRUE(m_sim.RecordLines("trade buy-confirm").empty());
+}
+
 }  // namespace

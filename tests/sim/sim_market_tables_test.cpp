@@ -188,4 +188,36 @@ TEST_F(SimMarketTablesTest, ThePageMovesWithTheDayAndTheSameSeedGivesTheSameMark
   EXPECT_TRUE(vzsim::BuildSimMarketTableAnswer(again, 1201, page, 10).empty());
 }
 
+// The rankings keep their order between pages and make it again when the day moves on: every page, asked
+// in any order of minutes, sorts, criteria and markets, has the bytes a market asked for it first gives.
+TEST_F(SimMarketTablesTest, KeptOrdersAnswerAsAFreshSortDoes) {
+  struct Ask {
+    long id;
+    SimTableRequest request;
+    int minute;
+  };
+  const Ask asks[] = {
+      {1208, {{"startrow", "0"}, {"rowcount", "4"}, {"sortid", "34818"}}, 100},
+      {1208, {{"startrow", "4"}, {"rowcount", "4"}, {"sortid", "34818"}}, 100},
+      {1208, {{"startrow", "4"}, {"rowcount", "4"}, {"sortid", "34818"}}, 180},
+      {1208, {{"startrow", "0"}, {"rowcount", "4"}, {"sortid", "34818"}, {"sortorder", "1"}}, 180},
+      {1208, {{"startrow", "0"}, {"rowcount", "40"}, {"sortid", "48"}, {"marketid", "0"}}, 180},
+      {1208, {{"startrow", "0"}, {"rowcount", "40"}, {"sortid", "48"}, {"marketid", "2"}}, 180},
+      {1208, {{"startrow", "0"}, {"rowcount", "4"}, {"sortid", "34818"}}, 20},
+      {1209, {{"startrow", "0"}, {"rowcount", "2"}}, 60},
+      {1209, {{"startrow", "2"}, {"rowcount", "2"}}, 61},
+      {1244, {{"stockcode", "880301"}, {"startrow", "0"}, {"rowcount", "40"}}, 61},
+      {1244, {{"stockcode", "880302"}, {"startrow", "0"}, {"rowcount", "40"}}, 61},
+  };
+  for (const Ask& a : asks) {
+    SimMarket fresh;
+    std::string error;
+    ASSERT_TRUE(fresh.AddStockList(kMarketTablesList, error));
+    const std::string kept = Answer(a.id, a.request, a.minute);
+    EXPECT_FALSE(kept.empty());
+    EXPECT_EQ(kept, vzsim::BuildSimMarketTableAnswer(fresh, a.id, a.request, a.minute))
+        << a.id << " at " << a.minute;
+  }
+}
+
 }  // namespace

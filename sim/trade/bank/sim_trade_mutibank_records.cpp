@@ -11,6 +11,7 @@
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "market/sim_clock.h"
 #include "server/sim_texts.h"
 #include "trade/sim_trade_dispatch.h"
 #include "trade/sim_trade_session.h"
@@ -184,12 +185,11 @@ bool ListOfName(const std::string& name, long& list) {
 }  // namespace
 
 int SimTradeToday() {
-  const QDate d = QDate::currentDate();
-  return d.year() * 10000 + d.month() * 100 + d.day();
+  return SimNowDate();
 }
 
 std::string SimTradeTimeNow() {
-  return QTime::currentTime().toString("hh:mm:ss").toStdString();
+  return SimNowTimeText();
 }
 
 SimTradeReply SimTradeTextTable(const std::vector<SimTradeRecordColumn>& columns,

@@ -11,6 +11,7 @@
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "market/sim_clock.h"
 #include "server/sim_texts.h"
 #include "trade/fund/sim_trade_fund_table.h"
 #include "trade/sim_trade_dispatch.h"
@@ -368,8 +369,7 @@ int64_t SimFundValueFen(int64_t units, int64_t nav) {
 }
 
 int SimFundToday() {
-  const QDate d = QDate::currentDate();
-  return d.year() * 10000 + d.month() * 100 + d.day();
+  return SimNowDate();
 }
 
 int ParseSimTradeFundLine(const std::string& rest, SimTradeBook& book, std::string& error) {

@@ -13,6 +13,7 @@
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "market/sim_clock.h"
 #include "market/sim_market.h"
 #include "market/sim_market_universe.h"
 #include "server/sim_hash.h"
@@ -240,9 +241,9 @@ std::map<std::string, std::set<std::string>>& CancelledNumbers() {
   return numbers;
 }
 
-// A time of the seeded day, or the clock's when the day has not got that far.
-std::string NotAfterNow(const std::string& time) {
-  return std::min(time, SimTradeTimeNow());
+// The seeded day has got to that time: a trading day, the clock at or past it.
+bool DayReached(const std::string& time) {
+  return SimIsTradingDay(SimNowDate()) && SimNowTimeText() >= time;
 }
 
 // The day's first orders, made from the collateral: every second one filled.
@@ -253,13 +254,16 @@ void SeedDayOrders(SimCreditAccount& credit) {
     o.code = p.code;
     o.name = p.name;
     o.business = i % 3 == 0 ? "融资买入" : "担保品卖出";
-    o.time = NotAfterNow("09:3" + std::to_string(i) + ":00");
+    o.time = "09:3" + std::to_string(i) + ":00";
+    // An order the day has not reached is not booked yet.
+    if (!DayReached(o.time)) continue;
     o.number = std::to_string(50000 + i);
     o.contract = std::to_string(80000 + i);
     o.nPriceFen = p.nPriceFen;
     o.nAmount = 100;
-    o.bDone = i % 2 == 1;
-    if (o.bDone) o.dealTime = NotAfterNow("09:3" + std::to_string(i) + ":05");
+    o.dealTime = "09:3" + std::to_string(i) + ":05";
+    o.bDone = i % 2 == 1 && DayReached(o.dealTime);
+    if (!o.bDone) o.dealTime.clear();
     credit.orders.push_back(o);
   }
 }

@@ -9,6 +9,7 @@
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "market/sim_clock.h"
 #include "market/sim_market.h"
 #include "market/sim_market_universe.h"
 #include "quote/sim_quote_book.h"
@@ -167,6 +168,10 @@ std::vector<SimTradeReply> OrderAnswer(SimTradeAsk& ask, int kind, bool market) 
   ask.record = "trade margin-order request=" + std::to_string(ask.nRequestId) + " code=" + code +
                " price=" + priceText + " amount=" + amountText +
                (market ? " strategy=" + ask.ControlValue(kTradeCtrlMarketStrategy) : "");
+  if (!SimIsTradingDay(SimNowDate())) {
+    ask.record += " result=closed";
+    return {SimTradeText(kSimNotTradingDayText, refusals[2])};
+  }
   const SimSecurity* security = SimTradable(code);
   if (!security) {
     ask.record += " result=no-code";
@@ -204,10 +209,10 @@ std::vector<SimTradeReply> OrderAnswer(SimTradeAsk& ask, int kind, bool market) 
 }
 
 // An order meets the book at minute: a buy at or over the best ask, a sell at or under the best bid; on a
-// later tick, the last price reaching it.
+// later tick, the last price reaching it. None outside the continuous sessions.
 bool MeetsBook(const SimCreditOrder& o, bool market, int minute, bool tick = false) {
   const SimSecurity* security = SimTradable(o.code);
-  if (!security) return false;
+  if (!security || !SimDealAllowed(SimNow())) return false;
   if (market) return true;
   if (tick) {
     const int64_t last = SimFen(TheSimMarket().QuoteAt(*security, minute).dLast);

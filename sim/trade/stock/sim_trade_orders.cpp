@@ -8,6 +8,7 @@
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "market/sim_clock.h"
 #include "market/sim_market.h"
 #include "market/sim_market_universe.h"
 #include "server/sim_config.h"
@@ -126,8 +127,9 @@ std::string OrderLine(const SimTradeAccount& account, const SimTradeOrder& o) {
   return std::string("trade ") + (o.bBuy ? "buy" : "sell") + "-order account=" + account.account +
          " contract=" + std::to_string(o.nContract) + " code=" + o.code +
          " price=" + (o.bMarket ? std::string("market") : SimFenText(o.nPriceFen)) +
-         " amount=" + std::to_string(static_cast<long long>(o.nAmount)) +
-         (o.bFilled ? " status=filled fill=" + SimFenText(o.nFillFen) : std::string(" status=resting")) +
+         " amount=" + std::to_string(static_cast<long long>(o.nAmount)) + " time=" + o.time +
+         (o.bFilled ? " status=filled fill=" + SimFenText(o.nFillFen) + " deal-time=" + o.dealTime
+                    : std::string(" status=resting")) +
          LedgerLine(account);
 }
 
@@ -194,7 +196,10 @@ std::vector<SimTradeReply> TradeOrdersConfirm(SimTradeAsk& ask, bool buy) {
   }
   const SimSecurity* security = SimTradable(order.code);
   const SimBook book = TheSimMarket().BookAt(*security, SimTradeMinute(ask), kTradeOrdersBookLevels);
-  if (order.bBuy && !book.asks.empty() && (order.bMarket || order.nPriceFen >= SimFen(book.asks[0].dPrice))) {
+  // Outside the continuous sessions the order waits (已报) for a later one.
+  if (!SimDealAllowed(SimNow())) {
+  } else if (order.bBuy && !book.asks.empty() &&
+             (order.bMarket || order.nPriceFen >= SimFen(book.asks[0].dPrice))) {
     Fill(*account, order, SimFen(book.asks[0].dPrice));
   } else if (!order.bBuy && !book.bids.empty() &&
              (order.bMarket || order.nPriceFen <= SimFen(book.bids[0].dPrice))) {
@@ -251,6 +256,10 @@ std::vector<SimTradeReply> AnswerSimTradeSubmit(SimTradeAsk& ask, bool buy) {
                (o.bMarket ? " strategy=" + ask.ControlValue(kTradeCtrlStrategy) : std::string());
   TradeOrdersPendingOrders().erase(&ask.session);
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+  if (!SimIsTradingDay(SimNowDate())) {
+    ask.record += " refused";
+    return {SimTradeText(kSimNotTradingDayText, (buy ? kSimTradeBuyRefusals : kSimTradeSellRefusals)[2])};
+  }
   if (std::optional<SimTradeReply> refused = Check(ask, account, p)) {
     ask.record += " refused";
     return {*refused};
@@ -268,6 +277,11 @@ std::vector<SimTradeReply> AnswerSimTradeSubmit(SimTradeAsk& ask, bool buy) {
 
 std::vector<std::string> FillSimTradeOrdersAt(const SimConfig& config, int minute) {
   std::vector<std::string> lines;
+  const SimMoment now = SimNow();
+  const SimSession session = SimSessionAt(now);
+  const bool matched = session != SimSession::Holiday && now.nSecond >= kSimAuctionMatch;
+  if (!matched) return lines;
+  const std::string auctionOpen = SimTimeText(kSimAuctionOpen), auctionMatch = SimTimeText(kSimAuctionMatch);
   SimTradeBook& ledger = SimTradeLedger(config);
   for (auto& entry : ledger.accounts) {
     SimTradeAccount& account = entry.second;
@@ -275,6 +289,17 @@ std::vector<std::string> FillSimTradeOrdersAt(const SimConfig& config, int minut
       if (order.bFilled || order.bCancelled) continue;
       const SimSecurity* security = SimTradable(order.code);
       if (!security) continue;
+      // The call auction matches at 09:25 at the open: its orders that the open meets fill there.
+      if (order.time >= auctionOpen && order.time < auctionMatch) {
+        const int64_t open = SimFen(TheSimMarket().QuoteAt(*security, 0).dOpen);
+        if ((order.bBuy && open <= order.nPriceFen) || (!order.bBuy && open >= order.nPriceFen)) {
+          Fill(account, order, open);
+          order.dealTime = auctionMatch;
+          lines.push_back(OrderLine(account, order));
+          continue;
+        }
+      }
+      if (!SimDealAllowed(now)) continue;
       const int64_t last = SimFen(TheSimMarket().QuoteAt(*security, minute).dLast);
       if ((order.bBuy && last <= order.nPriceFen) || (!order.bBuy && last >= order.nPriceFen)) {
         Fill(account, order, order.nPriceFen);

@@ -8,6 +8,7 @@
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "market/sim_clock.h"
 #include "market/sim_market.h"
 #include "market/sim_market_universe.h"
 #include "server/sim_config.h"
@@ -309,6 +310,15 @@ int DateBefore(int today, int days) {
   return (t.tm_year + 1900) * 10000 + (t.tm_mon + 1) * 100 + t.tm_mday;
 }
 
+// Deals fall on trading days only: a recent one on the first trading day from its date to today (so the
+// last week keeps its deals), an older one on the last trading day up to its date.
+int DealDay(int date, int today, bool recent) {
+  if (recent)
+    for (int d = date; d <= today; d = SimAddDays(d, 1))
+      if (SimIsTradingDay(d)) return d;
+  return SimIsTradingDay(date) ? date : SimTradingDayBefore(date);
+}
+
 std::vector<SimHistoryDeal> InRange(const SimTradeAsk& ask, int begin, int end) {
   std::vector<SimHistoryDeal> rows;
   for (const SimHistoryDeal& d : SimHistoryOf(ask.session.account, SimToday()))
@@ -385,22 +395,23 @@ std::vector<SimTradeReply> HistoryPages(SimTradeAsk& ask, bool deals) {
 }  // namespace
 
 int SimToday() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+  return SimNowDate();
 }
 
 std::vector<SimHistoryDeal> SimHistoryOf(const std::string& account, int today) {
   // Eighty deals over the last eight days (ten a day), fifteen more over the fifty-two days before.
   std::vector<SimHistoryDeal> deals;
+  // The calendar day each was drawn for: deals moved to the same trading day keep that order.
+  std::vector<std::pair<int, int>> days;
   const uint32_t seed = SimHash32(account);
   for (int i = 0; i < kSimHistoryDeals; ++i) {
     const int back = i < kRecentDeals ? i / 10
                                       : kBookDays + (i - kRecentDeals) * (kSimHistoryDays - kBookDays) /
                                                         (kSimHistoryDeals - kRecentDeals);
     SimHistoryDeal d;
-    d.nDate = DateBefore(today, back);
+    const int drawn = DateBefore(today, back);
+    d.nDate = DealDay(drawn, today, i < kRecentDeals);
+    days.emplace_back(d.nDate, drawn);
     d.code = kHistoryCodes[(seed + static_cast<uint32_t>(i)) % std::size(kHistoryCodes)];
     d.bBuy = ((seed >> (i % 16)) & 1u) == 0;
     const SimSecurity* security = SimTradable(d.code);
@@ -411,9 +422,12 @@ std::vector<SimHistoryDeal> SimHistoryOf(const std::string& account, int today) 
     deals.push_back(d);
   }
   // Oldest first.
-  std::stable_sort(deals.begin(), deals.end(),
-                   [](const SimHistoryDeal& a, const SimHistoryDeal& b) { return a.nDate < b.nDate; });
-  return deals;
+  std::vector<size_t> order(deals.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&days](size_t a, size_t b) { return days[a] < days[b]; });
+  std::vector<SimHistoryDeal> sorted;
+  for (size_t i : order) sorted.push_back(deals[i]);
+  return sorted;
 }
 
 void AddSimTradeQueryBusinesses(SimTradeDispatcher& table) {
