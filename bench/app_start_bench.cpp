@@ -36,6 +36,12 @@ constexpr int kDefaultRuns = 3;
 constexpr double kColdStartGoal = 3.0;
 // The installed app's start against the least any start costs: the pages' texts alone.
 constexpr double kInstalledToFloorGoal = 1.5;
+// The app's own work in a switch (vz-sim's round trip left out) against an empty window's first paint: at
+// most 1.5 times what the whole switch took before vz-sim listed every security (2205 17 ms, 2203 25 ms),
+// said in the empty windows of that time (12.3 ms on this machine, unpinned).
+constexpr double kEmptyWindowThenMs = 12.3;
+const std::map<int, double> kOwnWorkGoals = {{kPageStockQuote, 1.5 * 17 / kEmptyWindowThenMs},
+                                             {kPageMarketRank, 1.5 * 25 / kEmptyWindowThenMs}};
 constexpr int kLimitMs = 60000;
 const int kSwitchPages[] = {kPageStockQuote, kPageStockKLine, kPageMarketRank};
 
@@ -161,7 +167,7 @@ int main(int argc, char** argv) {
   ProgramRun(false);
   std::vector<double> empty, floorMs, floorRatio, ratio, installedMs, installedRatio, installedToFloor;
   std::vector<double> marks[kMarkCount];
-  std::map<int, std::vector<double>> switches, roundTrips, ownWork;
+  std::map<int, std::vector<double>> switches, roundTrips, ownWork, ownWorkRatio;
   std::vector<double> engineLoads;
   const int asked = qEnvironmentVariableIntValue("VZ_START_RUNS");
   const int runs = asked > 0 ? asked : kDefaultRuns;
@@ -187,6 +193,7 @@ int main(int argc, char** argv) {
       if (figure.roundTripMs < 0) continue;
       roundTrips[page].push_back(figure.roundTripMs);
       ownWork[page].push_back(figure.totalMs - figure.roundTripMs);
+      ownWorkRatio[page].push_back((figure.totalMs - figure.roundTripMs) / window);
     }
     if (run->engineLoadMs) engineLoads.push_back(*run->engineLoadMs);
   }
@@ -224,6 +231,10 @@ int main(int argc, char** argv) {
     PrintRow("  of it vz-sim's round trip", roundTrips[page], "");
     PrintRow("  of it the app's own work", ownWork[page],
              page == kPageStockQuote ? "the start's opening" : "");
+    if (const auto goalOf = kOwnWorkGoals.find(page); goalOf != kOwnWorkGoals.end()) {
+      std::snprintf(goal, sizeof goal, "goal <= %.1f", goalOf->second);
+      PrintRow("  the app's own work / empty window", ownWorkRatio[page], goal);
+    }
   }
   return empty.empty() ? 1 : 0;
 }
