@@ -2,8 +2,10 @@
 // before main (from the program's exec to its "main entered" line), the cold start to 2205 drawn with
 // its quotes against an empty Qt window's first paint (goal: at most 3 times), and the page-switch
 // figures the program logs for 2205, 2216 and 2203 (GoToPageWithId to the first paint after the
-// page's answers). The start is also shown by its parts: before main, main to the quote server
-// connected, connected to 2205 drawn; and the web engine plugin's load, when the run makes a web view
+// page's answers), each in two parts: vz-sim's round trip (the request sent to its answer received) and
+// the app's own work (the rest), so that a slower simulator and a slower app can be told apart. The start
+// is also shown by its parts: before main, main to the quote server connected, connected to 2205 drawn
+// (split the same way); and the web engine plugin's load, when the run makes a web view
 // (the engine is loaded on first use, not before main). Beside the reference stands the floor
 // (text_floor.cpp): the two pages' texts alone, drawn by a program that loads the app's libraries, the
 // least any start to 2205 costs on this machine. The cold start is measured twice: the first
@@ -32,6 +34,14 @@ namespace {
 
 constexpr int kDefaultRuns = 3;
 constexpr double kColdStartGoal = 3.0;
+// The installed app's start against the least any start costs: the pages' texts alone.
+constexpr double kInstalledToFloorGoal = 1.5;
+// The app's own work in a switch (vz-sim's round trip left out) against an empty window's first paint: at
+// most 1.5 times what the whole switch took before vz-sim listed every security (2205 17 ms, 2203 25 ms),
+// said in the empty windows of that time (12.3 ms on this machine, unpinned).
+constexpr double kEmptyWindowThenMs = 12.3;
+const std::map<int, double> kOwnWorkGoals = {{kPageStockQuote, 1.5 * 17 / kEmptyWindowThenMs},
+                                             {kPageMarketRank, 1.5 * 25 / kEmptyWindowThenMs}};
 constexpr int kLimitMs = 60000;
 const int kSwitchPages[] = {kPageStockQuote, kPageStockKLine, kPageMarketRank};
 
@@ -43,9 +53,14 @@ const char* const kMarkNames[kMarkCount] = {"exec to main", "exec to quote serve
                                             "exec to logged in", "exec to the page tool opening 2205",
                                             "exec to 2205 drawn with quotes"};
 
+struct Switch {
+  double totalMs = 0;
+  double roundTripMs = -1;  // -1 when the program said none
+};
+
 struct Run {
   double markMs[kMarkCount] = {};
-  std::map<int, double> switchMs;
+  std::map<int, Switch> switches;
   // The web engine plugin's own load, as the program says it; none when no web view was made.
   std::optional<double> engineLoadMs;
 };
@@ -80,10 +95,12 @@ std::optional<Run> Start(vztest::ProgramProcess& app, const QStringList& args) {
                  app.Said().toLocal8Bit().constData());
     return std::nullopt;
   }
-  static const QRegularExpression kFigure("page (\\d+) drawn with its answers (\\d+) ms");
+  static const QRegularExpression kFigure(
+      "page (\\d+) drawn with its answers (\\d+) ms after the switch \\(round trip (-?[\\d.]+) ms\\)");
   for (auto it = kFigure.globalMatch(app.Said()); it.hasNext();) {
     const QRegularExpressionMatch match = it.next();
-    run.switchMs.emplace(match.captured(1).toInt(), match.captured(2).toDouble());
+    run.switches.emplace(match.captured(1).toInt(),
+                         Switch{match.captured(2).toDouble(), match.captured(3).toDouble()});
   }
   static const QRegularExpression kEngine("web engine loaded in (\\d+) ms");
   if (const QRegularExpressionMatch match = kEngine.match(app.Said()); match.hasMatch())
@@ -148,9 +165,9 @@ int main(int argc, char** argv) {
   FirstPaintMs("vz_bench_empty_window");
   FirstPaintMs("vz_bench_text_floor");
   ProgramRun(false);
-  std::vector<double> empty, floorMs, floorRatio, ratio, installedMs, installedRatio;
+  std::vector<double> empty, floorMs, floorRatio, ratio, installedMs, installedRatio, installedToFloor;
   std::vector<double> marks[kMarkCount];
-  std::map<int, std::vector<double>> switches;
+  std::map<int, std::vector<double>> switches, roundTrips, ownWork, ownWorkRatio;
   std::vector<double> engineLoads;
   const int asked = qEnvironmentVariableIntValue("VZ_START_RUNS");
   const int runs = asked > 0 ? asked : kDefaultRuns;
@@ -170,7 +187,14 @@ int main(int argc, char** argv) {
     ratio.push_back(run->markMs[kMarkCount - 1] / window);
     installedMs.push_back(installed->markMs[kMarkCount - 1]);
     installedRatio.push_back(installed->markMs[kMarkCount - 1] / window);
-    for (const auto& [page, ms] : run->switchMs) switches[page].push_back(ms);
+    installedToFloor.push_back(installed->markMs[kMarkCount - 1] / texts);
+    for (const auto& [page, figure] : run->switches) {
+      switches[page].push_back(figure.totalMs);
+      if (figure.roundTripMs < 0) continue;
+      roundTrips[page].push_back(figure.roundTripMs);
+      ownWork[page].push_back(figure.totalMs - figure.roundTripMs);
+      ownWorkRatio[page].push_back((figure.totalMs - figure.roundTripMs) / window);
+    }
     if (run->engineLoadMs) engineLoads.push_back(*run->engineLoadMs);
   }
   std::printf("%-44s %28s\n", "ms (min / median / max)", "");
@@ -199,9 +223,18 @@ int main(int argc, char** argv) {
   PrintRow("cold start to 2205 / empty window", ratio, goal);
   PrintRow("installed app: exec to 2205 drawn", installedMs, "");
   PrintRow("installed app: cold start / empty window", installedRatio, goal);
+  std::snprintf(goal, sizeof goal, "goal <= %.1f", kInstalledToFloorGoal);
+  PrintRow("installed app: cold start / floor", installedToFloor, goal);
   for (int page : kSwitchPages) {
     const std::string name = "page switch to " + std::to_string(page) + " drawn with answers";
     PrintRow(name.c_str(), switches[page], "");
+    PrintRow("  of it vz-sim's round trip", roundTrips[page], "");
+    PrintRow("  of it the app's own work", ownWork[page],
+             page == kPageStockQuote ? "the start's opening" : "");
+    if (const auto goalOf = kOwnWorkGoals.find(page); goalOf != kOwnWorkGoals.end()) {
+      std::snprintf(goal, sizeof goal, "goal <= %.1f", goalOf->second);
+      PrintRow("  the app's own work / empty window", ownWorkRatio[page], goal);
+    }
   }
   return empty.empty() ? 1 : 0;
 }

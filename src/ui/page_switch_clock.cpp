@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "comm/awaited_answers.h"
+
 Q_LOGGING_CATEGORY(lcVZTiming, "vz.timing", QtWarningMsg)
 
 namespace {
@@ -17,6 +19,8 @@ class PaintWatch : public QObject {
     Disarm();
     m_nPageId = pageId;
     m_bAnswered = false;
+    m_dRoundTripMs = -1;
+    m_nStartNs = VZAwaitedAnswers::NowNs();
     m_clock.start();
   }
 
@@ -24,6 +28,9 @@ class PaintWatch : public QObject {
     if (m_bAnswered || !m_clock.isValid() || !page) return;
     m_bAnswered = true;
     m_page = page;
+    const int64_t sent = VZAwaitedAnswers::LastSentNs();
+    const int64_t received = VZAwaitedAnswers::LastReceivedNs();
+    if (sent >= m_nStartNs && received >= sent) m_dRoundTripMs = (received - sent) / 1e6;
     qApp->installEventFilter(this);
   }
 
@@ -36,9 +43,9 @@ class PaintWatch : public QObject {
     if (!m_page) {
       Disarm();
     } else if (widget == m_page || m_page->isAncestorOf(widget)) {
-      m_last = {m_nPageId, m_clock.elapsed()};
-      qCDebug(lcVZTiming, "page %d drawn with its answers %lld ms after the switch", m_last.pageId,
-              static_cast<long long>(m_last.milliseconds));
+      m_last = {m_nPageId, m_clock.elapsed(), m_dRoundTripMs};
+      qCDebug(lcVZTiming, "page %d drawn with its answers %lld ms after the switch (round trip %.1f ms)",
+              m_last.pageId, static_cast<long long>(m_last.milliseconds), m_last.roundTripMilliseconds);
       Disarm();
     }
     return false;
@@ -53,6 +60,8 @@ class PaintWatch : public QObject {
 
   int m_nPageId = 0;
   bool m_bAnswered = false;
+  int64_t m_nStartNs = 0;
+  double m_dRoundTripMs = -1;
   QPointer<QWidget> m_page;
   QElapsedTimer m_clock;
   VZPageSwitchFigure m_last;

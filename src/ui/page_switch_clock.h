@@ -1,5 +1,7 @@
 // How long a page switch takes as a user sees it: from GoToPageWithId to the first paint of the page
-// after its first answer. Said at the debug level of "vz.timing" and kept as the last figure.
+// after its first answer, and within it the server's round trip (the last request sent before that answer
+// to the answer's receipt); the rest is the app's own work. Said at the debug level of "vz.timing" and
+// kept as the last figure.
 #pragma once
 
 #include <QLoggingCategory>
@@ -11,6 +13,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcVZTiming)
 struct VZPageSwitchFigure {
   int pageId = 0;
   qint64 milliseconds = -1;
+  // -1 when the first answer came without a request sent in the switch (an answer file, a cache).
+  double roundTripMilliseconds = -1;
 };
 
 namespace VZPageSwitchClock {

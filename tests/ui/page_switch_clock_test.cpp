@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "comm/awaited_answers.h"
 #include "support/qt_gui_app.h"
 #include "ui/page_switch_clock.h"
 
@@ -48,6 +49,28 @@ TEST(PageSwitchClockTest, CountsOnlyThePagesPaintAfterItsFirstAnswer) {
   VZPageSwitchClock::Start(2216);
   screen.part->repaint();
   EXPECT_EQ(VZPageSwitchClock::LastFigure().pageId, 2205) << "the next switch had no answer yet";
+}
+
+// The round trip is the last send before the first answer to that answer's receipt, inside the switch; an
+// answer with no request sent in the switch (an answer file) has none.
+TEST(PageSwitchClockTest, SplitsTheServersRoundTripFromTheAppsOwnWork) {
+  Screen screen;
+  VZPageSwitchClock::Start(2203);
+  VZAwaitedAnswers::Sent();
+  QTest::qWait(20);
+  VZAwaitedAnswers::Received();
+  VZPageSwitchClock::AnswerArrived(screen.page);
+  screen.part->repaint();
+  const VZPageSwitchFigure answered = VZPageSwitchClock::LastFigure();
+  EXPECT_EQ(answered.pageId, 2203);
+  EXPECT_GE(answered.roundTripMilliseconds, 15);
+  EXPECT_LE(answered.roundTripMilliseconds, answered.milliseconds + 1);
+
+  VZPageSwitchClock::Start(2216);
+  VZPageSwitchClock::AnswerArrived(screen.page);
+  screen.part->repaint();
+  EXPECT_EQ(VZPageSwitchClock::LastFigure().pageId, 2216);
+  EXPECT_EQ(VZPageSwitchClock::LastFigure().roundTripMilliseconds, -1) << "no request sent in the switch";
 }
 
 TEST(PageSwitchClockTest, APageGoneBeforeItsPaintLeavesNoFigureAndNoWatch) {
