@@ -63,22 +63,27 @@ QString RowLabel(const QWidget* row) {
   return {};
 }
 
-// Whether a finger on the widget's middle reaches it (nothing of another branch lies over it there).
+// The widget's rect in the window, clipped by every parent's (its own opaque children do not hide it).
+QRect ShownArea(QWidget* top, const QWidget* widget) {
+  QRect area(widget->mapTo(top, QPoint()), widget->size());
+  for (const QWidget* up = widget->parentWidget(); up && up != top; up = up->parentWidget())
+    area &= QRect(up->mapTo(top, QPoint()), up->size());
+  return area & top->rect();
+}
+
+// Whether a finger on the middle of the widget's shown area reaches it (nothing of another branch lies over
+// it there; a plain label over it passes the press on).
 bool Reachable(QWidget* top, QWidget* widget, QPoint* at) {
-  const QRegion visible = widget->visibleRegion();
-  if (visible.isEmpty()) return false;
-  QPoint local = widget->rect().center();
-  if (!visible.contains(local)) local = visible.boundingRect().center();
-  if (!visible.contains(local)) return false;
-  const QPoint inWindow = widget->mapTo(top, local);
-  if (!top->rect().contains(inWindow)) return false;
+  const QRect area = ShownArea(top, widget);
+  if (area.width() < 2 || area.height() < 2) return false;
+  const QPoint inWindow = area.center();
   QWidget* hit = top->childAt(inWindow);
   if (hit && hit != widget && !widget->isAncestorOf(hit)) {
-    // A plain label over a row or button passes the press on to what lies under it.
     const auto* label = qobject_cast<QLabel*>(hit);
-    if (!label || !label->parentWidget() || !label->parentWidget()->isAncestorOf(widget)) {
-      if (!label || label->parentWidget() != widget->parentWidget()) return false;
-    }
+    const bool passes =
+        label && label->parentWidget() &&
+        (label->parentWidget()->isAncestorOf(widget) || label->parentWidget() == widget->parentWidget());
+    if (!passes) return false;
   }
   *at = inWindow;
   return true;
@@ -217,8 +222,9 @@ std::vector<VZPageSweep::Target> VZPageSweep::Targets(int rowsPerList) {
   auto add = [&](QWidget* widget, const QString& kind, QString label, bool back = false) {
     QPoint at;
     if (!widget->isEnabled() || !Reachable(top, widget, &at)) return;
-    if (label.isEmpty()) label = widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
-                                                                 : widget->objectName();
+    if (label.isEmpty())
+      label = widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                             : widget->objectName();
     int ordinal = 0;
     for (const Target& t : targets)
       if (t.kind == kind && t.label == label) ++ordinal;
@@ -248,19 +254,18 @@ std::vector<VZPageSweep::Target> VZPageSweep::Targets(int rowsPerList) {
     if (button->isVisible() && !InsideTabBar(button) && !InsideRow(button))
       add(button, QStringLiteral("button"), TextOf(button), kCloseLabels.contains(TextOf(button)));
   for (VZTableView* list : scope->findChildren<VZTableView*>()) {
-    if (!list->isVisible() || list->visibleRegion().isEmpty()) continue;
+    if (!list->isVisible() || ShownArea(top, list).isEmpty()) continue;
     std::vector<VZTableViewCell*> rows;
     for (VZTableViewCell* row : list->findChildren<VZTableViewCell*>())
-      if (row->isVisible() && row->parentWidget() && !row->visibleRegion().isEmpty()) rows.push_back(row);
+      if (row->isVisible() && !ShownArea(top, row).isEmpty()) rows.push_back(row);
     std::sort(rows.begin(), rows.end(), [top](QWidget* a, QWidget* b) {
       return a->mapTo(top, QPoint()).y() < b->mapTo(top, QPoint()).y();
     });
     for (size_t i = 0; i < rows.size() && int(i) < rowsPerList; ++i)
       add(rows[i], QStringLiteral("row"), RowLabel(rows[i]));
   }
-  std::stable_sort(targets.begin(), targets.end(), [](const Target& a, const Target& b) {
-    return a.back && !b.back;
-  });
+  std::stable_sort(targets.begin(), targets.end(),
+                   [](const Target& a, const Target& b) { return a.back && !b.back; });
   return targets;
 }
 
@@ -305,7 +310,8 @@ void VZPageSweep::Line(const QString& line) {
 
 QString VZPageSweep::PathText(const std::vector<Target>& path) const {
   QStringList taps;
-  for (const Target& t : path) taps << (t.ordinal ? QStringLiteral("%1#%2").arg(t.label).arg(t.ordinal) : t.label);
+  for (const Target& t : path)
+    taps << (t.ordinal ? QStringLiteral("%1#%2").arg(t.label).arg(t.ordinal) : t.label);
   return taps.isEmpty() ? QStringLiteral("-") : taps.join(QStringLiteral(" > "));
 }
 
@@ -336,8 +342,8 @@ void VZPageSweep::Picture(const Node& node, const QString& orientation) {
 
 void VZPageSweep::Fault(const QString& kind, const Node& node, const QString& detail, const QString& shot) {
   Line(QStringLiteral("fault %1 %2 shot=%3 | %4 | %5")
-           .arg(kind, node.place.Key(), shot.isEmpty() ? Shot(QStringLiteral("f")) : shot, PathText(node.path),
-                detail));
+           .arg(kind, node.place.Key(), shot.isEmpty() ? Shot(QStringLiteral("f")) : shot,
+                PathText(node.path), detail));
 }
 
 void VZPageSweep::Explore(Node node, std::function<void()> done) {
@@ -346,7 +352,7 @@ void VZPageSweep::Explore(Node node, std::function<void()> done) {
   auto here = std::make_shared<Node>(std::move(node));
   AwaitSpinners(*here, [this, here, done = std::move(done)]() mutable {
     CheckTurned(*here, [this, here, done = std::move(done)]() mutable {
-      if (int(here->path.size()) >= m_options.depth || OverBudget()) return done();
+      if (here->level >= m_options.depth || OverBudget()) return done();
       // The walk looks at the page as it stands now, scrolled as it opened.
       here->offsets = ScrollOffsets();
       auto targets = std::make_shared<std::vector<Target>>(Targets(m_options.rows));
@@ -416,8 +422,8 @@ void VZPageSweep::TapTarget(const Target& target, std::function<void()> then) {
   m_hooks.settle(std::move(then));
 }
 
-void VZPageSweep::TryTarget(std::shared_ptr<Node> node, std::shared_ptr<std::vector<Target>> targets, size_t i,
-                            std::function<void()> done) {
+void VZPageSweep::TryTarget(std::shared_ptr<Node> node, std::shared_ptr<std::vector<Target>> targets,
+                            size_t i, std::function<void()> done) {
   if (i >= targets->size() || OverBudget()) {
     if (OverBudget() && !m_bBudgetSaid) {
       m_bBudgetSaid = true;
@@ -466,6 +472,7 @@ void VZPageSweep::Arrived(std::shared_ptr<Node> node, const Target& target, std:
               .arg(node->place.tab));
   }
   const bool pushed = now.stackDepth > node->place.stackDepth || (now.popUp && !node->place.popUp);
+  child.level = pushed || now.tab != node->place.tab ? node->level + 1 : node->level;
   const bool fresh = !m_seen.contains(now.Key());
   if (fresh) m_seen.insert(now.Key());
   auto back = [this, node, child, pushed, then = std::move(then)]() mutable {
@@ -484,7 +491,8 @@ void VZPageSweep::GoBack(const Node& child, const Node& opener, std::function<vo
   if (way == ways.end()) {
     QStringList seen;
     for (const Target& t : ways) seen << t.kind + QLatin1Char(' ') + t.label + (t.back ? "(back)" : "");
-    Fault(QStringLiteral("back"), child, QStringLiteral("no 返回 or close item (%1)").arg(seen.join(QStringLiteral(", "))));
+    Fault(QStringLiteral("back"), child,
+          QStringLiteral("no 返回 or close item (%1)").arg(seen.join(QStringLiteral(", "))));
     return Restore(opener, [then = std::move(then)](bool) { then(); });
   }
   const Target target = *way;
@@ -505,7 +513,8 @@ void VZPageSweep::GoBack(const Node& child, const Node& opener, std::function<vo
     bool same = offsets.size() == opener.offsets.size();
     for (size_t i = 0; same && i < offsets.size(); ++i)
       same = (offsets[i] - opener.offsets[i]).manhattanLength() < kOffsetSlack;
-    if (!same) Fault(QStringLiteral("back"), child, QStringLiteral("the opener came back scrolled otherwise"));
+    if (!same)
+      Fault(QStringLiteral("back"), child, QStringLiteral("the opener came back scrolled otherwise"));
     then();
   });
 }

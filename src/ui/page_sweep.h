@@ -80,6 +80,9 @@ class VZPageSweep : public QObject {
  private:
   struct Node {
     Place place;
+    // Pages pushed over the first one on the way here: a segment's sibling that took its opener's place
+    // stands on its opener's level.
+    int level = 0;
     std::vector<Target> path;
     std::vector<QPointF> offsets;
   };

@@ -118,8 +118,8 @@ inline double TextContrast(const QImage& image, const QRectF& box) {
   std::map<QRgb, int> counts;
   for (int y = area.top(); y <= area.bottom(); ++y)
     for (int x = area.left(); x <= area.right(); ++x) ++counts[image.pixel(x, y) | 0xff000000u];
-  const auto ground =
-      std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  const auto ground = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
   double best = 1.0;
   for (const auto& [rgb, n] : counts) best = std::max(best, Contrast(QColor(ground->first), QColor(rgb)));
   return best;
@@ -139,7 +139,8 @@ inline std::vector<SweepFault> PictureFaults(const QString& folder, const SweepP
   for (Text& t : ReadTexts(png + QStringLiteral(".inactive.txt"))) all.push_back(std::move(t));
   for (const Text& t : all)
     if (std::none_of(texts.begin(), texts.end(), [&t](const Text& o) {
-          return o.text.trimmed() == t.text.trimmed() && std::abs(o.box.x() - t.box.x()) < 1 && std::abs(o.box.y() - t.box.y()) < 1;
+          return o.text.trimmed() == t.text.trimmed() && std::abs(o.box.x() - t.box.x()) < 1 &&
+                 std::abs(o.box.y() - t.box.y()) < 1;
         }))
       texts.push_back(t);
   auto fault = [&](const char* kind, const QString& detail) {
@@ -162,7 +163,8 @@ inline std::vector<SweepFault> PictureFaults(const QString& folder, const SweepP
     const QRectF box = t.box.intersected(t.visible);
     if (!Shown(t) || box.height() < 0.6 * t.box.height() || box.width() < 0.6 * t.box.width()) continue;
     const double contrast = TextContrast(image, box);
-    if (contrast < kLeastContrast) faint << QStringLiteral("%1 (%2:1)").arg(Describe(t)).arg(contrast, 0, 'f', 2);
+    if (contrast < kLeastContrast)
+      faint << QStringLiteral("%1 (%2:1)").arg(Describe(t)).arg(contrast, 0, 'f', 2);
   }
   if (!faint.isEmpty())
     fault("faint", QStringLiteral("%1 texts below %2:1 on their ground: %3")
@@ -185,7 +187,8 @@ inline std::vector<SweepFault> SweepFaults(const QString& folder, const SweepJou
     const QString what = f.kind == QLatin1String("faint")
                              ? QString()
                              : QString(f.detail).remove(QRegularExpression(QStringLiteral("at [0-9., x]+")));
-    const QString key = f.kind + QLatin1Char(' ') + QString::number(SweepPageId(f.page)) + QLatin1Char(' ') + what;
+    const QString key =
+        f.kind + QLatin1Char(' ') + QString::number(SweepPageId(f.page)) + QLatin1Char(' ') + what;
     if (!said.contains(key)) {
       said.insert(key);
       once.push_back(f);
@@ -203,16 +206,16 @@ inline const SweepException* ExceptionFor(const SweepFault& fault, const std::ve
 }
 
 // The report: each fault with its page, its taps and its picture, then "N pages, M taps, K faults".
-inline QString SweepReport(const QString& name, const SweepJournal& journal, const std::vector<SweepFault>& faults,
-                           const std::vector<SweepException>& table) {
+inline QString SweepReport(const QString& name, const SweepJournal& journal,
+                           const std::vector<SweepFault>& faults, const std::vector<SweepException>& table) {
   QString report;
   int open = 0;
   for (const SweepFault& f : faults) {
     const SweepException* e = ExceptionFor(f, table);
     if (!e) ++open;
     report += QStringLiteral("%1%2 on %3 (%4): %5\n    taps: %6\n")
-                  .arg(e ? QStringLiteral("[known: %1] ").arg(QString::fromUtf8(e->why)) : QString(), f.kind, f.page,
-                       f.shot, f.detail, f.taps);
+                  .arg(e ? QStringLiteral("[known: %1] ").arg(QString::fromUtf8(e->why)) : QString(), f.kind,
+                       f.page, f.shot, f.detail, f.taps);
   }
   report += QStringLiteral("%1: %2 pages, %3 taps, %4 faults (%5 not in the exceptions)%6\n")
                 .arg(name)
@@ -266,7 +269,8 @@ struct SweepRun {
       const QString kept = QString::fromLocal8Bit(keep) + QLatin1Char('/') + QString::fromStdString(name);
       QDir(kept).removeRecursively();
       QDir().mkpath(kept);
-      for (const QString& f : QDir(folder).entryList(QDir::Files)) QFile::copy(folder + '/' + f, kept + '/' + f);
+      for (const QString& f : QDir(folder).entryList(QDir::Files))
+        QFile::copy(folder + '/' + f, kept + '/' + f);
     }
     if (found) *found = faults;
     ASSERT_TRUE(ended) << said.toStdString();

@@ -7,7 +7,8 @@ namespace vztest {
 namespace {
 
 TEST(SweepCreditLogin, EveryPageByTapsLooksRight) {
-  SweepRun run{"credit_login", TradeLedger("credit=1 fund=880001"), "settle\n" + kTradeLogin + kCreditLogin, kSweepBounds};
+  SweepRun run{"credit_login", TradeLedger("credit=1 fund=880001"), "settle\n" + kTradeLogin + kCreditLogin,
+               kSweepBounds};
   run.Go(kSweepExceptions);
 }
 

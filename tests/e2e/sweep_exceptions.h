@@ -9,8 +9,9 @@
 
 namespace vztest {
 
-// How far each sweep goes: taps deep, rows of each list, taps on one page.
-inline constexpr char kSweepBounds[] = "depth=2 rows=1 targets=16";
+// How far each sweep goes: pages deep, rows of each list, taps on one page, and its seconds (scaled): the
+// suite's budget on two cores.
+inline constexpr char kSweepBounds[] = "depth=2 rows=1 targets=16 budget=240";
 
 inline const std::vector<SweepException> kSweepExceptions = {
     // What the rules ask for.
