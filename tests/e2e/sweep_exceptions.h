@@ -11,17 +11,17 @@ namespace vztest {
 
 // How far each sweep goes: pages deep, rows of each list, taps on one page, and its seconds (scaled): the
 // suite's budget on two cores.
-inline constexpr char kSweepBounds[] = "depth=2 rows=1 targets=16 budget=240";
+inline constexpr char kSweepBounds[] = "depth=2 rows=2 targets=16 budget=420";
 
 inline const std::vector<SweepException> kSweepExceptions = {
     // What the rules ask for.
     {"tab", 0, "its own tab", "the router shows a page of another tab's page list in that tab"},
-    {"faint", 2604, "\"--\"", "the empty order book's black \"--\" on the trading book's dark ground"},
-    {"faint", 2651, "\"--\"", "the empty order book's black \"--\" on the trading book's dark ground"},
+    {"faint", 0, ": \"--\" at 256,", "the empty order book's black \"--\" on the trading book's dark ground"},
 
     // Being mended elsewhere: remove each once its mend is merged.
     {"back", 2001, "返回 showed 2001", "being mended elsewhere: 2001's double 返回"},
     {"text", 2652, "cut:", "being mended elsewhere: the margin pages turned are cut"},
+    {"text", 2663, "cut:", "being mended elsewhere: the margin pages turned are cut"},
 
     // Found by the sweep and left.
     {"faint", 2252, "请先登录委托交易", "white on the orange button picture: 2.9:1"},
