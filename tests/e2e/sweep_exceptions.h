@@ -27,11 +27,6 @@ inline const std::vector<SweepException> kSweepExceptions = {
     {"faint", 2252, "请先登录委托交易", "white on the orange button picture: 2.9:1"},
     {"text", 2608, "cut: \"修改", "the 更多 list comes back half wide after a trading form turned"},
     {"blank", 2238, "", "the wide self-stock list shows its turn tip and spinner over an empty list"},
-    {"faint", 2800, "\"设置\"", "the opener's menu bar text under the stock keyboard's edge"},
-    {"text", 2790, "澄川视频", "the product list's hidden row under the feature grid"},
-    {"text", 2202, "涨幅", "the sorted column's title and its arrow over the unsorted title"},
-    {"text", 2203, "涨幅", "the sorted column's title and its arrow over the unsorted title"},
-    {"faint", 2215, "上证指数", "the upright title view left white on the wide chart's light bar"},
 };
 
 }  // namespace vztest
