@@ -24,6 +24,7 @@
 #include "platform/web/web_view.h"
 #include "ui/frame_work.h"
 #include "ui/look.h"
+#include "ui/page_sweep.h"
 #include "ui/page_texts.h"
 #include "ui/page_view.h"
 #include "ui/single_page_frame.h"
@@ -191,7 +192,7 @@ void VZPageShot::OpenOnceReady() {
 }
 
 size_t VZPageShot::Progress() const {
-  const size_t steps = m_runner ? m_runner->StepsBegun() : 0;
+  const size_t steps = (m_runner ? m_runner->StepsBegun() : 0) + (m_sweep ? m_sweep->Taps() : 0);
   return steps + static_cast<size_t>(m_nTab) + (m_bOpened ? 1 : 0);
 }
 
@@ -366,6 +367,21 @@ void VZPageShot::RunSteps() {
   hooks.front = [] { return FrontPage(); };
   hooks.moving = [] { return AnyViewMoving(); };
   QWindow* window = g_vzWindow ? g_vzWindow->windowHandle() : nullptr;
+  hooks.sweep = [this, window](const VZPageStep& step, std::function<void(bool)> then) {
+    VZSweepOptions options;
+    options.folder = step.text;
+    options.depth = step.params.value(QStringLiteral("depth"), options.depth).toInt();
+    options.rows = step.params.value(QStringLiteral("rows"), options.rows).toInt();
+    options.targets = step.params.value(QStringLiteral("targets"), options.targets).toInt();
+    options.turn = step.params.value(QStringLiteral("turn"), options.turn ? 1 : 0).toInt() != 0;
+    options.budgetSeconds = step.params.value(QStringLiteral("budget"), options.budgetSeconds).toInt();
+    VZPageSweep::Hooks sweepHooks;
+    sweepHooks.settle = [this](std::function<void()> next) { Settle(std::move(next)); };
+    sweepHooks.turned = [this](std::function<void(bool)> next) { WaitTurned(std::move(next)); };
+    sweepHooks.tap = [window](QPointF at) { VZPageToolTap(window, at); };
+    m_sweep = std::make_unique<VZPageSweep>(std::move(options), std::move(sweepHooks));
+    m_sweep->Run(std::move(then));
+  };
   m_runner = std::make_unique<VZPageStepRunner>(window, m_steps, std::move(hooks));
   m_runner->Run([this](bool ok) { m_done(ok && Write(m_file)); });
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ui/page_steps.h"
+#include "ui/page_sweep.h"
 
 class VZPageShot : public QObject {
  public:
@@ -85,6 +86,7 @@ class VZPageShot : public QObject {
   int m_nSteps = 0;
   std::vector<VZPageStep> m_steps;
   std::unique_ptr<VZPageStepRunner> m_runner;
+  std::unique_ptr<VZPageSweep> m_sweep;
   // While a step waits: called once the wait is over, in place of writing the picture.
   std::function<void(bool ok)> m_afterWait;
   // A settle waits for answers without a page of its own to bring back to the front.

@@ -210,6 +210,20 @@ QString ReadStep(const QString& line, VZPageStep& step) {
                   ReadInt(words[i].mid(4), 0, kMaxTab, step.tab);
     }
     if (!wordsOk) return "front needs one PAGE-ID and may have tab=N and answered";
+  } else if (command == "sweep") {
+    // The folder of the sweep's journal and pictures, then its bounds as KEY=N words.
+    step.kind = VZPageStep::Kind::Sweep;
+    static const QStringList kBounds = {"depth", "rows", "targets", "turn", "budget"};
+    if (args < 1) return "sweep needs DIR and may have depth=N rows=N targets=N turn=0|1 budget=SECONDS";
+    step.text = words[1];
+    for (qsizetype i = 2; i < words.size(); ++i) {
+      const qsizetype equals = words[i].indexOf('=');
+      int value = 0;
+      if (equals < 1 || !kBounds.contains(words[i].left(equals)) ||
+          !ReadInt(words[i].mid(equals + 1), 0, kMaxWaitMs, value))
+        return "sweep takes depth=N rows=N targets=N turn=0|1 budget=SECONDS after its DIR";
+      step.params.insert(words[i].left(equals), value);
+    }
   } else if (command == "open") {
     step.kind = VZPageStep::Kind::Open;
     if (args < 1 || !ReadInt(words[1], 1, kMaxPageId, step.pageId))
@@ -480,6 +494,13 @@ void VZPageStepRunner::Next() {
       if (!m_hooks.front) return Fail(step, "no page is in front here");
       WaitFront(step, QDeadlineTimer(VZPageToolScaled(kVZFrontWaitMs)));
       return;
+    case VZPageStep::Kind::Sweep:
+      if (!m_hooks.sweep) return Fail(step, "no sweep can run here");
+      m_hooks.sweep(step, [this, &step, next](bool ok) {
+        if (!ok) return Fail(step, "the sweep's journal could not be written");
+        next();
+      });
+      return;
     case VZPageStep::Kind::Open:
       if (!m_hooks.open) return Fail(step, "no page can be opened here");
       m_hooks.open(step.pageId, step.text, step.params, [this, &step, next](bool ok) {
@@ -538,10 +559,19 @@ void VZPageStepRunner::Mouse(QPointF at, Qt::MouseButtons held, Qt::MouseButton 
 }
 
 void VZPageStepRunner::Tap(QPointF at) {
+  VZPageToolTap(m_window, at);
+}
+
+void VZPageToolTap(QWindow* window, QPointF at) {
   // The pointer comes to the point first, as a pointer's would, then goes down and up.
-  Mouse(at, Qt::NoButton, Qt::NoButton, QEvent::MouseMove);
-  Mouse(at, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
-  Mouse(at, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+  auto mouse = [window, at](Qt::MouseButtons held, Qt::MouseButton button, QEvent::Type type) {
+    if (window)
+      qt_handleMouseEvent(window, at, window->mapToGlobal(at), held, button, type, Qt::NoModifier,
+                          InputTime());
+  };
+  mouse(Qt::NoButton, Qt::NoButton, QEvent::MouseMove);
+  mouse(Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+  mouse(Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
 }
 
 void VZPageStepRunner::TapText(const VZPageStep& step) {

@@ -35,7 +35,8 @@ struct VZPageStep {
     Notice,
     Front,
     Said,
-    WaitText
+    WaitText,
+    Sweep
   };
   Kind kind = Kind::Wait;
   // The step's line in its text, for messages.
@@ -57,7 +58,7 @@ struct VZPageStep {
   // A front step that waits for the page's answers only, not for its own short timers and tips to run
   // out: the state a user meets in the first seconds (an add row before it hides).
   bool answersOnly = false;
-  // An opened page's further parameters ("KEY=VALUE" words).
+  // An opened page's further parameters ("KEY=VALUE" words), a sweep's bounds.
   QVariantMap params;
 };
 
@@ -85,6 +86,9 @@ int VZPageToolScaled(int count);
 // A line the program said (on stderr, its own words), for the wait-said steps: such a step goes on once a
 // line said since the start holds its text.
 void VZPageToolSaid(const QString& line);
+
+// A tap at the window's point, as the tap step gives it.
+void VZPageToolTap(QWindow* window, QPointF at);
 
 // A drag without its length takes this long.
 constexpr int kVZDefaultDragMs = 300;
@@ -127,6 +131,8 @@ class VZPageStepRunner : public QObject {
     std::function<VZFrontPage()> front;
     // Whether a view still moves (a glide, an animation, a drag), so a seek looks once it stands.
     std::function<bool()> moving;
+    // The sweep of the pages from the one in front (page_sweep.h), into the step's folder.
+    std::function<void(const VZPageStep& step, std::function<void(bool ok)> then)> sweep;
   };
 
   VZPageStepRunner(QWindow* window, std::vector<VZPageStep> steps, Hooks hooks);

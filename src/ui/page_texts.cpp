@@ -110,7 +110,7 @@ bool StackedOver(const QWidget* a, const QWidget* b) {
 
 }  // namespace
 
-std::vector<VZShotText> VZCollectDrawnTexts(QWidget* widget) {
+std::vector<VZShotText> VZCollectDrawnTexts(QWidget* widget, bool all) {
   if (!widget) return {};
   TextDevice device(widget->size());
   QList<QWidget*> widgets = widget->findChildren<QWidget*>();
@@ -145,7 +145,7 @@ std::vector<VZShotText> VZCollectDrawnTexts(QWidget* widget) {
     const bool inFront =
         !hit || hit == t.drawer || t.drawer->isAncestorOf(hit) || hit->isAncestorOf(t.drawer) ||
         (t.drawer->testAttribute(Qt::WA_TransparentForMouseEvents) && StackedOver(t.drawer, hit));
-    if (inFront) seen.push_back(std::move(t));
+    if (inFront || all) seen.push_back(std::move(t));
   }
   return seen;
 }

@@ -25,8 +25,9 @@ struct VZShotText {
   QWidget* drawer = nullptr;
 };
 
-// Renders widget and each of its shown children in turn and returns the texts drawn, in drawing order.
-std::vector<VZShotText> VZCollectDrawnTexts(QWidget* widget);
+// Renders widget and each of its shown children in turn and returns the texts drawn, in drawing order;
+// those another widget covers only with all (the caller tells what covers).
+std::vector<VZShotText> VZCollectDrawnTexts(QWidget* widget, bool all = false);
 
 // One text a line: "x y w h | vx vy vw vh | scrolled-or-fixed | text", coordinates to a tenth of a point.
 QString VZFormatDrawnTexts(const std::vector<VZShotText>& texts);

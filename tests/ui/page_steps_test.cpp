@@ -137,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"front 2621 2", "line 1: front"}, BadCase{"front 2621 tab=x", "line 1: front"},
         BadCase{"front 2621 tab=1 tab=2", "line 1: front"}, BadCase{"wait-said 100", "line 1: wait-said"},
         BadCase{"wait-said logged in", "line 1: wait-said"}, BadCase{"wait-text 100", "line 1: wait-text"},
-        BadCase{"wait-text soon 委托", "line 1: wait-text"},
+        BadCase{"wait-text soon 委托", "line 1: wait-text"}, BadCase{"sweep", "line 1: sweep"},
+        BadCase{"sweep /tmp/s deep=3", "line 1: sweep"}, BadCase{"sweep /tmp/s depth=x", "line 1: sweep"},
         BadCase{"settle\npress 1 2", "line 2: unknown step \"press\""}));
 
 TEST(PageStepsFileTest, AnUnreadableFileIsAnError) {
@@ -283,6 +284,17 @@ TEST_F(PageStepsRunTest, ADragKeepsItsMovesAndReleaseOnThePressedWidget) {
     ++moves;
   }
   EXPECT_GE(moves, 2);
+}
+
+TEST(PageStepsSweepLineTest, ReadsTheFolderAndTheBounds) {
+  const VZPageStepsRead read = VZParsePageSteps("sweep /tmp/sweep depth=3 rows=1 turn=0");
+  ASSERT_TRUE(read.ok()) << read.error.toStdString();
+  ASSERT_EQ(read.steps.size(), 1u);
+  EXPECT_EQ(read.steps[0].kind, Kind::Sweep);
+  EXPECT_EQ(read.steps[0].text, QStringLiteral("/tmp/sweep"));
+  EXPECT_EQ(read.steps[0].params.value("depth").toInt(), 3);
+  EXPECT_EQ(read.steps[0].params.value("rows").toInt(), 1);
+  EXPECT_EQ(read.steps[0].params.value("turn").toInt(), 0);
 }
 
 TEST(PageStepsWheelLineTest, ReadsThePointAndTheDelta) {

@@ -1,0 +1,587 @@
+#include "ui/page_sweep.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "app/main_window.h"
+#include "app/ui_public_proxy.h"
+#include "config/node_manager.h"
+#include "platform/ui/activity_indicator.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/button.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/soft_keyboard.h"
+#include "platform/ui/tab_bar_controller.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/table_view_cell.h"
+#include "platform/ui/text_field.h"
+#include "ui/custom_alert_view.h"
+#include "ui/frame_work.h"
+#include "ui/page_texts.h"
+#include "ui/page_view.h"
+#include "ui/tab_controllers.h"
+#include "ui/tab_frame.h"
+
+namespace {
+
+// A spinner may turn this long after the last answer.
+constexpr int kSpinnerMs = 10000;
+constexpr int kSpinnerLookMs = 200;
+// Scroll offsets that differ by less than this are the same.
+constexpr double kOffsetSlack = 1.0;
+// The labels of a page's own close item when its bar has no back item.
+const QStringList kCloseLabels = {QStringLiteral("返回"), QStringLiteral("关闭"), QStringLiteral("取消"),
+                                  QStringLiteral("完成")};
+
+QXUITabFm* Tabs() {
+  return g_uiframeWork ? dynamic_cast<QXUITabFm*>(g_uiframeWork) : nullptr;
+}
+
+QString TextOf(const QWidget* widget) {
+  for (const char* name : {"text", "title"}) {
+    const QVariant shown = widget->property(name);
+    if (shown.metaType().id() == QMetaType::QString && !shown.toString().trimmed().isEmpty())
+      return shown.toString().simplified();
+  }
+  return {};
+}
+
+// The first text a row shows, for its label.
+QString RowLabel(const QWidget* row) {
+  for (const QLabel* label : row->findChildren<QLabel*>())
+    if (label->isVisible() && !label->text().trimmed().isEmpty()) return label->text().simplified();
+  return {};
+}
+
+// The widget's rect in the window, clipped by every parent's (its own opaque children do not hide it).
+QRect ShownArea(QWidget* top, const QWidget* widget) {
+  QRect area(widget->mapTo(top, QPoint()), widget->size());
+  for (const QWidget* up = widget->parentWidget(); up && up != top; up = up->parentWidget())
+    area &= QRect(up->mapTo(top, QPoint()), up->size());
+  return area & top->rect();
+}
+
+// Whether a finger on the middle of the widget's shown area reaches it (nothing of another branch lies over
+// it there; a plain label over it passes the press on).
+bool Reachable(QWidget* top, QWidget* widget, QPoint* at) {
+  const QRect area = ShownArea(top, widget);
+  if (area.width() < 2 || area.height() < 2) return false;
+  const QPoint inWindow = area.center();
+  QWidget* hit = top->childAt(inWindow);
+  if (hit && hit != widget && !widget->isAncestorOf(hit)) {
+    const auto* label = qobject_cast<QLabel*>(hit);
+    const bool passes =
+        label && label->parentWidget() &&
+        (label->parentWidget()->isAncestorOf(widget) || label->parentWidget() == widget->parentWidget());
+    if (!passes) return false;
+  }
+  *at = inWindow;
+  return true;
+}
+
+bool InsideRow(const QWidget* widget) {
+  for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+    if (qobject_cast<const VZTableViewCell*>(up)) return true;
+  return false;
+}
+
+bool InsideTabBar(const QWidget* widget) {
+  for (const QWidget* up = widget; up; up = up->parentWidget())
+    if (qobject_cast<const VZTabBar*>(up)) return true;
+  return false;
+}
+
+// The alert or panel shown over the page, if any.
+QWidget* ShownAlert() {
+  if (!g_vzWindow) return nullptr;
+  for (VZButtonPanel* panel : g_vzWindow->findChildren<VZButtonPanel*>())
+    if (panel->isVisible()) return panel;
+  for (CustomAlertView* alert : g_vzWindow->findChildren<CustomAlertView*>())
+    if (alert->isVisible()) return alert;
+  return nullptr;
+}
+
+// A text that is no content: a disabled control's title, a field's placeholder; held to no contrast.
+bool Inactive(const QWidget* drawer) {
+  if (!drawer->isEnabled()) return true;
+  const auto* field = qobject_cast<const QLineEdit*>(drawer);
+  return field && field->text().isEmpty();
+}
+
+// The texts a user sees: a text whose middle another view covers (a panel, a dimming layer) does not count;
+// inactive: whether the texts of disabled controls and placeholders are wanted, or the others.
+std::vector<VZShotText> SeenTexts(bool inactive) {
+  std::vector<VZShotText> seen;
+  if (!g_vzWindow) return seen;
+  const std::vector<VZShotText> inFront = VZCollectDrawnTexts(g_vzWindow);
+  auto kept = [&inFront](const VZShotText& t) {
+    return std::any_of(inFront.begin(), inFront.end(), [&t](const VZShotText& f) {
+      return f.drawer == t.drawer && f.box == t.box && f.text == t.text;
+    });
+  };
+  // What lies over the page, dimming it or hiding it: only its own texts are seen where it lies.
+  std::vector<QWidget*> overlays;
+  if (QWidget* alert = ShownAlert()) overlays.push_back(alert);
+  for (VZSoftKeyboardView* keys : g_vzWindow->findChildren<VZSoftKeyboardView*>())
+    if (keys->isVisible()) overlays.push_back(keys);
+  auto hidden = [&overlays](const VZShotText& t, QPointF middle) {
+    return std::any_of(overlays.begin(), overlays.end(), [&](QWidget* over) {
+      const QRect area(over->mapTo(g_vzWindow, QPoint()), over->size());
+      return area.contains(middle.toPoint()) && over != t.drawer && !over->isAncestorOf(t.drawer);
+    });
+  };
+  for (const VZShotText& text : VZCollectDrawnTexts(g_vzWindow, true)) {
+    const QRectF shown = text.box.intersected(text.visible);
+    if (shown.isEmpty() || !text.drawer || Inactive(text.drawer) != inactive) continue;
+    if (hidden(text, shown.center())) continue;
+    // A plain label without a ground of its own lets the text of a label beside it show through.
+    const auto* label = qobject_cast<QLabel*>(g_vzWindow->childAt(shown.center().toPoint()));
+    const bool seeThrough = label && label->parentWidget() == text.drawer->parentWidget() &&
+                            qobject_cast<QLabel*>(text.drawer) && !label->autoFillBackground() &&
+                            !label->styleSheet().contains(QLatin1String("background"));
+    if (kept(text) || seeThrough) seen.push_back(text);
+  }
+  return seen;
+}
+
+// A spinner a user sees turning: shown, in the window and not covered; nullptr when none.
+VZActivityIndicator* TurningSpinner() {
+  if (!g_vzWindow) return nullptr;
+  for (VZActivityIndicator* spinner : g_vzWindow->findChildren<VZActivityIndicator*>()) {
+    QPoint at;
+    if (spinner->isVisible() && spinner->isAnimating() && Reachable(g_vzWindow, spinner, &at)) return spinner;
+  }
+  return nullptr;
+}
+
+bool AnySpinnerTurning() {
+  return TurningSpinner() != nullptr;
+}
+
+// Where a view is and what holds it, for a fault's line.
+QString Whereabouts(const QWidget* view) {
+  QStringList chain;
+  for (const QWidget* up = view; up && up != g_vzWindow && chain.size() < 4; up = up->parentWidget())
+    chain << QString::fromLatin1(up->metaObject()->className());
+  const QPoint at = view->mapTo(g_vzWindow, QPoint());
+  return QStringLiteral("%1 at %2,%3").arg(chain.join(QLatin1Char('<'))).arg(at.x()).arg(at.y());
+}
+
+}  // namespace
+
+QString VZPageSweep::Place::Key() const {
+  QString key = QString::number(pageId);
+  if (!code.isEmpty()) key += QLatin1Char(':') + code;
+  if (alert) key += QStringLiteral("+alert");
+  return key;
+}
+
+bool VZPageSweep::Place::operator==(const Place& other) const {
+  return pageId == other.pageId && code == other.code && tab == other.tab && stackDepth == other.stackDepth &&
+         popUp == other.popUp && alert == other.alert;
+}
+
+VZPageSweep::VZPageSweep(VZSweepOptions options, Hooks hooks)
+    : m_options(std::move(options)), m_hooks(std::move(hooks)) {}
+
+VZPageSweep::Place VZPageSweep::Here() {
+  Place place;
+  QXUITabFm* tabs = Tabs();
+  auto* page = g_uiframeWork ? qobject_cast<PageView*>(g_uiframeWork->getCurPage()) : nullptr;
+  if (page) {
+    place.pageId = page->getPageId();
+    if (const VZPageData data = page->getPageData())
+      place.code = data->value(QString::fromLatin1(kVZPageParamStockCode)).toString();
+  }
+  if (tabs) {
+    place.tab = tabs->getCurSelectedTabIndex();
+    place.popUp = tabs->popIsShow();
+    if (NavigationControllEx* stack = tabs->getCurStackController())
+      place.stackDepth = int(stack->viewControllers().size());
+  }
+  place.alert = ShownAlert() != nullptr;
+  return place;
+}
+
+std::vector<VZPageSweep::Target> VZPageSweep::Targets(int rowsPerList) {
+  std::vector<Target> targets;
+  if (!g_vzWindow) return targets;
+  QWidget* top = g_vzWindow;
+  QWidget* alert = ShownAlert();
+  QWidget* scope = alert ? alert : top;
+  auto add = [&](QWidget* widget, const QString& kind, QString label, bool back = false) {
+    QPoint at;
+    if (!widget->isEnabled() || !Reachable(top, widget, &at)) return;
+    if (label.isEmpty())
+      label = widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                             : widget->objectName();
+    int ordinal = 0;
+    for (const Target& t : targets)
+      if (t.kind == kind && t.label == label) ++ordinal;
+    for (const Target& t : targets)
+      if ((t.at - QPointF(at)).manhattanLength() < 2) return;
+    targets.push_back({kind, label, ordinal, QPointF(at), back});
+  };
+  // The bar's items first: its left one is the way back.
+  if (!alert) {
+    if (QXUITabFm* tabs = Tabs()) {
+      if (NavigationControllEx* stack = tabs->getCurStackController()) {
+        VZNavigationBar* bar = stack->navigationBar();
+        if (bar && bar->isVisible()) {
+          if (QAbstractButton* left = bar->leftButton(); left && left->isVisible())
+            add(left, QStringLiteral("bar"), TextOf(left),
+                bar->showsBackButton() || kCloseLabels.contains(TextOf(left)));
+          if (QAbstractButton* right = bar->rightButton(); right && right->isVisible())
+            add(right, QStringLiteral("bar"), TextOf(right), kCloseLabels.contains(TextOf(right)));
+        }
+      }
+    }
+  }
+  for (QAbstractButton* button : scope->findChildren<QAbstractButton*>())
+    if (button->isVisible() && !InsideTabBar(button) && !InsideRow(button))
+      add(button, QStringLiteral("button"), TextOf(button), kCloseLabels.contains(TextOf(button)));
+  for (VZButton* button : scope->findChildren<VZButton*>())
+    if (button->isVisible() && !InsideTabBar(button) && !InsideRow(button))
+      add(button, QStringLiteral("button"), TextOf(button), kCloseLabels.contains(TextOf(button)));
+  for (VZTableView* list : scope->findChildren<VZTableView*>()) {
+    if (!list->isVisible() || ShownArea(top, list).isEmpty()) continue;
+    std::vector<VZTableViewCell*> rows;
+    for (VZTableViewCell* row : list->findChildren<VZTableViewCell*>())
+      if (row->isVisible() && !ShownArea(top, row).isEmpty()) rows.push_back(row);
+    std::sort(rows.begin(), rows.end(), [top](QWidget* a, QWidget* b) {
+      return a->mapTo(top, QPoint()).y() < b->mapTo(top, QPoint()).y();
+    });
+    for (size_t i = 0; i < rows.size() && int(i) < rowsPerList; ++i)
+      add(rows[i], QStringLiteral("row"), RowLabel(rows[i]));
+  }
+  std::stable_sort(targets.begin(), targets.end(),
+                   [](const Target& a, const Target& b) { return a.back && !b.back; });
+  return targets;
+}
+
+std::vector<QPointF> VZPageSweep::ScrollOffsets() {
+  std::vector<QPointF> offsets;
+  auto* page = g_uiframeWork ? g_uiframeWork->getCurPage() : nullptr;
+  if (!page) return offsets;
+  for (const VZScrollView* scroll : page->findChildren<VZScrollView*>())
+    if (scroll->isVisible()) offsets.push_back(scroll->contentOffset());
+  return offsets;
+}
+
+void VZPageSweep::Run(std::function<void(bool)> done) {
+  m_done = std::move(done);
+  m_clock.start();
+  QDir().mkpath(m_options.folder);
+  m_journal.setFileName(m_options.folder + QStringLiteral("/sweep.log"));
+  if (!m_journal.open(QIODevice::WriteOnly | QIODevice::Truncate)) return m_done(false);
+  Node root;
+  root.place = Here();
+  root.offsets = ScrollOffsets();
+  m_root = root.place;
+  m_seen.insert(root.place.Key());
+  Explore(root, [this] {
+    Line(QStringLiteral("end pages=%1 taps=%2 seconds=%3")
+             .arg(m_nPages)
+             .arg(m_nTaps)
+             .arg(m_clock.elapsed() / 1000));
+    m_journal.close();
+    m_done(true);
+  });
+}
+
+bool VZPageSweep::OverBudget() const {
+  return m_clock.elapsed() > qint64(VZPageToolScaled(m_options.budgetSeconds)) * 1000;
+}
+
+void VZPageSweep::Line(const QString& line) {
+  m_journal.write(line.toUtf8() + '\n');
+  m_journal.flush();
+}
+
+QString VZPageSweep::PathText(const std::vector<Target>& path) const {
+  QStringList taps;
+  for (const Target& t : path)
+    taps << (t.ordinal ? QStringLiteral("%1#%2").arg(t.label).arg(t.ordinal) : t.label);
+  return taps.isEmpty() ? QStringLiteral("-") : taps.join(QStringLiteral(" > "));
+}
+
+QString VZPageSweep::Shot(const QString& stem) {
+  const QString name = QStringLiteral("p%1%2.png").arg(++m_nShots, 4, 10, QLatin1Char('0')).arg(stem);
+  if (!g_vzWindow) return name;
+  const QString file = m_options.folder + QLatin1Char('/') + name;
+  g_vzWindow->grab().save(file, "PNG");
+  QFile texts(file + QStringLiteral(".txt"));
+  if (texts.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    texts.write(VZFormatDrawnTexts(SeenTexts(false)).toUtf8());
+  QFile inactive(file + QStringLiteral(".inactive.txt"));
+  if (inactive.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    inactive.write(VZFormatDrawnTexts(SeenTexts(true)).toUtf8());
+  return name;
+}
+
+void VZPageSweep::Picture(const Node& node, const QString& orientation) {
+  const QString shot = Shot(orientation.left(1));
+  Line(QStringLiteral("page %1 tab=%2 %3 shot=%4 size=%5x%6 | %7")
+           .arg(node.place.Key())
+           .arg(node.place.tab)
+           .arg(orientation, shot)
+           .arg(g_vzWindow ? g_vzWindow->width() : 0)
+           .arg(g_vzWindow ? g_vzWindow->height() : 0)
+           .arg(PathText(node.path)));
+}
+
+void VZPageSweep::Fault(const QString& kind, const Node& node, const QString& detail, const QString& shot) {
+  Line(QStringLiteral("fault %1 %2 shot=%3 | %4 | %5")
+           .arg(kind, node.place.Key(), shot.isEmpty() ? Shot(QStringLiteral("f")) : shot,
+                PathText(node.path), detail));
+}
+
+void VZPageSweep::Explore(Node node, std::function<void()> done) {
+  ++m_nPages;
+  Picture(node, QStringLiteral("upright"));
+  auto here = std::make_shared<Node>(std::move(node));
+  AwaitSpinners(*here, [this, here, done = std::move(done)]() mutable {
+    CheckTurned(*here, [this, here, done = std::move(done)]() mutable {
+      if (here->level >= m_options.depth || OverBudget()) return done();
+      // The walk looks at the page as it stands now, scrolled as it opened.
+      here->offsets = ScrollOffsets();
+      auto targets = std::make_shared<std::vector<Target>>(Targets(m_options.rows));
+      targets->erase(std::remove_if(targets->begin(), targets->end(), [](const Target& t) { return t.back; }),
+                     targets->end());
+      if (int(targets->size()) > m_options.targets) targets->resize(size_t(m_options.targets));
+      QStringList labels;
+      for (const Target& t : *targets) labels << t.kind + QLatin1Char(' ') + t.label;
+      Line(QStringLiteral("targets %1 | %2").arg(here->place.Key(), labels.join(QStringLiteral(", "))));
+      TryTarget(here, targets, 0, std::move(done));
+    });
+  });
+}
+
+void VZPageSweep::AwaitSpinners(const Node& node, std::function<void()> then) {
+  QElapsedTimer clock;
+  clock.start();
+  AwaitSpinnersFrom(node, std::move(then), clock, QXUIFrameWork::answerCount());
+}
+
+void VZPageSweep::AwaitSpinnersFrom(const Node& node, std::function<void()> then, QElapsedTimer clock,
+                                    int answers) {
+  if (!AnySpinnerTurning()) return then();
+  if (QXUIFrameWork::answerCount() != answers) {
+    answers = QXUIFrameWork::answerCount();
+    clock.restart();
+  }
+  if (clock.elapsed() > VZPageToolScaled(kSpinnerMs)) {
+    const VZActivityIndicator* spinner = TurningSpinner();
+    Fault(QStringLiteral("spinner"), node,
+          QStringLiteral("a spinner (%1) still turns 10 s after the last answer")
+              .arg(spinner ? Whereabouts(spinner) : QString()));
+    return then();
+  }
+  QTimer::singleShot(kSpinnerLookMs, this, [this, node, then = std::move(then), clock, answers]() mutable {
+    AwaitSpinnersFrom(node, std::move(then), clock, answers);
+  });
+}
+
+void VZPageSweep::CheckTurned(const Node& node, std::function<void()> then) {
+  if (!m_options.turn || !g_vzWindow || node.place.alert) return then();
+  const bool upright = g_vzWindow->width() < g_vzWindow->height();
+  // A page that may not turn keeps the window upright; the turn is then no turn at all.
+  if (!upright || !VZUIWindow::PageMayTurn(node.place.pageId)) return then();
+  g_vzWindow->turnDevice();
+  m_hooks.turned([this, node, then = std::move(then)](bool followed) mutable {
+    const bool wide = g_vzWindow && g_vzWindow->width() > g_vzWindow->height();
+    if (wide) {
+      Node turned = node;
+      turned.place = Here();
+      Picture(turned, QStringLiteral("turned"));
+      if (!followed)
+        Fault(QStringLiteral("turn"), turned, QStringLiteral("the page did not follow the turn"));
+    }
+    if (!wide) return then();
+    g_vzWindow->turnDevice();
+    m_hooks.turned([this, node, then = std::move(then)](bool) mutable {
+      if (Here() == node.place) return then();
+      Restore(node, [then = std::move(then)](bool) { then(); });
+    });
+  });
+}
+
+void VZPageSweep::TapTarget(const Target& target, std::function<void()> then) {
+  ++m_nTaps;
+  m_hooks.tap(target.at);
+  m_hooks.settle(std::move(then));
+}
+
+void VZPageSweep::TryTarget(std::shared_ptr<Node> node, std::shared_ptr<std::vector<Target>> targets,
+                            size_t i, std::function<void()> done) {
+  if (i >= targets->size() || OverBudget()) {
+    if (OverBudget() && !m_bBudgetSaid) {
+      m_bBudgetSaid = true;
+      Line(QStringLiteral("budget over at %1").arg(node->place.Key()));
+    }
+    return done();
+  }
+  auto next = [this, node, targets, i, done]() mutable { TryTarget(node, targets, i + 1, std::move(done)); };
+  auto go = [this, node, targets, i, next]() mutable {
+    const Target target = (*targets)[i];
+    TapTarget(target, [this, node, target, next]() mutable { Arrived(node, target, std::move(next)); });
+  };
+  if (Here() == node->place) return go();
+  Restore(*node, [go, done](bool ok) mutable {
+    if (!ok) return done();
+    go();
+  });
+}
+
+void VZPageSweep::Arrived(std::shared_ptr<Node> node, const Target& target, std::function<void()> then) {
+  const Place now = Here();
+  if (now == node->place) return then();
+  Node child;
+  child.place = now;
+  child.path = node->path;
+  child.path.push_back(target);
+  // A tap that brought an alert: its texts are looked at, then its first button closes it.
+  if (now.alert) {
+    const bool fresh = !m_seen.contains(now.Key());
+    if (fresh) {
+      m_seen.insert(now.Key());
+      ++m_nPages;
+      Picture(child, QStringLiteral("upright"));
+    }
+    return DismissAlert(child, std::move(then));
+  }
+  if (now.tab != node->place.tab) {
+    // The router shows a page of another tab's page list in that tab; the fault says so, for the table.
+    CVZNodeManager* nodes = VZGetNodeManager();
+    const int own =
+        nodes ? nodes->GetToolBarItemIndex(static_cast<unsigned short>(now.pageId), node->place.tab) : -1;
+    Fault(QStringLiteral("tab"), child,
+          QStringLiteral("shown in tab %1%2, its opener in tab %3")
+              .arg(now.tab)
+              .arg(own == now.tab ? QStringLiteral(", its own tab") : QString())
+              .arg(node->place.tab));
+  }
+  const bool pushed = now.stackDepth > node->place.stackDepth || (now.popUp && !node->place.popUp);
+  child.level = pushed || now.tab != node->place.tab ? node->level + 1 : node->level;
+  const bool fresh = !m_seen.contains(now.Key());
+  if (fresh) m_seen.insert(now.Key());
+  auto back = [this, node, child, pushed, then = std::move(then)]() mutable {
+    // A page that took the opener's place (a segment's sibling) has no way back to it; the walk goes there.
+    if (!pushed || child.place.tab != node->place.tab)
+      return Restore(*node, [then](bool) mutable { then(); });
+    GoBack(child, *node, std::move(then));
+  };
+  if (!fresh) return back();
+  Explore(child, std::move(back));
+}
+
+void VZPageSweep::GoBack(const Node& child, const Node& opener, std::function<void()> then) {
+  std::vector<Target> ways = Targets(0);
+  const auto way = std::find_if(ways.begin(), ways.end(), [](const Target& t) { return t.back; });
+  if (way == ways.end()) {
+    QStringList seen;
+    for (const Target& t : ways) seen << t.kind + QLatin1Char(' ') + t.label + (t.back ? "(back)" : "");
+    Fault(QStringLiteral("back"), child,
+          QStringLiteral("no 返回 or close item (%1)").arg(seen.join(QStringLiteral(", "))));
+    return Restore(opener, [then = std::move(then)](bool) { then(); });
+  }
+  const Target target = *way;
+  TapTarget(target, [this, child, opener, then = std::move(then)]() mutable {
+    const Place now = Here();
+    if (!(now == opener.place)) {
+      Fault(QStringLiteral("back"), child,
+            QStringLiteral("返回 showed %1 in tab %2 (stack %3), not the opener %4 in tab %5 (stack %6)")
+                .arg(now.Key())
+                .arg(now.tab)
+                .arg(now.stackDepth)
+                .arg(opener.place.Key())
+                .arg(opener.place.tab)
+                .arg(opener.place.stackDepth));
+      return Restore(opener, [then = std::move(then)](bool) { then(); });
+    }
+    const std::vector<QPointF> offsets = ScrollOffsets();
+    bool same = offsets.size() == opener.offsets.size();
+    for (size_t i = 0; same && i < offsets.size(); ++i)
+      same = (offsets[i] - opener.offsets[i]).manhattanLength() < kOffsetSlack;
+    if (!same)
+      Fault(QStringLiteral("back"), child, QStringLiteral("the opener came back scrolled otherwise"));
+    then();
+  });
+}
+
+void VZPageSweep::DismissAlert(const Node& node, std::function<void()> then) {
+  QWidget* alert = ShownAlert();
+  if (!alert) return then();
+  std::vector<Target> buttons = Targets(0);
+  if (buttons.empty()) {
+    Fault(QStringLiteral("back"), node, QStringLiteral("an alert with no button"));
+    return then();
+  }
+  // The first button is the one that leaves things as they were where there are two.
+  TapTarget(buttons.front(), std::move(then));
+}
+
+void VZPageSweep::Restore(const Node& node, std::function<void(bool)> then) {
+  Unwind(std::make_shared<Node>(node), 0, std::move(then));
+}
+
+// Alerts closed, then 返回 until the stack is as deep as the node's; else the tab from its root again.
+void VZPageSweep::Unwind(std::shared_ptr<Node> node, int steps, std::function<void(bool)> then) {
+  constexpr int kMaxUnwindSteps = 8;
+  const Place now = Here();
+  if (now == node->place) return then(true);
+  std::vector<Target> ways = Targets(0);
+  const auto way = std::find_if(ways.begin(), ways.end(), [](const Target& t) { return t.back; });
+  const bool deeper = now.alert || now.popUp != node->place.popUp || now.stackDepth > node->place.stackDepth;
+  if (steps < kMaxUnwindSteps && deeper && now.tab == node->place.tab && !ways.empty() &&
+      (now.alert || way != ways.end())) {
+    const Target tap = now.alert ? ways.front() : *way;
+    return TapTarget(tap, [this, node, steps, then = std::move(then)]() mutable {
+      Unwind(node, steps + 1, std::move(then));
+    });
+  }
+  QXUITabFm* tabs = Tabs();
+  if (!tabs || !tabs->mainTabBar()) return then(false);
+  if (tabs->popIsShow()) tabs->closePopPages();
+  tabs->mainTabBar()->tapItem(node->place.tab);
+  m_hooks.settle([this, node, then = std::move(then)]() mutable {
+    QXUITabFm* frame = Tabs();
+    auto replay = [this, node, then = std::move(then)]() mutable {
+      // A segment's sibling may have taken the first page's place in the tab: the router brings it back.
+      const Place now = Here();
+      if (now.pageId == m_root.pageId && now.code == m_root.code) return Replay(node, 0, std::move(then));
+      QVariantMap params;
+      if (!m_root.code.isEmpty()) params.insert(QString::fromLatin1(kVZPageParamStockCode), m_root.code);
+      QX_UI_Public_Proxy::GogoPageWithIdAndParams(m_root.pageId, params);
+      m_hooks.settle([this, node, then = std::move(then)]() mutable { Replay(node, 0, std::move(then)); });
+    };
+    if (frame && frame->mainTabBar() && Here().stackDepth > 1) {
+      frame->mainTabBar()->tapItem(node->place.tab);
+      return m_hooks.settle(std::move(replay));
+    }
+    replay();
+  });
+}
+
+void VZPageSweep::Replay(std::shared_ptr<Node> node, size_t i, std::function<void(bool)> then) {
+  if (i >= node->path.size()) {
+    const bool ok = Here() == node->place;
+    if (!ok) Line(QStringLiteral("lost %1 | %2").arg(node->place.Key(), PathText(node->path)));
+    return then(ok);
+  }
+  const Target& step = node->path[i];
+  Target tap = step;
+  for (const Target& t : Targets(m_options.rows))
+    if (t.kind == step.kind && t.label == step.label && t.ordinal == step.ordinal) tap = t;
+  TapTarget(tap, [this, node, i, then = std::move(then)]() mutable { Replay(node, i + 1, std::move(then)); });
+}

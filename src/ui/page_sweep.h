@@ -1,0 +1,122 @@
+// The page tool's sweep: from the page in front it taps every tappable thing in turn (enabled buttons, the
+// bar's right item, segments, menu items and the first rows of each list), depth first to a bounded
+// depth, and goes back by the page's 返回 or close item after each page it reaches. Each new page is
+// pictured upright and turned, with the texts a user sees on it (those no other view covers), and what the
+// walk itself sees wrong is written down: a page shown in another tab than its opener's, a 返回 that does
+// not show the opener as it was, a turn the page does not follow, a spinner still turning long after the
+// last answer. The sweep step of the page tool's steps runs it; a test reads its journal.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ui/page_steps.h"
+
+struct VZSweepOptions {
+  QString folder;
+  // Taps deep from the first page.
+  int depth = 3;
+  // The first rows of each list that are tapped.
+  int rows = 2;
+  // The most taps tried on one page.
+  int targets = 24;
+  // Pages are also pictured turned.
+  bool turn = true;
+  // The sweep stops opening pages after this many seconds (scaled), so a run keeps its time.
+  int budgetSeconds = 600;
+};
+
+class VZPageSweep : public QObject {
+ public:
+  // What the sweep needs of the page tool: settle, turned (after the device turn), the input of a tap.
+  struct Hooks {
+    std::function<void(std::function<void()> then)> settle;
+    std::function<void(std::function<void(bool ok)> then)> turned;
+    std::function<void(QPointF at)> tap;
+  };
+  // One thing to tap: what it shows (its label), its kind, its point in the window.
+  struct Target {
+    QString kind;
+    QString label;
+    int ordinal = 0;
+    QPointF at;
+    // A tap on the bar's back item, or a page's close item: the way back, not a way on.
+    bool back = false;
+  };
+  // Where the walk stands: the page in front and how it was reached.
+  struct Place {
+    int pageId = -1;
+    QString code;
+    int tab = -1;
+    int stackDepth = 0;
+    bool popUp = false;
+    bool alert = false;
+    QString Key() const;
+    bool operator==(const Place& other) const;
+  };
+
+  VZPageSweep(VZSweepOptions options, Hooks hooks);
+  // Walks from the page in front; done gets false when the journal could not be written.
+  void Run(std::function<void(bool ok)> done);
+
+  // Grows as the walk moves on.
+  size_t Taps() const { return size_t(m_nTaps); }
+
+  static Place Here();
+  // The tappable things in front, in reading order.
+  static std::vector<Target> Targets(int rowsPerList);
+
+ private:
+  struct Node {
+    Place place;
+    // Pages pushed over the first one on the way here: a segment's sibling that took its opener's place
+    // stands on its opener's level.
+    int level = 0;
+    std::vector<Target> path;
+    std::vector<QPointF> offsets;
+  };
+  void Explore(Node node, std::function<void()> done);
+  void TryTarget(std::shared_ptr<Node> node, std::shared_ptr<std::vector<Target>> targets, size_t i,
+                 std::function<void()> done);
+  void Arrived(std::shared_ptr<Node> node, const Target& target, std::function<void()> then);
+  void GoBack(const Node& child, const Node& opener, std::function<void()> then);
+  void Restore(const Node& node, std::function<void(bool ok)> then);
+  void Replay(std::shared_ptr<Node> node, size_t i, std::function<void(bool ok)> then);
+  void DismissAlert(const Node& node, std::function<void()> then);
+  void Picture(const Node& node, const QString& orientation);
+  void CheckTurned(const Node& node, std::function<void()> then);
+  void AwaitSpinners(const Node& node, std::function<void()> then);
+  void AwaitSpinnersFrom(const Node& node, std::function<void()> then, QElapsedTimer clock, int answers);
+  void Unwind(std::shared_ptr<Node> node, int steps, std::function<void(bool ok)> then);
+  void TapTarget(const Target& target, std::function<void()> then);
+  void Fault(const QString& kind, const Node& node, const QString& detail, const QString& shot = {});
+  QString PathText(const std::vector<Target>& path) const;
+  QString Shot(const QString& stem);
+  void Line(const QString& line);
+  bool OverBudget() const;
+  static std::vector<QPointF> ScrollOffsets();
+
+  VZSweepOptions m_options;
+  Hooks m_hooks;
+  QFile m_journal;
+  QSet<QString> m_seen;
+  // Where the sweep began.
+  Place m_root;
+  int m_nPages = 0;
+  int m_nTaps = 0;
+  int m_nShots = 0;
+  bool m_bBudgetSaid = false;
+  QElapsedTimer m_clock;
+  std::function<void(bool)> m_done;
+};

@@ -1,0 +1,16 @@
+// The sweep of the pages the 交易 tab reaches by taps after the credit login of 880001.
+#include "page_sweep.h"
+#include "sweep_exceptions.h"
+#include "trade_logins.h"
+
+namespace vztest {
+namespace {
+
+TEST(SweepCreditLogin, EveryPageByTapsLooksRight) {
+  SweepRun run{"credit_login", TradeLedger("credit=1 fund=880001"), "settle\n" + kTradeLogin + kCreditLogin,
+               kSweepBounds};
+  run.Go(kSweepExceptions);
+}
+
+}  // namespace
+}  // namespace vztest

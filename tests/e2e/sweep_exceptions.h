@@ -1,0 +1,32 @@
+// The faults the sweep lets be, each keyed by its kind, the page it shows on (0: any) and a part of what
+// it says, with why. Three parts: what the pages' own rules ask for, faults being mended elsewhere (to go
+// once those mends are in), and faults found here and left, each with its reason.
+#pragma once
+
+#include <vector>
+
+#include "page_sweep.h"
+
+namespace vztest {
+
+// How far each sweep goes: pages deep, rows of each list, taps on one page, and its seconds (scaled): the
+// suite's budget on two cores.
+inline constexpr char kSweepBounds[] = "depth=2 rows=2 targets=16 budget=420";
+
+inline const std::vector<SweepException> kSweepExceptions = {
+    // What the rules ask for.
+    {"tab", 0, "its own tab", "the router shows a page of another tab's page list in that tab"},
+    {"faint", 0, ": \"--\" at 256,", "the empty order book's black \"--\" on the trading book's dark ground"},
+
+    // Being mended elsewhere: remove each once its mend is merged.
+    {"back", 2001, "返回 showed 2001", "being mended elsewhere: 2001's double 返回"},
+    {"text", 2652, "cut:", "being mended elsewhere: the margin pages turned are cut"},
+    {"text", 2663, "cut:", "being mended elsewhere: the margin pages turned are cut"},
+
+    // Found by the sweep and left.
+    {"faint", 2252, "请先登录委托交易", "white on the orange button picture: 2.9:1"},
+    {"text", 2608, "cut: \"修改", "the 更多 list comes back half wide after a trading form turned"},
+    {"blank", 2238, "", "the wide self-stock list shows its turn tip and spinner over an empty list"},
+};
+
+}  // namespace vztest

@@ -1,0 +1,14 @@
+// The sweep of the pages the 资讯 tab reaches by taps.
+#include "page_sweep.h"
+#include "sweep_exceptions.h"
+
+namespace vztest {
+namespace {
+
+TEST(SweepNews, EveryPageByTapsLooksRight) {
+  SweepRun run{"news", "", "settle\ntap 288 455\nsettle\n", kSweepBounds};
+  run.Go(kSweepExceptions);
+}
+
+}  // namespace
+}  // namespace vztest

@@ -1,0 +1,14 @@
+// The sweep of the pages the 自选 tab reaches by taps.
+#include "page_sweep.h"
+#include "sweep_exceptions.h"
+
+namespace vztest {
+namespace {
+
+TEST(SweepSelfStock, EveryPageByTapsLooksRight) {
+  SweepRun run{"self_stock", "", "settle\ntap 160 455\nsettle\n", kSweepBounds};
+  run.Go(kSweepExceptions);
+}
+
+}  // namespace
+}  // namespace vztest

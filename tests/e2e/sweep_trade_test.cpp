@@ -1,0 +1,14 @@
+// The sweep of the pages the 交易 tab reaches by taps before any trading login.
+#include "page_sweep.h"
+#include "sweep_exceptions.h"
+
+namespace vztest {
+namespace {
+
+TEST(SweepTrade, EveryPageByTapsLooksRight) {
+  SweepRun run{"trade", "", "settle\ntap 224 455\nsettle\n", kSweepBounds};
+  run.Go(kSweepExceptions);
+}
+
+}  // namespace
+}  // namespace vztest
