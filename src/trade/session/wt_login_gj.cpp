@@ -509,6 +509,7 @@ void WtLoginGj::loginRefused() {
 }
 
 void WtLoginGj::willAppear() {
+  if (_typedKept == TypedKept::Away) _typedKept = TypedKept::Back;
   _keptBranch = _yybInfo;
   _keptType = _yybInfo.isEmpty() || !_picker ? -1 : _picker->getSelRowIdx(1);
   if (_bDynMode) requestKillInfo();
@@ -540,12 +541,14 @@ void WtLoginGj::didAppear() {
   clearPWD();
   _tradePwd.fill(QChar(0));
   _tradePwd.clear();
+  if (_typedKept == TypedKept::Back) restoreTyped();
   if (_picker) _picker->setNumOfComps(2);
   QX_Setting_Vars_Proxy::SetVariableValue(kVarWtLogin, 0, kWtLoginGjSeg);
   reloadForm();
 }
 
 void WtLoginGj::willDisappear() {
+  if (_typedKept == TypedKept::Back) dropTyped();
   // The keyboard goes with the page (a login leaves it from the last field): the form grows back, or it
   // would show shrunk when the page comes again.
   textFieldDidEndEditing(nullptr);
@@ -655,7 +658,31 @@ void WtLoginGj::takeControls(CVZStuffCtrlStruct* ctrl) {
     _picker->setSelRowIdx(1, _yybZJDic.value(_yybStr.at(branchRow)).toString().toInt());
   if (kept >= 0 && keptType >= 0) _picker->setSelRowIdx(1, keptType);
   _picker->reloadAllComponents();
+  // After the picker, which fills in the account saved for the branch: the typed one wins.
+  if (_typedKept == TypedKept::Back) restoreTyped();
   reloadForm();
+}
+
+void WtLoginGj::keepTyped() {
+  dropTyped();
+  _keptAccount = _account;
+  _keptTradePwd = _tradePwd;
+  _keptTxPwd = _txPwd;
+  _typedKept = TypedKept::Away;
+}
+
+void WtLoginGj::restoreTyped() {
+  _account = _keptAccount;
+  _tradePwd = _keptTradePwd;
+  _txPwd = _keptTxPwd;
+}
+
+void WtLoginGj::dropTyped() {
+  for (QString* s : {&_keptAccount, &_keptTradePwd, &_keptTxPwd}) {
+    s->fill(QChar(0));
+    s->clear();
+  }
+  _typedKept = TypedKept::None;
 }
 
 void WtLoginGj::clearData() {
@@ -863,6 +890,7 @@ void WtLoginGj::checkBoxClick() {
 
 void WtLoginGj::pressConfig(int tag) {
   QX_Middle_Public_Proxy::AddActionObj(tag);
+  keepTyped();
   QX_UI_Public_Proxy::GogoPageWithId(kPageBrokerSettings, QString());
 }
 
