@@ -62,8 +62,8 @@ TEST(OpenerTabTest, TheStockMenusPagesOpenInTheStocksTabAndBackShowsTheStock) {
     steps += std::string("# ") + way.name + "\n" + kMenu + way.tap + "settle\n" + Front(way.page, kMarket) +
              run.Shot(way.name) + kBack + Front(2205, kMarket);
   }
-  ASSERT_NO_FATAL_FAILURE(run.Go(vzjourney::SimAnswers() + vztest::TradeAccounts(), steps, 240,
-                                 vzjourney::kGuidesSeen));
+  ASSERT_NO_FATAL_FAILURE(
+      run.Go(vzjourney::SimAnswers() + vztest::TradeAccounts(), steps, 240, vzjourney::kGuidesSeen));
 }
 
 // The head's 闪买 before a trading login: the login above the stock, in its tab; the login's answer shows the
@@ -73,12 +73,12 @@ TEST(OpenerTabTest, QuickBuyBeforeTheLoginShowsTheBuyFormForTheStockAfterIt) {
   const std::string steps = MarketStock() + "tap-text 闪买\nsettle\n" + Front(2602, kMarket) +
                             vztest::TradeLoginTyped("880001", "246810") + Front(2604, kMarket) +
                             run.Shot("buy_form") + kBack + Front(2205, kMarket);
-  ASSERT_NO_FATAL_FAILURE(run.Go(vzjourney::SimAnswers() + vztest::TradeAccounts(), steps, 240,
-                                 vzjourney::kGuidesSeen));
+  ASSERT_NO_FATAL_FAILURE(
+      run.Go(vzjourney::SimAnswers() + vztest::TradeAccounts(), steps, 240, vzjourney::kGuidesSeen));
   const std::string code = OpenedStock(run.said);
   ASSERT_EQ(code.size(), 6u) << run.said.toStdString();
-  EXPECT_TRUE(run.said.contains(
-      QString::fromStdString("GoToPageWithId 2604 {\"stockCode\":\"" + code + "\"}")))
+  EXPECT_TRUE(
+      run.said.contains(QString::fromStdString("GoToPageWithId 2604 {\"stockCode\":\"" + code + "\"}")))
       << run.said.toStdString();
 }
 
@@ -91,9 +91,10 @@ TEST(OpenerTabTest, AWarningSavedFromTheStockListsItInTheStocksTab) {
   vztest::StepsRun run("opener_warning");
   const std::string steps = MarketStock() + "tap-text 预警\nsettle\n" + Front(2104, kMarket) + kRowAValue +
                             "type 99\n" + kHidePad + kProgramWarning + Front(2105, kMarket) +
-                            run.Shot("warnings") + kBack + Front(2104, kMarket) + kBack + Front(2205, kMarket);
-  const std::string answers = vzjourney::SimAnswers() + vztest::kTradeUser +
-                              "answer 1313 xml warnings\nanswer 1311 xml warnings\n";
+                            run.Shot("warnings") + kBack + Front(2104, kMarket) + kBack +
+                            Front(2205, kMarket);
+  const std::string answers =
+      vzjourney::SimAnswers() + vztest::kTradeUser + "answer 1313 xml warnings\nanswer 1311 xml warnings\n";
   ASSERT_NO_FATAL_FAILURE(run.Go(answers, steps, 240, vzjourney::kGuidesSeen));
 }
 
@@ -104,8 +105,9 @@ TEST(OpenerTabTest, TheTypedLoginStaysAfterTheBrokerSettings) {
   const char kLoginButton[] = "tap 160 310\nsettle\n";
   vztest::StepsRun run("opener_broker_settings");
   const std::string steps = std::string(vztest::kTradeTab) + vztest::KeyboardTyped(200, 160, "880001") +
-                            vztest::KeyboardTyped(200, 203, "246810") + kBrokerSettings + Front(2015, kTrade) +
-                            kBack + Front(2602, kTrade) + run.Shot("kept") + kLoginButton + Front(2605, kTrade);
+                            vztest::KeyboardTyped(200, 203, "246810") + kBrokerSettings +
+                            Front(2015, kTrade) + kBack + Front(2602, kTrade) + run.Shot("kept") +
+                            kLoginButton + Front(2605, kTrade);
   ASSERT_NO_FATAL_FAILURE(run.Go(vztest::TradeLedger(), steps, 240));
 }
 
@@ -127,16 +129,19 @@ TEST(OpenerTabTest, ThePasswordHelpVisitedTwiceTakesOneBackEach) {
 // The lock account logged in by its lock login, then 退出登录: the trading login page, and it stays in front
 // (the lock state of an account just logged out opens no lock service over it).
 TEST(OpenerTabTest, TheLockAccountsLogoutShowsTheLoginPageAlone) {
+  // The security message the positions page shows after the login, and its 确定.
+  const char kSecurityMessageOk[] = "tap 160 301\nsettle\n";
   vztest::StepsRun run("opener_lock_logout");
   const std::string ledger = vztest::TradeLedger(
-      "", "trade-account 880002 branch=0 type=0 password=135790 tx-password=1234 lock=1 lock-state=1 "
-          "mobile=13900000000 cash=50000.00\n");
+      "",
+      "trade-account 880002 branch=0 type=0 password=135790 tx-password=1234 lock=1 lock-state=1 "
+      "mobile=13900000000 cash=50000.00\n");
   const std::string steps = std::string(vztest::kTradeTab) + vztest::KeyboardTyped(200, 160, "880002") +
                             vztest::KeyboardTyped(200, 203, "135790") +
-                            vztest::KeyboardTyped(200, 246, "1234") +
-                            "tap-text 连心锁\nsettle\n" + run.Shot("locked_login") + Front(2605, kTrade) +
-                            vztest::kTradeMoreTab + vztest::MoreMenuEndRow("退出登录") + Front(2602, kTrade) +
-                            "settle\n" + run.Shot("logged_out") + Front(2602, kTrade);
+                            vztest::KeyboardTyped(200, 246, "1234") + "tap-text 连心锁\nsettle\n" +
+                            Front(2605, kTrade) + kSecurityMessageOk + vztest::kTradeMoreTab +
+                            vztest::MoreMenuEndRow("退出登录") + Front(2602, kTrade) + "settle\n" +
+                            run.Shot("logged_out") + Front(2602, kTrade);
   ASSERT_NO_FATAL_FAILURE(run.Go(ledger, steps, 240));
 }
 

@@ -35,6 +35,7 @@
 #include "platform/user_defaults.h"
 #include "trade/kit/brokerage_tips_view.h"
 #include "trade/kit/trade_login_packet.h"
+#include "trade/kit/trade_logout.h"
 #include "trade/kit/trade_request.h"
 #include "trade/session/broker_settings.h"
 #include "trade/session/lock_pages.h"
@@ -142,6 +143,21 @@ class WtEmptyCell : public VZTableViewCell {
   void paintEvent(QPaintEvent*) override {}
 };
 
+// Whether a login was tried since the last logout. The lock state the page asks for as it appears is that
+// of the account last tried: after a logout there is none, and the page shows alone instead of the lock
+// service opening over it.
+bool& LoginTriedSinceLogout() {
+  static bool tried = true;
+  return tried;
+}
+
+void WatchTradeLogouts() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  VZAddTradeLogoutStep([] { LoginTriedSinceLogout() = false; });
+}
+
 }  // namespace
 
 QString VZWtSavedFile(const char* name) {
@@ -167,9 +183,13 @@ bool VZIsMobileNumber(const QString& text) {
   return kMobile.match(text).hasMatch();
 }
 
-WtLoginGj::WtLoginGj(QWidget* parent) : CompView(parent) {}
+WtLoginGj::WtLoginGj(QWidget* parent) : CompView(parent) {
+  WatchTradeLogouts();
+}
 
-WtLoginGj::WtLoginGj(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {}
+WtLoginGj::WtLoginGj(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {
+  WatchTradeLogouts();
+}
 
 WtLoginGj::~WtLoginGj() {
   if (_groupedTable) {
@@ -512,7 +532,7 @@ void WtLoginGj::willAppear() {
   if (_typedKept == TypedKept::Away) _typedKept = TypedKept::Back;
   _keptBranch = _yybInfo;
   _keptType = _yybInfo.isEmpty() || !_picker ? -1 : _picker->getSelRowIdx(1);
-  if (_bDynMode) requestKillInfo();
+  if (_bDynMode && LoginTriedSinceLogout()) requestKillInfo();
   if (_groupedTable) _groupedTable->setContentOffset(QPointF(0, 0), false);
   reloadForm();
   requestData(true);
@@ -844,6 +864,7 @@ void WtLoginGj::submitWtLogin() {
   }
   // Every login send waits under the page's wait view until its answer.
   setParentViewWaitViewActivity(true);
+  LoginTriedSinceLogout() = true;
   if (_nXyyyb == 1) {
     VZTradeSendPageCreditLogin(getPageId(), getInstanceId(), v);
   } else if (dynamic) {
@@ -869,6 +890,7 @@ void WtLoginGj::sendLoginKind(int kind) {
   if (!valuesAreAscii({_account, _tradePwd, _txPwd, _dynPwd})) return;
   const TradeLoginValues v{branchRow(), typeRow(), _account, _tradePwd, _txPwd, _dynPwd};
   setParentViewWaitViewActivity(true);
+  LoginTriedSinceLogout() = true;
   if (kind == kTradeLoginLock)
     VZTradeSendLockLogin(getPageId(), getInstanceId(), v);
   else
