@@ -111,19 +111,34 @@ TEST(OpenerTabTest, TheTypedLoginStaysAfterTheBrokerSettings) {
   ASSERT_NO_FATAL_FAILURE(run.Go(vztest::TradeLedger(), steps, 240));
 }
 
-// The web login's 忘记密码 link twice, back each time: one 返回 a page, down to the account page.
+// The web login's 忘记密码 link twice, back each time: one 返回 a page, down to the page the login lies on.
+// An unregistered user's login opens from the home bar's 登录; a registered one's from 个人中心's 切换账号.
+struct PasswordHelpWay {
+  const char* name;
+  std::string session;
+  std::string toLogin;
+  int under;
+};
+
 TEST(OpenerTabTest, ThePasswordHelpVisitedTwiceTakesOneBackEach) {
-  const char kAccount[] = "tap 30 42\nsettle\n";
-  const char kSwitchAccount[] = "tap 160 107\nsettle\n";
   const char kForgotPassword[] = "tap 270 321\nsettle\n";
-  vztest::StepsRun run("opener_password_help");
-  std::string steps =
-      "front 2790\n" + std::string(kAccount) + Front(2050, kHome) + kSwitchAccount + Front(2001, kHome);
-  for (int visit = 0; visit < 2; ++visit)
-    steps += std::string(kForgotPassword) + Front(2059, kHome) + run.Shot("help" + std::to_string(visit)) +
-             kBack + Front(2001, kHome);
-  steps += std::string(kBack) + Front(2050, kHome);
-  ASSERT_NO_FATAL_FAILURE(run.Go(vztest::TradeLedger(), steps, 240));
+  const PasswordHelpWay ways[] = {
+      {"unregistered",
+       "session passport-text \"account=mt_guest0001\\r\\nuserid=0\\r\\nnick=guest\\r\\nlevel=0\\r\\n\"\n",
+       "front 2790\ntap 66 42\nsettle\n", 2790},
+      {"registered", vztest::kTradeUser, "front 2790\ntap 30 42\nsettle\nfront 2050\ntap 160 107\nsettle\n",
+       2050},
+  };
+  for (const PasswordHelpWay& way : ways) {
+    SCOPED_TRACE(way.name);
+    vztest::StepsRun run(std::string("opener_password_help_") + way.name);
+    std::string steps = way.toLogin + Front(2001, kHome) + run.Shot("login");
+    for (int visit = 0; visit < 2; ++visit)
+      steps += std::string(kForgotPassword) + Front(2059, kHome) + run.Shot("help" + std::to_string(visit)) +
+               kBack + Front(2001, kHome);
+    steps += std::string(kBack) + Front(way.under, kHome);
+    ASSERT_NO_FATAL_FAILURE(run.Go(way.session, steps, 240));
+  }
 }
 
 // The lock account logged in by its lock login, then 退出登录: the trading login page, and it stays in front
