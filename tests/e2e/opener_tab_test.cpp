@@ -66,20 +66,33 @@ TEST(OpenerTabTest, TheStockMenusPagesOpenInTheStocksTabAndBackShowsTheStock) {
       run.Go(vzjourney::SimAnswers() + vztest::TradeAccounts(), steps, 240, vzjourney::kGuidesSeen));
 }
 
-// The head's 闪买 before a trading login: the login above the stock, in its tab; the login's answer shows the
-// buy form for that stock in its place, so back shows the stock.
-TEST(OpenerTabTest, QuickBuyBeforeTheLoginShowsTheBuyFormForTheStockAfterIt) {
-  vztest::StepsRun run("opener_quick_buy");
-  const std::string steps = MarketStock() + "tap-text 闪买\nsettle\n" + Front(2602, kMarket) +
-                            vztest::TradeLoginTyped("880001", "246810") + Front(2604, kMarket) +
-                            run.Shot("buy_form") + kBack + Front(2205, kMarket);
-  ASSERT_NO_FATAL_FAILURE(
-      run.Go(vzjourney::SimAnswers() + vztest::TradeAccounts(), steps, 240, vzjourney::kGuidesSeen));
-  const std::string code = OpenedStock(run.said);
-  ASSERT_EQ(code.size(), 6u) << run.said.toStdString();
-  EXPECT_TRUE(
-      run.said.contains(QString::fromStdString("GoToPageWithId 2604 {\"stockCode\":\"" + code + "\"}")))
-      << run.said.toStdString();
+// A quick trade before a trading login, from the head and from the menu: the login above the stock, in its
+// tab; the login's answer shows the order form for that stock in its place, so back shows the stock.
+struct QuickTradeWay {
+  const char* name;
+  std::string taps;
+  int form;
+};
+
+TEST(OpenerTabTest, AQuickTradeBeforeTheLoginShowsItsFormForTheStockAfterIt) {
+  const QuickTradeWay ways[] = {
+      {"head_buy", "tap-text 闪买\n", 2604},
+      {"menu_sell", std::string(kMenu) + "tap 120 186\n", 2626},
+  };
+  for (const QuickTradeWay& way : ways) {
+    SCOPED_TRACE(way.name);
+    vztest::StepsRun run(std::string("opener_quick_") + way.name);
+    const std::string steps = MarketStock() + way.taps + "settle\n" + Front(2602, kMarket) +
+                              vztest::TradeLoginTyped("880001", "246810") + Front(way.form, kMarket) +
+                              run.Shot("form") + kBack + Front(2205, kMarket);
+    ASSERT_NO_FATAL_FAILURE(
+        run.Go(vzjourney::SimAnswers() + vztest::TradeAccounts(), steps, 240, vzjourney::kGuidesSeen));
+    const std::string code = OpenedStock(run.said);
+    ASSERT_EQ(code.size(), 6u) << run.said.toStdString();
+    EXPECT_TRUE(run.said.contains(QString::fromStdString("GoToPageWithId " + std::to_string(way.form) +
+                                                         " {\"stockCode\":\"" + code + "\"}")))
+        << run.said.toStdString();
+  }
 }
 
 // A warning saved from the stock's 预警 (程序预警): the list of warnings above the warning page, in the
