@@ -95,6 +95,16 @@ TEST(OpenerTabTest, AQuickTradeBeforeTheLoginShowsItsFormForTheStockAfterIt) {
   }
 }
 
+// A quick buy given up before its login (back on the login page) leaves no order form behind: a later
+// login from the trading tab shows the positions.
+TEST(OpenerTabTest, AQuickBuyGivenUpBeforeTheLoginLeavesTheTradingTabsLoginAlone) {
+  vztest::StepsRun run("opener_quick_given_up");
+  const std::string steps = MarketStock() + "tap-text 闪买\nsettle\n" + Front(2602, kMarket) + kBack +
+                            Front(2205, kMarket) + vztest::kTradeLogin + Front(2605, kTrade);
+  ASSERT_NO_FATAL_FAILURE(
+      run.Go(vzjourney::SimAnswers() + vztest::TradeAccounts(), steps, 240, vzjourney::kGuidesSeen));
+}
+
 // A warning saved from the stock's 预警 (程序预警): the list of warnings above the warning page, in the
 // stock's tab; back the warning page, back again the stock.
 TEST(OpenerTabTest, AWarningSavedFromTheStockListsItInTheStocksTab) {

@@ -151,6 +151,11 @@ bool& LoginTriedSinceLogout() {
   return tried;
 }
 
+// The trading tab's index: the login shown there was not asked for by a quick trade, which opens it above
+// its stock in the stock's tab.
+constexpr int kTradingTab = 3;
+constexpr char kPublicOrderAfterLogin[] = "keyPageID";
+
 void WatchTradeLogouts() {
   static bool installed = false;
   if (installed) return;
@@ -530,6 +535,9 @@ void WtLoginGj::loginRefused() {
 
 void WtLoginGj::willAppear() {
   if (_typedKept == TypedKept::Away) _typedKept = TypedKept::Back;
+  // A quick trade given up before its login leaves no order form for a later login from the trading tab.
+  if (QX_UI_Public_Proxy::GetCurSelectedTabIndex() == kTradingTab)
+    QX_UI_Public_Proxy::RemovePublicValue(QLatin1String(kPublicOrderAfterLogin));
   _keptBranch = _yybInfo;
   _keptType = _yybInfo.isEmpty() || !_picker ? -1 : _picker->getSelRowIdx(1);
   if (_bDynMode && LoginTriedSinceLogout()) requestKillInfo();
