@@ -129,6 +129,13 @@ void OpenPage(int pageId, const QString& code = QString()) {
   QX_UI_Public_Proxy::GogoPageWithId(pageId, code);
 }
 
+// A page the menu leads to from the page it belongs to: it opens above that page, in its tab, so 返回
+// shows the page again. The stock's own views (分时, K线, 报价) and the two forms of the self-selected
+// list take each other's place as their levels say.
+void OpenPageAbove(int pageId, const QString& code = QString()) {
+  VZGoToPageAboveCurPage(pageId, code);
+}
+
 void Close() {
   QX_UI_Public_Proxy::CloseMenu();
 }
@@ -315,7 +322,7 @@ void MenuTemplate::addStock() {
 }
 
 void MenuTemplate::deleteStock() {
-  OpenPage(kPageSelfStockEdit);
+  OpenPageAbove(kPageSelfStockEdit);
   Close();
 }
 
@@ -355,12 +362,12 @@ void MenuTemplate::klineTrend() {
 }
 
 void MenuTemplate::companyInformation() {
-  OpenPage(kPageCompInfo, CurStockCode());
+  OpenPageAbove(kPageCompInfo, CurStockCode());
 }
 
 void MenuTemplate::stockNews() {
   // The news list shares the stock page's level: it goes above the page it is opened from.
-  VZGoToPageAboveCurPage(kPageStockNews, CurStockCode());
+  OpenPageAbove(kPageStockNews, CurStockCode());
   Close();
 }
 
@@ -421,15 +428,16 @@ void MenuTemplate::tradeQuickly(const char* orderPageKey, int orderPageId) {
   SetPublicText("GPCode", code);
   SetPublicText("keyPageID", QString::fromLatin1(orderPageKey));
 
+  // As the quote head's buttons go: the order form in the trading tab, the login above the stock.
   int state = 0;
   if (!QX_Setting_Vars_Proxy::GetVariableValue(kMenuTemplateWtLogin, state, kMenuTemplateSegment)) {
-    OpenPage(kPageTradeLogin);
+    OpenPageAbove(kPageTradeLogin);
   } else if (state == 1) {
     OpenPage(orderPageId, code);
   } else if (state == -1) {
-    OpenPage(kPageTradeLocked);
+    OpenPageAbove(kPageTradeLocked);
   } else {
-    OpenPage(kPageTradeLogin);
+    OpenPageAbove(kPageTradeLogin);
   }
   Close();
 }
@@ -443,27 +451,27 @@ void MenuTemplate::sellQuickly() {
 }
 
 void MenuTemplate::geguBBD() {
-  OpenPage(kPageDDEStockRank);
+  OpenPageAbove(kPageDDEStockRank);
   Close();
 }
 
 void MenuTemplate::bankuaiBBD() {
-  OpenPage(kPageDDESectorRank);
+  OpenPageAbove(kPageDDESectorRank);
   Close();
 }
 
 void MenuTemplate::jishiBBD() {
-  OpenPage(kPageDDEInstantRank);
+  OpenPageAbove(kPageDDEInstantRank);
   Close();
 }
 
 void MenuTemplate::pickingStockWithRedWave() {
-  OpenPage(kPageRedWaveSelect);
+  OpenPageAbove(kPageRedWaveSelect);
   Close();
 }
 
 void MenuTemplate::pickingStockWithGreenWave() {
-  OpenPage(kPageGreenWaveSelect);
+  OpenPageAbove(kPageGreenWaveSelect);
   Close();
 }
 
@@ -479,15 +487,15 @@ void MenuTemplate::fortuneDelete() {
 
 void MenuTemplate::fortuneHelp() {
   SetPublicText("SystemConfig_CacheId", QStringLiteral("21"));
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(
-      kPageHoldingsHelp, {{QStringLiteral("PageTitleKey"), QStringLiteral("帮助")},
-                          {QStringLiteral("bChangeTitleByWebView"), QStringLiteral("0")}});
+  VZGoToPageAboveCurPage(kPageHoldingsHelp,
+                         QVariantMap{{QStringLiteral("PageTitleKey"), QStringLiteral("帮助")},
+                                     {QStringLiteral("bChangeTitleByWebView"), QStringLiteral("0")}});
   Close();
 }
 
 void MenuTemplate::myCurveSetting() {
   selectButtonPrompt(kPromptTagCurveSetting);
-  OpenPage(kPageMyIndicators);
+  OpenPageAbove(kPageMyIndicators);
 }
 
 void MenuTemplate::oldCoustomStock() {
@@ -515,5 +523,5 @@ void MenuTemplate::stockPriceWarning() {
   const QString code = CurStockCode();
   if (code.isEmpty()) return;
   SetPublicText("WarningCode", code);
-  OpenPage(kPagePriceWarning, code);
+  OpenPageAbove(kPagePriceWarning, code);
 }

@@ -434,6 +434,11 @@ void ViewControllerEx::setNaviItem() {
       item->setBackBarButtonItem(source->backBarButtonItem());
     }
     auto* stack = qobject_cast<NavigationControllEx*>(navigationController());
+    // A tab's first page (a DDE ranking's 排行) opened above the page it was asked from: the back item
+    // takes the place of its own left item, so 返回 shows that page.
+    if (stack && stack->viewControllers().indexOf(this) > 0 && PageNode(_nFocusPageId) &&
+        StackLevel(_nFocusPageId) == 0)
+      item->setLeftBarButtonItem(nullptr);
     if (!item->leftBarButtonItem() && stack && stack->isPopup() && stack->viewControllers().size() == 1 &&
         _nFocusPageId != kPageStockSearch) {
       if (!m_closeItem) {

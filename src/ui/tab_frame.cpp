@@ -54,8 +54,12 @@ int VZGoToPageAboveCurPage(int pageId, const QString& stockCode) {
 }
 
 int VZGoToPageAboveCurPage(int pageId, QVariantMap params) {
-  if (QXUITabFm* frame = VZTabFrame())
-    params.insert(QString::fromLatin1(kVZPageParamOpenerPageId), frame->getCurPageId());
+  QXUITabFm* frame = VZTabFrame();
+  return VZGoToPageAbovePage(frame ? frame->getCurPageId() : -1, pageId, std::move(params));
+}
+
+int VZGoToPageAbovePage(int openerPageId, int pageId, QVariantMap params) {
+  if (openerPageId > 0) params.insert(QString::fromLatin1(kVZPageParamOpenerPageId), openerPageId);
   return QX_UI_Public_Proxy::GogoPageWithIdAndParams(pageId, params);
 }
 

@@ -28,6 +28,9 @@ inline constexpr const char* kVZNoTabsFailure = "tabBar控制器没有导航条�
 // A link on the page in front (a stock and its sector's list open each other): the page opens above it.
 int VZGoToPageAboveCurPage(int pageId, const QString& stockCode);
 int VZGoToPageAboveCurPage(int pageId, QVariantMap params);
+// The same for a page that opens later (after an answer, a pause): above the opener named when the user
+// acted, when that page is still in front; by the pages' own rules otherwise.
+int VZGoToPageAbovePage(int openerPageId, int pageId, QVariantMap params);
 // The index bar and the menu button share one row.
 constexpr double kVZStaticBarRowTall = 491;
 constexpr double kVZStaticBarRow = 403;

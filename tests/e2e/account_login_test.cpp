@@ -30,8 +30,8 @@ const std::string kAccounts =
     "account 13812340000 a1b2c3 30001 13812340000 u@example.cn\n";
 
 // A 320 x 480 window: status bar 20, navigation bar 44, then the page. An unregistered user's first login
-// opens the login page by itself a second later; its "返回" leaves it for the home page.
-const char kLeaveFirstLogin[] = "settle\ntap 44 42\nsettle\n";
+// opens the login page by itself; the page tool brings its home page back in front before the steps.
+const char kLeaveFirstLogin[] = "settle\nfront 2790\n";
 const char kTapHomeLogin[] = "tap 66 42\nsettle\n";
 // The web page's password form: name row, password row, login button; its links below.
 const char kWebName[] = "tap 200 145\nsettle\n";

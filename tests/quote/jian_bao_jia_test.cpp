@@ -296,7 +296,8 @@ TEST_F(JianBaoJiaTest, QuickOrdersFollowTheTradingLogins) {
     c.buy ? m_head->buyQuickly() : m_head->sellQuickly();
     ASSERT_FALSE(m_ui.calls.isEmpty()) << c.call.toStdString();
     EXPECT_EQ(m_ui.calls.last().trimmed(), c.call.trimmed());
-    if (c.wt == 1) {
+    // Before the login too: its answer continues to the order form for the stock.
+    if (c.wt == 1 || c.xinYong != 1) {
       EXPECT_EQ(m_ui.m_publicValues.value("GPCode").toString(), "600000");
       EXPECT_EQ(m_ui.m_publicValues.value("keyPageID").toString(),
                 c.buy ? "PAGE_WTXIADAN_BUY_ID" : "PAGE_WTXIADAN_SELL_ID");

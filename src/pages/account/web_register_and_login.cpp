@@ -179,6 +179,11 @@ void WebRegisterAndLogin::startThreadToUpdatePage() {
   if (m_updater) m_updater->startThreadToUpdatePage();
 }
 
+bool WebRegisterAndLogin::showsLoginPage() const {
+  constexpr auto kBare = QUrl::RemoveQuery | QUrl::RemoveFragment;
+  return _webView && _webView->url().adjusted(kBare) == loginPageUrl().adjusted(kBare);
+}
+
 bool WebRegisterAndLogin::onLoginPage() const {
   return VZGetUiServices() && VZGetUiServices()->GetCurPageId() == kPageLogin;
 }
@@ -258,7 +263,9 @@ void WebRegisterAndLogin::setRightNavigation(const QString& title, const QString
 
 void WebRegisterAndLogin::clickLeftNavigation() {
   if (_needGoBack) {
-    if (_webView && _webView->CanGoBack()) {
+    // Every opening loads the login page again into the same view, after the earlier openings' entries:
+    // on the login page itself 返回 leaves it for the page under it, so one tap does.
+    if (_webView && _webView->CanGoBack() && !showsLoginPage()) {
       _webView->GoBack();
     } else {
       afterClose();

@@ -99,6 +99,8 @@ class WebRegisterAndLogin : public CompView, public CustomWebDelegate, public IV
 
  private:
   void runScript(const QString& script);
+  // The view shows the login page itself, not a page it led to.
+  bool showsLoginPage() const;
   bool onLoginPage() const;
   VZBarButtonItem* makeItem(const QString& title, bool left);
 

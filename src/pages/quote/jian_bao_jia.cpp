@@ -257,13 +257,17 @@ void JianBaoJia::sellQuickly() {
 }
 
 void JianBaoJia::quickOrder(int orderPageId, const char* pageKey) {
-  if (IsLoggedIn("WtLogin")) {
-    const QString code = codeOrCurPageCode();
-    QX_UI_Public_Proxy::SetPublicValue("GPCode", code);
-    QX_UI_Public_Proxy::SetPublicValue("keyPageID", QString::fromLatin1(pageKey));
-    QX_UI_Public_Proxy::GogoPageWithId(orderPageId, code);
-  } else if (IsLoggedIn("XinYongWtLogin")) {
+  const bool loggedIn = IsLoggedIn("WtLogin");
+  if (!loggedIn && IsLoggedIn("XinYongWtLogin")) {
     QX_UI_Public_Proxy::ShowTipAutoCloseNs(QStringLiteral("请先登录普通帐号！"));
+    return;
+  }
+  // Set before the login too: its answer continues to this form for this stock, not to the positions.
+  const QString code = codeOrCurPageCode();
+  QX_UI_Public_Proxy::SetPublicValue("GPCode", code);
+  QX_UI_Public_Proxy::SetPublicValue("keyPageID", QString::fromLatin1(pageKey));
+  if (loggedIn) {
+    QX_UI_Public_Proxy::GogoPageWithId(orderPageId, code);
   } else {
     // The login opens above the stock, in its tab: back shows the stock again.
     VZGoToPageAboveCurPage(kPageTradeLogin, QString());

@@ -35,6 +35,7 @@
 #include "platform/user_defaults.h"
 #include "trade/kit/brokerage_tips_view.h"
 #include "trade/kit/trade_login_packet.h"
+#include "trade/kit/trade_logout.h"
 #include "trade/kit/trade_request.h"
 #include "trade/session/broker_settings.h"
 #include "trade/session/lock_pages.h"
@@ -142,6 +143,26 @@ class WtEmptyCell : public VZTableViewCell {
   void paintEvent(QPaintEvent*) override {}
 };
 
+// Whether a login was tried since the last logout. The lock state the page asks for as it appears is that
+// of the account last tried: after a logout there is none, and the page shows alone instead of the lock
+// service opening over it.
+bool& LoginTriedSinceLogout() {
+  static bool tried = true;
+  return tried;
+}
+
+// The trading tab's index: the login shown there was not asked for by a quick trade, which opens it above
+// its stock in the stock's tab.
+constexpr int kTradingTab = 3;
+constexpr char kPublicOrderAfterLogin[] = "keyPageID";
+
+void WatchTradeLogouts() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  VZAddTradeLogoutStep([] { LoginTriedSinceLogout() = false; });
+}
+
 }  // namespace
 
 QString VZWtSavedFile(const char* name) {
@@ -167,9 +188,13 @@ bool VZIsMobileNumber(const QString& text) {
   return kMobile.match(text).hasMatch();
 }
 
-WtLoginGj::WtLoginGj(QWidget* parent) : CompView(parent) {}
+WtLoginGj::WtLoginGj(QWidget* parent) : CompView(parent) {
+  WatchTradeLogouts();
+}
 
-WtLoginGj::WtLoginGj(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {}
+WtLoginGj::WtLoginGj(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {
+  WatchTradeLogouts();
+}
 
 WtLoginGj::~WtLoginGj() {
   if (_groupedTable) {
@@ -509,9 +534,13 @@ void WtLoginGj::loginRefused() {
 }
 
 void WtLoginGj::willAppear() {
+  if (_typedKept == TypedKept::Away) _typedKept = TypedKept::Back;
+  // A quick trade given up before its login leaves no order form for a later login from the trading tab.
+  if (QX_UI_Public_Proxy::GetCurSelectedTabIndex() == kTradingTab)
+    QX_UI_Public_Proxy::RemovePublicValue(QLatin1String(kPublicOrderAfterLogin));
   _keptBranch = _yybInfo;
   _keptType = _yybInfo.isEmpty() || !_picker ? -1 : _picker->getSelRowIdx(1);
-  if (_bDynMode) requestKillInfo();
+  if (_bDynMode && LoginTriedSinceLogout()) requestKillInfo();
   if (_groupedTable) _groupedTable->setContentOffset(QPointF(0, 0), false);
   reloadForm();
   requestData(true);
@@ -540,12 +569,14 @@ void WtLoginGj::didAppear() {
   clearPWD();
   _tradePwd.fill(QChar(0));
   _tradePwd.clear();
+  if (_typedKept == TypedKept::Back) restoreTyped();
   if (_picker) _picker->setNumOfComps(2);
   QX_Setting_Vars_Proxy::SetVariableValue(kVarWtLogin, 0, kWtLoginGjSeg);
   reloadForm();
 }
 
 void WtLoginGj::willDisappear() {
+  if (_typedKept == TypedKept::Back) dropTyped();
   // The keyboard goes with the page (a login leaves it from the last field): the form grows back, or it
   // would show shrunk when the page comes again.
   textFieldDidEndEditing(nullptr);
@@ -655,7 +686,31 @@ void WtLoginGj::takeControls(CVZStuffCtrlStruct* ctrl) {
     _picker->setSelRowIdx(1, _yybZJDic.value(_yybStr.at(branchRow)).toString().toInt());
   if (kept >= 0 && keptType >= 0) _picker->setSelRowIdx(1, keptType);
   _picker->reloadAllComponents();
+  // After the picker, which fills in the account saved for the branch: the typed one wins.
+  if (_typedKept == TypedKept::Back) restoreTyped();
   reloadForm();
+}
+
+void WtLoginGj::keepTyped() {
+  dropTyped();
+  _keptAccount = _account;
+  _keptTradePwd = _tradePwd;
+  _keptTxPwd = _txPwd;
+  _typedKept = TypedKept::Away;
+}
+
+void WtLoginGj::restoreTyped() {
+  _account = _keptAccount;
+  _tradePwd = _keptTradePwd;
+  _txPwd = _keptTxPwd;
+}
+
+void WtLoginGj::dropTyped() {
+  for (QString* s : {&_keptAccount, &_keptTradePwd, &_keptTxPwd}) {
+    s->fill(QChar(0));
+    s->clear();
+  }
+  _typedKept = TypedKept::None;
 }
 
 void WtLoginGj::clearData() {
@@ -817,6 +872,7 @@ void WtLoginGj::submitWtLogin() {
   }
   // Every login send waits under the page's wait view until its answer.
   setParentViewWaitViewActivity(true);
+  LoginTriedSinceLogout() = true;
   if (_nXyyyb == 1) {
     VZTradeSendPageCreditLogin(getPageId(), getInstanceId(), v);
   } else if (dynamic) {
@@ -842,6 +898,7 @@ void WtLoginGj::sendLoginKind(int kind) {
   if (!valuesAreAscii({_account, _tradePwd, _txPwd, _dynPwd})) return;
   const TradeLoginValues v{branchRow(), typeRow(), _account, _tradePwd, _txPwd, _dynPwd};
   setParentViewWaitViewActivity(true);
+  LoginTriedSinceLogout() = true;
   if (kind == kTradeLoginLock)
     VZTradeSendLockLogin(getPageId(), getInstanceId(), v);
   else
@@ -863,6 +920,7 @@ void WtLoginGj::checkBoxClick() {
 
 void WtLoginGj::pressConfig(int tag) {
   QX_Middle_Public_Proxy::AddActionObj(tag);
+  keepTyped();
   QX_UI_Public_Proxy::GogoPageWithId(kPageBrokerSettings, QString());
 }
 

@@ -204,6 +204,14 @@ class WtLoginGj : public CompView,
   QString _keptBranch;
   int _keptType = -1;
   QString _account, _tradePwd, _txPwd, _dynPwd, _dxPwd;
+  // What was typed when the page opened 券商设置 above itself: the form shows it again when the user comes
+  // back, where any other appearance empties the passwords. Wiped once the page goes after that return.
+  enum class TypedKept { None, Away, Back };
+  TypedKept _typedKept = TypedKept::None;
+  QString _keptAccount, _keptTradePwd, _keptTxPwd;
+  void keepTyped();
+  void restoreTyped();
+  void dropTyped();
   QVariantMap _yybAcountDic, _yybZJDic;
   QString _mobiNumStr;
   bool _isSecond = false;

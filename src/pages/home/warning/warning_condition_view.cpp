@@ -63,6 +63,11 @@ long long SystemClock() {
   return QDateTime::currentSecsSinceEpoch() - kVZPersonalInfoEpoch;
 }
 
+// The saved warnings' list, above the warning page in its tab: 返回 shows the page again.
+void VZOpenWarningListAbove(int openerPageId) {
+  VZGoToPageAbovePage(openerPageId, kPageWarningList, {{kVZWarningStateKey, 1}});
+}
+
 }  // namespace
 
 QStringList VZConditionSlotNames() {
@@ -502,10 +507,10 @@ void WarningConditionView::handleAdd() {
         _cellStateDic.clear();
         clearAllLabelData();
         if (_table) _table->reloadData();
-        // Not cancelled when the page goes: the list opens all the same.
-        QTimer::singleShot(kReviewDelayMs, QCoreApplication::instance(), [] {
-          QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageWarningList, {{kVZWarningStateKey, 1}});
-        });
+        // Not cancelled when the page goes: the list opens all the same, above this page while it is
+        // still in front.
+        QTimer::singleShot(kReviewDelayMs, QCoreApplication::instance(),
+                           [opener = getPageId()] { VZOpenWarningListAbove(opener); });
         break;
       case VZAddOutcome::Login:
         QX_UI_Public_Proxy::ShowLoginSignDlg();
@@ -525,7 +530,7 @@ void WarningConditionView::handleAdd() {
 }
 
 void WarningConditionView::gotoReview() {
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageWarningList, {{kVZWarningStateKey, 1}});
+  VZOpenWarningListAbove(getPageId());
 }
 
 void WarningConditionView::clickedButtonAtIndex(VZAlertView* alertView, int buttonIndex) {
