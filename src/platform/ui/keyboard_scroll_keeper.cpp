@@ -34,7 +34,8 @@ void VZKeyboardScrollKeeper::note(QWidget* input) {
   m_bNoted = true;
   m_offsets.clear();
   for (QWidget* up = input->parentWidget(); up; up = up->parentWidget())
-    if (auto* scroll = qobject_cast<VZScrollView*>(up)) m_offsets.emplace_back(scroll, scroll->contentOffset());
+    if (auto* scroll = qobject_cast<VZScrollView*>(up))
+      m_offsets.emplace_back(scroll, scroll->contentOffset());
 }
 
 void VZKeyboardScrollKeeper::restore() {
