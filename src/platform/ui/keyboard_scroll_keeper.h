@@ -1,19 +1,30 @@
-// VZKeyboardScrollKeeper: the scroll views around a field stand as they stood before the keyboard (or a
-// page's key pad on its place) came up for it. When an input that asks for the keyboard takes the focus
-// while none is up, the offsets of the scroll views holding it are noted, before the form scrolls the
-// field into view; when the keyboard goes, each of them that still lives scrolls back to its noted offset
-// (within its content). Moving from field to field keeps the first note. The keyboard installs it once.
+// VZKeyboardScrollKeeper: what every form around the keyboard (or a page's key pad on its place) keeps.
+// - The scroll views around a field stand as they stood before the keyboard came up for it: when an input
+//   that asks for the keyboard takes the focus while none is up, the offsets of the scroll views holding
+//   it are noted, before the form scrolls the field into view; when the keyboard goes, each of them that
+//   still lives scrolls back to its noted offset (within its content). Moving from field to field keeps
+//   the first note.
+// - A focused field is never under the keyboard: after the form's own steps, the nearest scroll view
+//   holding a field still under it scrolls it up (its content grown for the time), never past its top.
+// - A tap beside the fields (not on an input, a button or a slider, above the keyboard and the keys laid
+//   over its top edge) ends the edit, and the keyboard goes.
+// - A pad without a return key (the number and decimal pads) gets a hide key over its top-right corner
+//   unless the page laid one there itself.
+// The keyboard installs it once.
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QPointF>
 #include <QPointer>
+#include <QSizeF>
 
 #include <utility>
 #include <vector>
 
 #include "platform/notification_center.h"
 
+class VZButton;
 class VZScrollView;
 
 class VZKeyboardScrollKeeper : public QObject {
@@ -28,6 +39,8 @@ class VZKeyboardScrollKeeper : public QObject {
   // The keyboard went: the noted views scroll back, the note is dropped.
   void restore();
   bool holdsNote() const { return m_bNoted; }
+  // The hide key laid over a pad without a return key (null until first needed).
+  QWidget* hideKey() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -35,7 +48,16 @@ class VZKeyboardScrollKeeper : public QObject {
  private:
   VZKeyboardScrollKeeper();
 
+  void tapped(QWidget* target, const QPoint& globalPoint);
+  void placeHideKey();
+  void keepInputAbovePad();
+  void endEdit();
+
   std::vector<std::pair<QPointer<VZScrollView>, QPointF>> m_offsets;
+  std::vector<std::pair<QPointer<VZScrollView>, QSizeF>> m_contentSizes;
+  QPointer<QWidget> m_pressed;
+  QPoint m_pressAt;
+  QPointer<VZButton> m_hideKey;
   bool m_bNoted = false;
   VZObservations m_keyboard{this};
 };
