@@ -170,9 +170,10 @@ bool VZKeyboardScrollKeeper::eventFilter(QObject* watched, QEvent* event) {
       const auto* mouse = static_cast<QMouseEvent*>(event);
       if (mouse->button() != Qt::LeftButton) break;
       // The deepest widget under the finger: a press a label ignores comes here again for its parent.
+      if (m_pressed && mouse->timestamp() == m_nPressTime && widget->isAncestorOf(m_pressed)) break;
+      m_nPressTime = mouse->timestamp();
       m_pressAt = mouse->globalPosition().toPoint();
-      QWidget* under = QApplication::widgetAt(m_pressAt);
-      m_pressed = under ? under : widget;
+      m_pressed = widget;
       break;
     }
     case QEvent::MouseButtonRelease: {

@@ -57,6 +57,7 @@ class VZKeyboardScrollKeeper : public QObject {
   std::vector<std::pair<QPointer<VZScrollView>, QSizeF>> m_contentSizes;
   QPointer<QWidget> m_pressed;
   QPoint m_pressAt;
+  quint64 m_nPressTime = 0;
   QPointer<VZButton> m_hideKey;
   bool m_bNoted = false;
   VZObservations m_keyboard{this};
