@@ -381,11 +381,18 @@ bool HoldsFormField(const QObject* page) {
   if (!page) return false;
   const QList<VZTextField*> fields = page->findChildren<VZTextField*>();
   return std::any_of(fields.begin(), fields.end(), [](const VZTextField* field) {
-    if (field->property(kVZWidensWithWindowProperty).toBool()) return false;
     for (const QObject* up = field->parent(); up; up = up->parent())
       if (qobject_cast<const VZSearchBar*>(up)) return false;
     return true;
   });
+}
+
+// Whether the page holds a widget laid out for both shapes of the window.
+bool HoldsTurningWidget(const QObject* page) {
+  if (!page) return false;
+  const QList<QWidget*> widgets = page->findChildren<QWidget*>();
+  return std::any_of(widgets.begin(), widgets.end(),
+                     [](const QWidget* w) { return w->property(kVZTurnsWithWindowProperty).toBool(); });
 }
 
 }  // namespace
@@ -394,10 +401,12 @@ bool VZUIWindow::PageMayTurn(int pageId) {
   // The pages lay themselves out for the wide window, the pop-ups over them too, but the home screens, a
   // fixed 320-point layout of pictures and buttons taller than the turned window, the trading pages and
   // the forms, laid out in rows down the upright window, which stand upright as the platform keeps a
-  // portrait-only page: never a page cut or blank in the wide window.
-  if (pageId < 0 || pageId == kPageHome || IsTradingTabPage(pageId)) return false;
+  // portrait-only page (never a page cut or blank in the wide window), unless they were made for both.
+  if (pageId < 0 || pageId == kPageHome) return false;
   IVZUiServices* ui = VZGetUiServices();
-  return !(ui && ui->GetCurPageId() == pageId && HoldsFormField(ui->GetCurPage()));
+  const QObject* page = ui && ui->GetCurPageId() == pageId ? ui->GetCurPage() : nullptr;
+  if (HoldsTurningWidget(page)) return true;
+  return !IsTradingTabPage(pageId) && !HoldsFormField(page);
 }
 
 bool VZUIWindow::HasWideForm(int pageId) {

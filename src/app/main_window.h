@@ -77,9 +77,9 @@ extern const char kVZNotifyWillResignActive[];
 extern const char kVZNotifyOrientationDidChange[];
 extern const char kVZNotifyMemoryWarning[];
 
-// Set true on an input field that lays itself out for the turned window (a search bar's field): a page
-// holding it may turn.
-inline constexpr const char* kVZWidensWithWindowProperty = "vzWidensWithWindow";
+// Set true on a widget that lays itself out for the turned window (a search bar's field, a form or list
+// made for both shapes): a page holding one may turn, trading page or form.
+inline constexpr const char* kVZTurnsWithWindowProperty = "vzTurnsWithWindow";
 
 class VZUIWindow : public QWidget {
  public:
@@ -138,8 +138,8 @@ class VZUIWindow : public QWidget {
   // upright one turns wide for a page that may while the device is held wide. The page the window turned
   // under is let be, unless anyPage (the page tool's page, opened in the turn).
   void frontPageChanged(bool anyPage = false);
-  // Whether the page may be shown in the wide window: not the home screens, the trading pages nor a form
-  // in front (its fields laid down the upright window), which stand upright.
+  // Whether the page may be shown in the wide window: not the home screens, nor the trading pages and the
+  // forms in front (laid down the upright window) unless they hold a widget that turns with the window.
   static bool PageMayTurn(int pageId);
   // Whether the page is the upright form of a page with a wide form of its own (2205 of 2215).
   static bool HasWideForm(int pageId);

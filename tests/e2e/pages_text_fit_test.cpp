@@ -22,6 +22,7 @@
 #include <optional>
 #include <ostream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -192,6 +193,12 @@ const FitPage kPagesTextFitPages[] = {
     {"margin_cash_assets", 2679, "", true, true, true, kCreditRun},
 };
 
+// The trading pages laid out for the wide window too.
+bool TurnsWithTheWindow(int page) {
+  static const std::set<int> turning = {2905, 2953, 2955, 2956, 2958, 2961, 2962, 2963, 2964};
+  return turning.count(page) != 0;
+}
+
 struct FitCase {
   FitPage page;
   bool landscape;
@@ -341,8 +348,9 @@ TEST_P(PagesTextFitTest, NoTextLeavesItsWidgetOrTheWindow) {
   const QImage picture(png);
   ASSERT_FALSE(picture.isNull());
   // The trading pages and the forms stand upright in the turned device: laid out for the upright window,
-  // they would be cut in the wide one.
-  EXPECT_EQ(picture.width() > picture.height(), c.landscape && !c.page.trade && !c.page.form);
+  // they would be cut in the wide one. The share-transfer pages and the account funds are made for both.
+  const bool turns = c.page.trade ? TurnsWithTheWindow(c.page.page) : !c.page.form;
+  EXPECT_EQ(picture.width() > picture.height(), c.landscape && turns);
   if (const char* keep = std::getenv("VZ_TEXT_FIT_SHOTS"))
     picture.save(QString("%1/%2%3.png").arg(keep, c.landscape ? "wide_" : "", c.page.name));
 

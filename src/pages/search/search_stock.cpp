@@ -132,7 +132,7 @@ void SearchStock::setSearchBar(VZTextField* bar) {
   m_searchBarHome = bar ? bar->parentWidget() : nullptr;
   if (!bar) return;
   // The search field widens with its bar in the turned window.
-  bar->setProperty(kVZWidensWithWindowProperty, true);
+  bar->setProperty(kVZTurnsWithWindowProperty, true);
   if (m_searchBarHome) m_searchBarHome->installEventFilter(this);
   bar->setDelegate(this);
   connect(bar, &QLineEdit::textEdited, this, &SearchStock::searchBarTextDidChange);
