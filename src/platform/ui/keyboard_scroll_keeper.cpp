@@ -160,9 +160,13 @@ void VZKeyboardScrollKeeper::tapped(QWidget* target, const QPoint& globalPoint) 
 }
 
 bool VZKeyboardScrollKeeper::eventFilter(QObject* watched, QEvent* event) {
+  // The type first: every event of the application passes here, some to objects being taken down.
+  const QEvent::Type type = event->type();
+  if (type != QEvent::FocusIn && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
+    return false;
   if (!watched->isWidgetType()) return false;
   auto* widget = static_cast<QWidget*>(watched);
-  switch (event->type()) {
+  switch (type) {
     case QEvent::FocusIn:
       if (VZWantsSoftKeyboard(widget)) note(widget);
       break;
