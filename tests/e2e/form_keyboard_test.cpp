@@ -35,7 +35,8 @@ std::vector<vztest::Text> ShownTexts(const vztest::StepsRun& run, const std::str
 }
 
 std::optional<vztest::Text> Find(const std::vector<vztest::Text>& texts, const QString& text) {
-  const auto found = std::find_if(texts.begin(), texts.end(), [&](const vztest::Text& t) { return t.text == text; });
+  const auto found =
+      std::find_if(texts.begin(), texts.end(), [&](const vztest::Text& t) { return t.text == text; });
   if (found == texts.end()) return std::nullopt;
   return *found;
 }
@@ -75,8 +76,8 @@ class FormKeyboardTransferTest : public ::testing::TestWithParam<TransferForm> {
 TEST_P(FormKeyboardTransferTest, TheFormStandsAsItOpenedOnceDoneTookTheKeyboardAway) {
   const TransferForm& f = GetParam();
   vztest::StepsRun run(std::string("keyboard_") + f.name);
-  std::string steps = vztest::kTradeLogin + "settle\nopen " + std::to_string(f.page) +
-                      "\nsettle\n" + run.Shot("opened") + "tap " + std::to_string(f.fieldX) + " " +
+  std::string steps = vztest::kTradeLogin + "settle\nopen " + std::to_string(f.page) + "\nsettle\n" +
+                      run.Shot("opened") + "tap " + std::to_string(f.fieldX) + " " +
                       std::to_string(f.fieldY) + "\nsettle\n" + run.Shot("typing") +
                       vztest::KeyboardDigits("100") + vztest::kKeyboardDone + run.Shot("done");
   ASSERT_NO_FATAL_FAILURE(run.Go(kFormKeyboardLedger, steps, 240, run.Texts()));
