@@ -15,6 +15,7 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/soft_keyboard.h"
+#include "platform/ui/table_view_cell.h"
 #include "platform/ui/text_field.h"
 
 namespace {
@@ -36,10 +37,18 @@ bool TapActsByItself(const QWidget* widget, const QWidget* keyboard) {
   for (const QWidget* w = widget; w; w = w->parentWidget()) {
     if (w == keyboard || qobject_cast<const QLineEdit*>(w) || qobject_cast<const VZButton*>(w) ||
         qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
-        qobject_cast<const VZSlider*>(w) || VZWantsSoftKeyboard(w))
+        qobject_cast<const VZSlider*>(w) || qobject_cast<const VZTableViewCell*>(w) || VZWantsSoftKeyboard(w))
       return true;
   }
   return false;
+}
+
+// Whether the widget that took the press is a ground: a scroll view's (a list's, a form's) own area, a
+// page (which takes every touch that reaches it), or nothing at all. A view that took the touch for
+// itself (an order book's levels) acts.
+bool TakenByGround(const QWidget* taker) {
+  return !taker || qobject_cast<const VZScrollView*>(taker) || taker->inherits("PageView") ||
+         taker->isWindow();
 }
 
 }  // namespace
@@ -117,9 +126,11 @@ void VZKeyboardScrollKeeper::keepInputAbovePad() {
   QWidget* host = view ? view->parentWidget() : nullptr;
   if (!input || !host || view->isHidden() || input->window() != host) return;
   // Whatever the form did for it: the field's bottom edge above the keyboard and the keys over its top.
-  const int limit = int(keyboard.shownFrame().top() + kKeeperHideKeyFrame.top());
-  const int below = input->mapTo(host, QPoint(0, input->height())).y() - limit;
-  if (below <= 0) return;
+  // Only a field the keys cover: a form that made its own room (a hide key's strip over a field's foot
+  // included) is let be.
+  const int bottom = input->mapTo(host, QPoint(0, input->height())).y();
+  if (bottom <= int(keyboard.shownFrame().top())) return;
+  const int below = bottom - int(keyboard.shownFrame().top() + kKeeperHideKeyFrame.top());
   for (QWidget* up = input->parentWidget(); up; up = up->parentWidget()) {
     auto* scroll = qobject_cast<VZScrollView*>(up);
     if (!scroll) continue;
@@ -173,11 +184,16 @@ bool VZKeyboardScrollKeeper::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress: {
       const auto* mouse = static_cast<QMouseEvent*>(event);
       if (mouse->button() != Qt::LeftButton) break;
-      // The deepest widget under the finger: a press a label ignores comes here again for its parent.
-      if (m_pressed && mouse->timestamp() == m_nPressTime && widget->isAncestorOf(m_pressed)) break;
+      // The deepest widget under the finger first; a press it ignores comes here again for its parent,
+      // and the last one it comes to took it.
+      if (m_pressed && mouse->timestamp() == m_nPressTime && m_taker && widget->isAncestorOf(m_taker)) {
+        m_taker = widget;
+        break;
+      }
       m_nPressTime = mouse->timestamp();
       m_pressAt = mouse->globalPosition().toPoint();
       m_pressed = widget;
+      m_taker = widget;
       break;
     }
     case QEvent::MouseButtonRelease: {
@@ -185,7 +201,8 @@ bool VZKeyboardScrollKeeper::eventFilter(QObject* watched, QEvent* event) {
       if (mouse->button() != Qt::LeftButton || !m_pressed) break;
       const QPoint at = mouse->globalPosition().toPoint();
       QPointer<QWidget> target = std::exchange(m_pressed, nullptr);
-      if ((at - m_pressAt).manhattanLength() > kKeeperTapSlop) break;
+      const QPointer<QWidget> taker = std::exchange(m_taker, nullptr);
+      if ((at - m_pressAt).manhattanLength() > kKeeperTapSlop || !TakenByGround(taker)) break;
       // After the tap has reached its widget (a row it selects, a field it focuses).
       QMetaObject::invokeMethod(
           this, [this, target, at] { tapped(target, at); }, Qt::QueuedConnection);

@@ -6,8 +6,9 @@
 //   the first note.
 // - A focused field is never under the keyboard: after the form's own steps, the nearest scroll view
 //   holding a field still under it scrolls it up (its content grown for the time), never past its top.
-// - A tap beside the fields (not on an input, a button or a slider, above the keyboard and the keys laid
-//   over its top edge) ends the edit, and the keyboard goes.
+// - A tap beside the fields (on a page's, a form's or a list's ground, not on an input, a button, a slider,
+//   a list's row or a view that takes the touch itself; above the keyboard and the keys laid over its top
+//   edge) ends the edit, and the keyboard goes.
 // - A pad without a return key (the number and decimal pads) gets a hide key over its top-right corner
 //   unless the page laid one there itself.
 // The keyboard installs it once.
@@ -56,6 +57,7 @@ class VZKeyboardScrollKeeper : public QObject {
   std::vector<std::pair<QPointer<VZScrollView>, QPointF>> m_offsets;
   std::vector<std::pair<QPointer<VZScrollView>, QSizeF>> m_contentSizes;
   QPointer<QWidget> m_pressed;
+  QPointer<QWidget> m_taker;
   QPoint m_pressAt;
   quint64 m_nPressTime = 0;
   QPointer<VZButton> m_hideKey;
