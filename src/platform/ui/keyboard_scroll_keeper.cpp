@@ -175,8 +175,11 @@ bool VZKeyboardScrollKeeper::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::FocusIn && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
     return false;
-  if (!watched->isWidgetType()) return false;
-  auto* widget = static_cast<QWidget*>(watched);
+  // Only a live widget: a focus or a release may reach one its own destruction has begun to take down.
+  const QWidgetList live = QApplication::allWidgets();
+  const auto found = std::find(live.begin(), live.end(), static_cast<const void*>(watched));
+  if (found == live.end()) return false;
+  QWidget* widget = *found;
   switch (type) {
     case QEvent::FocusIn:
       if (VZWantsSoftKeyboard(widget)) note(widget);
