@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -35,6 +36,8 @@
 #include "app/ui_public_proxy.h"
 #include "comm/comm_manager.h"
 #include "config/config_upcalls.h"
+#include "config/node_manager.h"
+#include "config/node_model.h"
 #include "config/page_ids.h"
 #include "config/page_speed.h"
 #include "config/string_table.h"
@@ -45,6 +48,8 @@
 #include "kit/vz_thread.h"
 #include "kit/vz_time.h"
 #include "platform/notification_center.h"
+#include "platform/ui/search_bar.h"
+#include "platform/ui/text_field.h"
 #include "platform/user_defaults.h"
 #include "services/collect_user_behavior.h"
 #include "services/ui_services.h"
@@ -356,10 +361,52 @@ void VZUIWindow::turnWindow() {
   m_nLastFrontPage = VZGetUiServices()->GetCurPageId();
 }
 
+namespace {
+
+// The pages of the trading tab's list: forms and lists laid out for the upright window.
+bool IsTradingTabPage(int pageId) {
+  CVZNodeManager* nodes = VZGetNodeManager();
+  auto* bar = nodes ? dynamic_cast<CVZMenuNode*>(nodes->GetToolBarNode()) : nullptr;
+  if (!bar) return false;
+  for (int i = 0; i < bar->GetMenuItemCount(); ++i) {
+    CVZMenuItemNode* item = bar->GetMenuItemNode(i);
+    if (item && item->GetLinkID() == kPageTradeLogin)
+      return nodes->IsNodeBelongPagelistId(item->GetPageListId(), static_cast<unsigned short>(pageId)) != 0;
+  }
+  return false;
+}
+
+// Whether the page holds an input field of a form (a search bar's field widens with its bar).
+bool HoldsFormField(const QObject* page) {
+  if (!page) return false;
+  const QList<VZTextField*> fields = page->findChildren<VZTextField*>();
+  return std::any_of(fields.begin(), fields.end(), [](const VZTextField* field) {
+    for (const QObject* up = field->parent(); up; up = up->parent())
+      if (qobject_cast<const VZSearchBar*>(up)) return false;
+    return true;
+  });
+}
+
+// Whether the page holds a widget laid out for both shapes of the window.
+bool HoldsTurningWidget(const QObject* page) {
+  if (!page) return false;
+  const QList<QWidget*> widgets = page->findChildren<QWidget*>();
+  return std::any_of(widgets.begin(), widgets.end(),
+                     [](const QWidget* w) { return w->property(kVZTurnsWithWindowProperty).toBool(); });
+}
+
+}  // namespace
+
 bool VZUIWindow::PageMayTurn(int pageId) {
   // The pages lay themselves out for the wide window, the pop-ups over them too, but the home screens, a
-  // fixed 320-point layout of pictures and buttons taller than the turned window, which stand upright.
-  return pageId >= 0 && pageId != kPageHome;
+  // fixed 320-point layout of pictures and buttons taller than the turned window, the trading pages and
+  // the forms, laid out in rows down the upright window, which stand upright as the platform keeps a
+  // portrait-only page (never a page cut or blank in the wide window), unless they were made for both.
+  if (pageId < 0 || pageId == kPageHome) return false;
+  IVZUiServices* ui = VZGetUiServices();
+  const QObject* page = ui && ui->GetCurPageId() == pageId ? ui->GetCurPage() : nullptr;
+  if (HoldsTurningWidget(page)) return true;
+  return !IsTradingTabPage(pageId) && !HoldsFormField(page);
 }
 
 bool VZUIWindow::HasWideForm(int pageId) {

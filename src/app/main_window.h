@@ -77,6 +77,10 @@ extern const char kVZNotifyWillResignActive[];
 extern const char kVZNotifyOrientationDidChange[];
 extern const char kVZNotifyMemoryWarning[];
 
+// Set true on a widget that lays itself out for the turned window (a search bar's field, a form or list
+// made for both shapes): a page holding one may turn, trading page or form.
+inline constexpr const char* kVZTurnsWithWindowProperty = "vzTurnsWithWindow";
+
 class VZUIWindow : public QWidget {
  public:
   // The window's frame for a main screen of that height: 320 by 568 points on tall screens, else 320 by
@@ -134,7 +138,8 @@ class VZUIWindow : public QWidget {
   // upright one turns wide for a page that may while the device is held wide. The page the window turned
   // under is let be, unless anyPage (the page tool's page, opened in the turn).
   void frontPageChanged(bool anyPage = false);
-  // Whether the page may be shown in the wide window.
+  // Whether the page may be shown in the wide window: not the home screens, nor the trading pages and the
+  // forms in front (laid down the upright window) unless they hold a widget that turns with the window.
   static bool PageMayTurn(int pageId);
   // Whether the page is the upright form of a page with a wide form of its own (2205 of 2215).
   static bool HasWideForm(int pageId);

@@ -10,7 +10,10 @@
 #include <QRegularExpression>
 #include <QVariant>
 
+#include "platform/ui/image_view.h"
 #include "platform/ui/nib_label_looks.h"
+#include "platform/ui/view.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -152,8 +155,39 @@ void VZElideWhenTooTall(QLabel* label) {
   VZSetElidedText(label, label->text().simplified());
 }
 
-void VZSetLabelColour(QLabel* label, const QColor& colour) {
+QColor VZGroundColour(const QWidget* widget) {
+  for (const QWidget* w = widget; w; w = w->parentWidget()) {
+    if (const auto* picture = qobject_cast<const VZImageView*>(w); picture && !picture->image().isNull())
+      return QColor();
+    if (const auto* view = qobject_cast<const VZView*>(w); view && view->backgroundColor().alpha() > 0)
+      return view->backgroundColor();
+    if (w->autoFillBackground()) return w->palette().color(w->backgroundRole());
+    static const QRegularExpression sheetGround(
+        QStringLiteral("(?<![-\\w])background(?:-color)?\\s*:\\s*(#[0-9a-fA-F]{3,8}|[a-zA-Z]+)"));
+    // A widget's own plain sheet (rules with selectors are for the widgets under it).
+    const QString sheetText = w->styleSheet();
+    if (const QRegularExpressionMatch m = sheetGround.match(sheetText);
+        m.hasMatch() && !sheetText.contains('{')) {
+      const QColor sheet = QColor::fromString(m.captured(1));
+      if (sheet.isValid() && sheet.alpha() > 0) return sheet;
+    }
+    // A picture under it (a sibling stacked below) is a ground of no one colour.
+    const QWidget* parent = w->parentWidget();
+    if (!parent) break;
+    for (const QObject* child : parent->children()) {
+      if (child == w) break;
+      const auto* below = qobject_cast<const VZImageView*>(child);
+      if (below && !below->isHidden() && !below->image().isNull() &&
+          below->geometry().contains(w->geometry().center()))
+        return QColor();
+    }
+  }
+  return QColor();
+}
+
+void VZSetLabelColour(QLabel* label, const QColor& pen) {
   if (!label) return;
+  const QColor colour = VZReadablePen(pen, VZGroundColour(label));
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, colour);
   label->setPalette(palette);

@@ -31,8 +31,12 @@ void VZShrinkFontToFit(QLabel* label, int minPixels = 9);
 // ending with "…" instead of two clipped lines.
 void VZElideWhenTooTall(QLabel* label);
 
-// The label's text colour, over whatever style its nib gave it and the font size its text was fitted to.
+// The label's text colour, over whatever style its nib gave it and the font size its text was fitted to;
+// a colour that would not read on the label's ground gives way to black or white (VZReadablePen).
 void VZSetLabelColour(QLabel* label, const QColor& colour);
+// The one colour the widget is drawn over (its own fill or the nearest filled view above it), invalid when
+// a picture or nothing known lies under it.
+QColor VZGroundColour(const QWidget* widget);
 QColor VZLabelColour(const QLabel* label);
 
 // A one-line cell text shown whole: its figures shrink to fit, a name still too wide ends with "…".

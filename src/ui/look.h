@@ -1,9 +1,12 @@
 // The look the pages and the charts share: rises red and falls green, in the shades each kind of view has
-// always used; the 44-point bar at the top of a screen; the landscape test.
+// always used; the 44-point bar at the top of a screen; the landscape test; a server's colour as a pen
+// that reads on its ground.
 #pragma once
 
 #include <QColor>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 // Charts, their scales and readouts, laid out 0xAABBGGRR (red in the low byte): a rise (200, 0, 0), a fall
@@ -41,4 +44,30 @@ inline constexpr int kVZBarHeight = 44;
 // other value is portrait.
 constexpr bool VZIsLandscapeOrientation(int orientation) {
   return orientation == 3 || orientation == 4;
+}
+
+// A server's colours index the configuration's palette, made for the quote pages' dark grounds (its first
+// colour is white): on a light form the same figure would vanish. A pen whose contrast with its ground
+// is below this ratio (relative luminances, 1 for the same colour, 21 for black on white) cannot be read.
+inline constexpr double kVZMinPenContrast = 1.6;
+
+// The relative luminance of a colour, 0 for black to 1 for white.
+inline double VZLuminance(const QColor& colour) {
+  auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+         0.0722 * channel(colour.blueF());
+}
+
+inline double VZContrast(const QColor& a, const QColor& b) {
+  const double la = VZLuminance(a), lb = VZLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The pen as it is when it reads on the ground, else black on a light ground and white on a dark one: no
+// figure is drawn in its ground's colour. An unknown ground (invalid) keeps the pen.
+inline QColor VZReadablePen(const QColor& pen, const QColor& ground) {
+  if (!pen.isValid() || !ground.isValid() || ground.alpha() == 0) return pen;
+  if (VZContrast(pen, ground) >= kVZMinPenContrast) return pen;
+  return VZContrast(Qt::black, ground) >= VZContrast(Qt::white, ground) ? QColor(Qt::black)
+                                                                        : QColor(Qt::white);
 }

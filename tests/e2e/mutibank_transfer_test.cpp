@@ -49,10 +49,11 @@ constexpr char kTransfer[] =
 constexpr char kSend[] = "tap 287 251\nsettle\ntap 160 243\nsettle\n";
 // The tip of the confirmation text, the panel's OK, the tip of the booking.
 constexpr char kMutibankTransferConfirm[] = "tap 160 271\nsettle\ntap 95 312\nsettle\ntap 160 261\nsettle\n";
-// Both query passwords (Return after each), 查询余额, the auto-closing tip's time.
+// Both query passwords where the form stands after the booking, as it opened (Return after the first),
+// 查询余额 above the pad while the second is typed, the auto-closing tip's time.
 constexpr char kBalance[] =
-    "tap 200 344\nsettle\ntype 222222\nkey Return\nsettle\n"
-    "tap 200 224\nsettle\ntype 246810\nkey Return\nsettle\n"
+    "tap 200 369\nsettle\ntype 222222\nkey Return\nsettle\n"
+    "tap 200 413\nsettle\ntype 246810\nsettle\n"
     "tap 160 243\nsettle\n";
 
 using vztest::Has;

@@ -22,6 +22,7 @@
 #include <optional>
 #include <ostream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,6 +53,8 @@ struct FitPage {
   int run = 0;
   // The title the navigation bar shows (checked when given).
   const char* title = nullptr;
+  // A form of fields outside the trading pages (stands upright when turned too).
+  bool form = false;
 };
 
 // The trading runs: the stock and bank pages, the funds, multi-bank and share transfer, the quote repo,
@@ -92,55 +95,56 @@ const FitPage kPagesTextFitPages[] = {
     {"personal_centre", 2050, "", false},
     {"message_centre", 2721, "", false},
     {"warnings", 2105, "", false},
-    // The trading pages (these portrait only: the tips panel after the login is not always in front in
-    // time after a turn; the share-transfer pages and 2905 below run turned in a run of their own).
-    {"trade_buy", 2604, "", true, false},
-    {"trade_sell", 2626, "", true, false},
-    {"trade_cancel", 2606, "", true, false},
-    {"trade_positions", 2605, "", true, false},
-    {"trade_queries", 2607, "", true, false},
-    {"trade_day_trades", 2609, "", true, false},
-    {"trade_day_orders", 2610, "", true, false},
-    {"trade_history_trades", 2611, "", true, false},
-    {"trade_history_orders", 2612, "", true, false},
-    {"trade_allotments", 2613, "", true, false},
-    {"trade_lottery", 2614, "", true, false},
-    {"bank_to_securities", 2621, "", true, false},
-    {"securities_to_bank", 2624, "", true, false},
-    {"bank_transfers", 2625, "", true, false},
-    {"fund_menu", 2631, "", true, false},
-    {"fund_purchase", 2634, "", true, false},
-    {"fund_redeem", 2635, "", true, false},
-    {"fund_dividend", 2641, "", true, false},
-    {"inner_transfer", 2904, "", true, false},
-    {"account_funds", 2905, "", true, false},
-    {"transfer_records", 2906, "", true, false},
-    {"share_transfer_positions", 2959, "", true, false},
-    {"share_transfer_sell", 2953, "", true, false},
+    {"warning_condition", 2104, "600000", false, true, true, 0, nullptr, true},
+    {"holdings_edit", 2253, "", false, true, true, 0, nullptr, true},
+    // The trading pages, which stand upright in the turned device.
+    {"trade_buy", 2604, "", true, true},
+    {"trade_sell", 2626, "", true, true},
+    {"trade_cancel", 2606, "", true, true},
+    {"trade_positions", 2605, "", true, true},
+    {"trade_queries", 2607, "", true, true},
+    {"trade_day_trades", 2609, "", true, true},
+    {"trade_day_orders", 2610, "", true, true},
+    {"trade_history_trades", 2611, "", true, true},
+    {"trade_history_orders", 2612, "", true, true},
+    {"trade_allotments", 2613, "", true, true},
+    {"trade_lottery", 2614, "", true, true},
+    {"bank_to_securities", 2621, "", true, true},
+    {"securities_to_bank", 2624, "", true, true},
+    {"bank_transfers", 2625, "", true, true},
+    {"fund_menu", 2631, "", true, true},
+    {"fund_purchase", 2634, "", true, true},
+    {"fund_redeem", 2635, "", true, true},
+    {"fund_dividend", 2641, "", true, true},
+    {"inner_transfer", 2904, "", true, true},
+    {"account_funds", 2905, "", true, true},
+    {"transfer_records", 2906, "", true, true},
+    {"share_transfer_positions", 2959, "", true, true},
+    {"share_transfer_sell", 2953, "", true, true},
     // The open-end and money funds.
-    {"fund_day_orders", 2633, "", true, false, true, kFundRun},
-    {"fund_cancel", 2637, "", true, false, true, kFundRun},
-    {"fund_holdings", 2638, "", true, false, true, kFundRun},
-    {"fund_order_query", 2639, "", true, false, true, kFundRun},
-    {"fund_history", 2640, "", true, false, true, kFundRun},
-    {"fund_not_due", 2642, "", true, false, true, kFundRun},
-    {"fund_subscribe_list", 2645, "", true, false, true, kFundRun},
-    {"fund_purchase_list", 2646, "", true, false, true, kFundRun},
-    {"fund_list", 2647, "", true, false, true, kFundRun},
-    {"fund_query", 2648, "", true, false, true, kFundRun},
-    {"fund_redeem_list", 2615, "", true, false, true, kFundRun},
-    {"fund_shares_list", 2620, "", true, false, true, kFundRun},
-    {"fund_cancel_list", 2601, "", true, false, true, kFundRun},
-    {"money_fund_list", 3012, "", true, false, true, kFundRun},
-    {"money_fund_redeem", 3013, "", true, false, true, kFundRun},
+    {"fund_day_orders", 2633, "", true, true, true, kFundRun},
+    {"fund_cancel", 2637, "", true, true, true, kFundRun},
+    {"fund_holdings", 2638, "", true, true, true, kFundRun},
+    {"fund_order_query", 2639, "", true, true, true, kFundRun},
+    {"fund_history", 2640, "", true, true, true, kFundRun},
+    {"fund_not_due", 2642, "", true, true, true, kFundRun},
+    {"fund_subscribe_list", 2645, "", true, true, true, kFundRun},
+    {"fund_purchase_list", 2646, "", true, true, true, kFundRun},
+    {"fund_list", 2647, "", true, true, true, kFundRun},
+    {"fund_query", 2648, "", true, true, true, kFundRun},
+    {"fund_redeem_list", 2615, "", true, true, true, kFundRun},
+    {"fund_shares_list", 2620, "", true, true, true, kFundRun},
+    {"fund_cancel_list", 2601, "", true, true, true, kFundRun},
+    {"money_fund_list", 3012, "", true, true, true, kFundRun},
+    {"money_fund_redeem", 3013, "", true, true, true, kFundRun},
     // Multi-bank fund management and share transfer.
-    {"multi_bank_menu", 2900, "", true, false, true, kBankShareRun},
-    {"multi_bank_to_securities", 2901, "", true, false, true, kBankShareRun},
-    {"multi_securities_to_bank", 2902, "", true, false, true, kBankShareRun},
-    {"multi_bank_funds", 2903, "", true, false, true, kBankShareRun},
+    {"multi_bank_menu", 2900, "", true, true, true, kBankShareRun},
+    {"multi_bank_to_securities", 2901, "", true, true, true, kBankShareRun},
+    {"multi_securities_to_bank", 2902, "", true, true, true, kBankShareRun},
+    {"multi_bank_funds", 2903, "", true, true, true, kBankShareRun},
     {"multi_bank_funds_sum", 2905, "", true, true, false, kBankShareRun},
-    {"multi_inner_history", 2907, "", true, false, true, kBankShareRun},
-    {"multi_flow_history", 2908, "", true, false, true, kBankShareRun},
+    {"multi_inner_history", 2907, "", true, true, true, kBankShareRun},
+    {"multi_flow_history", 2908, "", true, true, true, kBankShareRun},
     {"share_transfer_maker_sell", 2955, "", true, true, true, kBankShareRun},
     {"share_transfer_confirm_sell", 2956, "", true, true, true, kBankShareRun},
     {"share_transfer_quotes", 2958, "", true, true, true, kBankShareRun},
@@ -149,45 +153,51 @@ const FitPage kPagesTextFitPages[] = {
     {"share_transfer_query_orders", 2963, "", true, true, true, kBankShareRun, "股份转让查询"},
     {"share_transfer_query_intentions", 2964, "", true, true, true, kBankShareRun, "股份转让查询"},
     // The quote repo.
-    {"repo_menu", 3020, "", true, false, true, kRepoRun},
-    {"repo_intro", 3021, "", true, false, true, kRepoRun},
-    {"repo_products", 3022, "", true, false, true, kRepoRun},
-    {"repo_stop_renewal", 3023, "", true, false, true, kRepoRun},
-    {"repo_early_buyback", 3024, "", true, false, true, kRepoRun},
-    {"repo_early_buyback_booking", 3025, "", true, false, true, kRepoRun},
-    {"repo_booking_cancel", 3026, "", true, false, true, kRepoRun},
-    {"repo_cancel", 3027, "", true, false, true, kRepoRun},
-    {"repo_day_orders", 3028, "", true, false, true, kRepoRun},
-    {"repo_day_trades", 3029, "", true, false, true, kRepoRun},
-    {"repo_pledges", 3030, "", true, false, true, kRepoRun},
-    {"repo_not_due", 3031, "", true, false, true, kRepoRun},
-    {"repo_history_orders", 3032, "", true, false, true, kRepoRun, "历史委托"},
-    {"repo_history_trades", 3033, "", true, false, true, kRepoRun, "历史成交"},
+    {"repo_menu", 3020, "", true, true, true, kRepoRun},
+    {"repo_intro", 3021, "", true, true, true, kRepoRun},
+    {"repo_products", 3022, "", true, true, true, kRepoRun},
+    {"repo_stop_renewal", 3023, "", true, true, true, kRepoRun},
+    {"repo_early_buyback", 3024, "", true, true, true, kRepoRun},
+    {"repo_early_buyback_booking", 3025, "", true, true, true, kRepoRun},
+    {"repo_booking_cancel", 3026, "", true, true, true, kRepoRun},
+    {"repo_cancel", 3027, "", true, true, true, kRepoRun},
+    {"repo_day_orders", 3028, "", true, true, true, kRepoRun},
+    {"repo_day_trades", 3029, "", true, true, true, kRepoRun},
+    {"repo_pledges", 3030, "", true, true, true, kRepoRun},
+    {"repo_not_due", 3031, "", true, true, true, kRepoRun},
+    {"repo_history_orders", 3032, "", true, true, true, kRepoRun, "历史委托"},
+    {"repo_history_trades", 3033, "", true, true, true, kRepoRun, "历史成交"},
     // The margin order forms, queries and credit assets, after the credit login.
-    {"margin_financing_buy", 2651, "", true, false, true, kCreditRun},
-    {"margin_lending_sell", 2662, "", true, false, true, kCreditRun},
-    {"margin_sell_to_repay", 2653, "", true, false, true, kCreditRun},
-    {"margin_buy_to_return", 2664, "", true, false, true, kCreditRun},
-    {"margin_collateral_buy", 2671, "", true, false, true, kCreditRun},
-    {"margin_collateral_sell", 2672, "", true, false, true, kCreditRun},
-    {"margin_day_orders", 2660, "", true, false, true, kCreditRun},
-    {"margin_day_trades", 2686, "", true, false, true, kCreditRun},
-    {"margin_credit_stocks", 2689, "", true, false, true, kCreditRun},
-    {"margin_history_trades", 2682, "", true, false, true, kCreditRun},
-    {"margin_history_orders", 2683, "", true, false, true, kCreditRun},
-    {"margin_financing_debts", 2657, "", true, false, true, kCreditRun},
-    {"margin_lending_debts", 2688, "", true, false, true, kCreditRun},
-    {"margin_repaid_financing", 2690, "", true, false, true, kCreditRun},
-    {"margin_repaid_lending", 2691, "", true, false, true, kCreditRun},
-    {"margin_fund_flows", 2681, "", true, false, true, kCreditRun},
-    {"margin_fund_details", 2696, "", true, false, true, kCreditRun},
-    {"margin_deliveries", 2692, "", true, false, true, kCreditRun},
-    {"margin_transfers", 2695, "", true, false, true, kCreditRun},
-    {"margin_credit_assets", 2684, "", true, false, true, kCreditRun},
-    {"margin_debts", 2685, "", true, false, true, kCreditRun},
-    {"margin_collateral_assets", 2674, "", true, false, true, kCreditRun},
-    {"margin_cash_assets", 2679, "", true, false, true, kCreditRun},
+    {"margin_financing_buy", 2651, "", true, true, true, kCreditRun},
+    {"margin_lending_sell", 2662, "", true, true, true, kCreditRun},
+    {"margin_sell_to_repay", 2653, "", true, true, true, kCreditRun},
+    {"margin_buy_to_return", 2664, "", true, true, true, kCreditRun},
+    {"margin_collateral_buy", 2671, "", true, true, true, kCreditRun},
+    {"margin_collateral_sell", 2672, "", true, true, true, kCreditRun},
+    {"margin_day_orders", 2660, "", true, true, true, kCreditRun},
+    {"margin_day_trades", 2686, "", true, true, true, kCreditRun},
+    {"margin_credit_stocks", 2689, "", true, true, true, kCreditRun},
+    {"margin_history_trades", 2682, "", true, true, true, kCreditRun},
+    {"margin_history_orders", 2683, "", true, true, true, kCreditRun},
+    {"margin_financing_debts", 2657, "", true, true, true, kCreditRun},
+    {"margin_lending_debts", 2688, "", true, true, true, kCreditRun},
+    {"margin_repaid_financing", 2690, "", true, true, true, kCreditRun},
+    {"margin_repaid_lending", 2691, "", true, true, true, kCreditRun},
+    {"margin_fund_flows", 2681, "", true, true, true, kCreditRun},
+    {"margin_fund_details", 2696, "", true, true, true, kCreditRun},
+    {"margin_deliveries", 2692, "", true, true, true, kCreditRun},
+    {"margin_transfers", 2695, "", true, true, true, kCreditRun},
+    {"margin_credit_assets", 2684, "", true, true, true, kCreditRun},
+    {"margin_debts", 2685, "", true, true, true, kCreditRun},
+    {"margin_collateral_assets", 2674, "", true, true, true, kCreditRun},
+    {"margin_cash_assets", 2679, "", true, true, true, kCreditRun},
 };
+
+// The trading pages laid out for the wide window too.
+bool TurnsWithTheWindow(int page) {
+  static const std::set<int> turning = {2905, 2953, 2955, 2956, 2958, 2961, 2962, 2963, 2964};
+  return turning.count(page) != 0;
+}
 
 struct FitCase {
   FitPage page;
@@ -337,7 +347,10 @@ TEST_P(PagesTextFitTest, NoTextLeavesItsWidgetOrTheWindow) {
                                        << run.said.toStdString();
   const QImage picture(png);
   ASSERT_FALSE(picture.isNull());
-  EXPECT_EQ(picture.width() > picture.height(), c.landscape);
+  // The trading pages and the forms stand upright in the turned device: laid out for the upright window,
+  // they would be cut in the wide one. The share-transfer pages and the account funds are made for both.
+  const bool turns = c.page.trade ? TurnsWithTheWindow(c.page.page) : !c.page.form;
+  EXPECT_EQ(picture.width() > picture.height(), c.landscape && turns);
   if (const char* keep = std::getenv("VZ_TEXT_FIT_SHOTS"))
     picture.save(QString("%1/%2%3.png").arg(keep, c.landscape ? "wide_" : "", c.page.name));
 

@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <QImage>
 #include <QLabel>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "platform/ui/image.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/view.h"
 #include "support/qt_gui_app.h"
 #include "ui/elided_label.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -193,3 +198,72 @@ TEST(LargestFittingPixels, FindsWhatTheScanFindsAndMeasuresFewSizes) {
     if (c.width != stepped) EXPECT_LE(measured, 4) << c.what;
   }
 }
+
+namespace {
+
+// A server's palette colour as a pen: kept where it reads on its ground, black on a light ground and white
+// on a dark one where it does not.
+TEST(ReadablePenTest, APenInItsGroundsColourGivesWayToOneThatReads) {
+  struct Case {
+    QColor pen, ground, drawn;
+  };
+  const QColor nearWhite(0xf5, 0xf5, 0xf5), dark(0x1e, 0x1e, 0x1e);
+  const Case cases[] = {
+      {Qt::white, nearWhite, Qt::black},
+      {Qt::white, Qt::white, Qt::black},
+      {QColor(0xff, 0xff, 0x00), Qt::white, Qt::black},
+      {QColor(0xe8, 0xe8, 0xe8), nearWhite, Qt::black},
+      {Qt::black, Qt::black, Qt::white},
+      {dark, Qt::black, Qt::white},
+      {QColor(0xff, 0x32, 0x32), nearWhite, QColor(0xff, 0x32, 0x32)},
+      {QColor(0x00, 0x96, 0x00), Qt::white, QColor(0x00, 0x96, 0x00)},
+      {Qt::white, dark, Qt::white},
+      {QColor(0x3c, 0x8c, 0xff), Qt::black, QColor(0x3c, 0x8c, 0xff)},
+      // A ground of no one colour keeps the pen.
+      {Qt::white, QColor(), Qt::white},
+      {Qt::white, Qt::transparent, Qt::white},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(VZReadablePen(c.pen, c.ground), c.drawn)
+        << c.pen.name().toStdString() << " on " << c.ground.name().toStdString();
+}
+
+// A label takes the colour it is given unless that colour is its ground's: the ground is the nearest
+// filled view, filled widget or own plain sheet above it; over a picture the colour stays.
+TEST(ReadablePenTest, ALabelIsNeverColouredInItsGroundsColour) {
+  VZView form;
+  form.setBackgroundColor(QColor(0xf5, 0xf5, 0xf5));
+  auto* row = new QWidget(&form);
+  auto* price = new QLabel("9.00", row);
+  VZSetLabelColour(price, Qt::white);
+  EXPECT_EQ(VZLabelColour(price), QColor(Qt::black));
+  VZSetLabelColour(price, QColor(0xff, 0x32, 0x32));
+  EXPECT_EQ(VZLabelColour(price), QColor(0xff, 0x32, 0x32));
+
+  VZView panel;
+  panel.setBackgroundColor(Qt::black);
+  auto* level = new QLabel("10.00", &panel);
+  VZSetLabelColour(level, Qt::white);
+  EXPECT_EQ(VZLabelColour(level), QColor(Qt::white));
+  VZSetLabelColour(level, Qt::black);
+  EXPECT_EQ(VZLabelColour(level), QColor(Qt::white));
+
+  QWidget sheet;
+  sheet.setStyleSheet("background-color: #fafafa;");
+  auto* cell = new QLabel("1.00", &sheet);
+  VZSetLabelColour(cell, Qt::white);
+  EXPECT_EQ(VZLabelColour(cell), QColor(Qt::black));
+
+  VZView pictured;
+  pictured.setBackgroundColor(Qt::white);
+  QImage dark(8, 8, QImage::Format_RGB32);
+  dark.fill(Qt::black);
+  auto* picture = new VZImageView(VZImage(dark), &pictured);
+  picture->setGeometry(0, 0, 100, 40);
+  auto* over = new QLabel("2.00", &pictured);
+  over->setGeometry(10, 10, 40, 20);
+  VZSetLabelColour(over, Qt::white);
+  EXPECT_EQ(VZLabelColour(over), QColor(Qt::white));
+}
+
+}  // namespace

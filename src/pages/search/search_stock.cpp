@@ -131,6 +131,8 @@ void SearchStock::setSearchBar(VZTextField* bar) {
   _searchBar = bar;
   m_searchBarHome = bar ? bar->parentWidget() : nullptr;
   if (!bar) return;
+  // The search field widens with its bar in the turned window.
+  bar->setProperty(kVZTurnsWithWindowProperty, true);
   if (m_searchBarHome) m_searchBarHome->installEventFilter(this);
   bar->setDelegate(this);
   connect(bar, &QLineEdit::textEdited, this, &SearchStock::searchBarTextDidChange);

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include "platform/notification_center.h"
+#include "platform/ui/keyboard_scroll_keeper.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/view_animation.h"
 
@@ -256,6 +257,8 @@ VZSoftKeyboard& VZSoftKeyboard::shared() {
 }
 
 VZSoftKeyboard::VZSoftKeyboard() {
+  // The forms scrolled for a field scroll back when the keyboard goes.
+  VZKeyboardScrollKeeper::shared();
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
     connect(app, &QApplication::focusChanged, this, &VZSoftKeyboard::focusChanged);
     // An input focused before the keyboard was first asked for gets it now.

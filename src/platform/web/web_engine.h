@@ -58,8 +58,8 @@ struct VZWebPageSettings {
   bool scrollBars = true;
   bool contextMenu = true;
   // A drag of the mouse scrolls the page and selects no text, as a finger's drag on the phone does; text
-  // fields keep their own selection.
-  bool dragScrolls = false;
+  // fields keep their own selection. Every web view of the app is one a finger drags.
+  bool dragScrolls = true;
   // Inline pages only: no plugins, no DNS prefetch, no local content reaching out.
   bool locked = false;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/main_window.h"
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
@@ -64,6 +65,8 @@ DYHDataGridComponent::DYHDataGridComponent(VZNibDecoding decoding, QWidget* pare
 void DYHDataGridComponent::onFinishInflate() {
   TradeFixedDataGrid::onFinishInflate();
   _bHuiZong = _protocalId == kRequestIdMultiBankFunds;
+  // The account funds' grid spreads its columns over the wide window.
+  if (_bHuiZong) setProperty(kVZTurnsWithWindowProperty, true);
   if (m_tips) m_tips->setText(QString::fromUtf8(kDYHGridNoRowsText));
 }
 

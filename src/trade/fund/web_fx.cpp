@@ -148,9 +148,7 @@ void WebFXBase::onFinishInflate() {
   CompView::onFinishInflate();
   VZInstallWebFXPages();
   if (!_webpage) {
-    VZWebPageSettings settings;
-    settings.dragScrolls = true;
-    _webpage = new VZWebView(this, VZWebProfileKind::kApp, settings);
+    _webpage = new VZWebView(this, VZWebProfileKind::kApp, VZWebPageSettings());
     _webpage->setGeometry(rect());
     _webpage->show();
   }

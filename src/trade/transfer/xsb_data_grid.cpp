@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/main_window.h"
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
@@ -78,6 +79,8 @@ void XSBDataGridComponent::awakeFromNib(const VZNib& nib) {
 
 void XSBDataGridComponent::onFinishInflate() {
   WTDataGridComponent::onFinishInflate();
+  // The share-transfer lists stand their 320-point pages in the middle of the wide window.
+  setProperty(kVZTurnsWithWindowProperty, true);
   if (m_tips) {
     m_tips->setText(QString::fromUtf8(kXSBGridNoRowsText));
     m_tips->setGeometry(10, 40, 300, 40);

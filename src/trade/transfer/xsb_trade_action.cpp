@@ -2,6 +2,7 @@
 
 #include <QEvent>
 
+#include "app/main_window.h"
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
@@ -116,6 +117,8 @@ bool XSBTradeAction::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void XSBTradeAction::onFinishInflate() {
+  // The share-transfer forms scroll in the wide window to their button and positions.
+  setProperty(kVZTurnsWithWindowProperty, true);
   m_xsbNavigationType = _tradeTypeXSB <= 3   ? kXSBNaviRefresh
                         : _tradeTypeXSB <= 5 ? kXSBNaviIntentList
                                              : kXSBNaviNone;

@@ -137,12 +137,9 @@ void TableSystemConfigView::reloadTable() {
 }
 
 void TableSystemConfigView::tableviewScrollToRowAtIndexPath() {
-  if (!_mainTableView) return;
-  const int section = numberOfSectionsInTableView(_mainTableView) - 1;
-  const int rows = section >= 0 ? numberOfRowsInSection(_mainTableView, section) : 0;
-  if (rows <= 0) return;
-  _mainTableView->scrollToRowAtIndexPath(VZIndexPath{section, rows - 1}, VZTableViewScrollPosition::Bottom,
-                                         false);
+  // The settings open at their top, the version row first, whatever the recommended list's length: the
+  // scroll to the list's last row hid the rows above it as the page came up.
+  if (_mainTableView) _mainTableView->setContentOffset(QPointF(0, 0), false);
 }
 
 int TableSystemConfigView::numberOfSectionsInTableView(VZTableView*) {

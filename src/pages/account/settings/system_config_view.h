@@ -77,6 +77,7 @@ class TableSystemConfigView : public VZGroupedSettingsBase {
   void updateSoftware();
   // A list answer: an array replaces the list and its file; nothing leaves both as they were.
   void setArrayValue(const std::optional<QVariantList>& list);
+  // The table at its top once the list is in.
   void tableviewScrollToRowAtIndexPath();
 
   int recommendRow() const { return _recommendRow; }
