@@ -13,6 +13,8 @@ from xml.sax.saxutils import escape
 PAGE_W, PAGE_H = 320, 367
 BANNER_H = 50
 CELL_W, CELL_H, ICON = 80, 70, 44
+# The second screen: its panel's grid and the broker content's two rows under it.
+PANEL_TOP, PANEL_COLUMNS, ROW_H = 10, 5, 44
 
 # First screen: button, label, icon, label text, action (None: a name of its own).
 FIRST = [
@@ -73,14 +75,14 @@ def geometry(x, y, w, h, indent):
     return f'{indent}<property name="geometry">{rect(x, y, w, h)}</property>\n'
 
 
-def cell(entry, x, y, indent):
+def cell(entry, x, y, indent, cell_w=CELL_W):
     button, label, picture, text, _ = entry
     out = f'{indent}<widget class="VZButton" name="{button}">\n'
-    out += geometry(x + (CELL_W - ICON) // 2, y + 4, ICON, ICON, indent + " ")
+    out += geometry(x + (cell_w - ICON) // 2, y + 4, ICON, ICON, indent + " ")
     out += f'{indent} <property name="image"><string>{picture}</string></property>\n'
     out += f'{indent}</widget>\n'
     out += f'{indent}<widget class="QLabel" name="{label}">\n'
-    out += geometry(x, y + 4 + ICON + 2, CELL_W, 16, indent + " ")
+    out += geometry(x, y + 4 + ICON + 2, cell_w, 16, indent + " ")
     out += f'{indent} <property name="text"><string>{escape(text)}</string></property>\n'
     out += (f'{indent} <property name="styleSheet"><string>color: #333a44; font-size: 12px; '
             f'qproperty-alignment: AlignCenter;</string></property>\n')
@@ -88,15 +90,16 @@ def cell(entry, x, y, indent):
     return out
 
 
-def grid(entries, top, indent):
+def grid(entries, top, indent, columns=4, first=0):
     out = ""
-    for i, entry in enumerate(entries):
-        out += cell(entry, (i % 4) * CELL_W, top + (i // 4) * CELL_H, indent)
+    cell_w = PAGE_W // columns
+    for i, entry in enumerate(entries, first):
+        out += cell(entry, (i % columns) * cell_w, top + (i // columns) * CELL_H, indent, cell_w)
     return out
 
 
-def rows(entries):
-    return (len(entries) + 3) // 4
+def rows(count, columns):
+    return (count + columns - 1) // columns
 
 
 def connections(entries, receiver):
@@ -130,11 +133,23 @@ def nib():
     out += '   </widget>\n'
     out += '   <widget class="MainPageSecondView" name="_secondView">\n'
     out += geometry(0, 0, PAGE_W, PAGE_H, "    ")
+    # The panel and the two entries after it share one grid of five columns, so that the broker's content
+    # rows still stand above the bar at the page's foot.
+    entries = len(PANEL) + len(SECOND)
     out += '    <widget class="MainPage" name="_panel">\n'
-    out += geometry(0, 10, PAGE_W, rows(PANEL) * CELL_H + 10, "     ")
-    out += grid(PANEL, 0, "     ")
+    out += geometry(0, PANEL_TOP, PAGE_W, rows(entries, PANEL_COLUMNS) * CELL_H, "     ")
+    out += grid(PANEL, 0, "     ", PANEL_COLUMNS)
     out += '    </widget>\n'
-    out += grid(SECOND, 20 + rows(PANEL) * CELL_H + 10, "    ")
+    out += grid(SECOND, PANEL_TOP, "    ", PANEL_COLUMNS, len(PANEL))
+    rows_top = PANEL_TOP + rows(entries, PANEL_COLUMNS) * CELL_H + 10
+    out += '    <widget class="VideoAndProduct" name="_videoAndProduct">\n'
+    out += geometry(0, rows_top, PAGE_W, 2 * ROW_H, "     ")
+    out += '     <property name="autoresizingMask"><number>2</number></property>\n'
+    out += '     <widget class="VZTableView" name="tableView">\n'
+    out += geometry(0, 0, PAGE_W, 2 * ROW_H, "      ")
+    out += '      <property name="autoresizingMask"><number>18</number></property>\n'
+    out += f'      <property name="rowHeight"><double>{ROW_H}</double></property>\n'
+    out += '     </widget>\n    </widget>\n'
     out += '   </widget>\n'
     for name, (x, y, w, h), picture, title, _ in BAR:
         out += f'   <widget class="VZButton" name="{name}">\n'

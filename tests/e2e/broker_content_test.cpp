@@ -110,8 +110,8 @@ TEST(BrokerContentTest, TheSecondScreensEntriesOpenProductsAndVideosWithTheirPic
   const QString steps =
       QString(
           "settle\ndrag 40 250 280 250 300\nsettle\nshot %1\n"
-          "tap 160 262\nsettle\ntap 40 42\nsettle\n"
-          "tap 160 306\nsettle\nshot %2\ntap 160 86\nsettle\nshot %3\n"
+          "tap 160 316\nsettle\ntap 40 42\nsettle\n"
+          "tap 160 360\nsettle\nshot %2\ntap 160 86\nsettle\nshot %3\n"
           "tap 160 96\nsettle\nshot %4\n")
           .arg(run.Png("second.png"), run.Png("2740.png"), run.Png("2741.png"), run.Png("2742.png"));
   ASSERT_TRUE(BrokerContentRunSteps(run, steps));

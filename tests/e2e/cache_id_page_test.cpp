@@ -76,7 +76,7 @@ TEST(CacheIdPageTest, TheSecondScreensFeedbackOpensTheFeedbackPageWithItsParamet
   WebRun run;
   // A swipe to the right shows the second screen (the screens cycle past the portal).
   const QString steps =
-      QString("drag 40 250 280 250 300\nsettle\ntap 120 190\nsettle\nshot %1\nopen 2790\nsettle\n")
+      QString("drag 40 250 280 250 300\nsettle\ntap 224 240\nsettle\nshot %1\nopen 2790\nsettle\n")
           .arg(QString::fromStdString(run.dir.File("feedback.png")));
   ASSERT_TRUE(RunHome(run, steps));
   run.sim.Stop();

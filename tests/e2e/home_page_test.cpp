@@ -38,6 +38,8 @@ const std::string kMxUser =
 // A 320 x 480 window: status bar 20, navigation bar 44, then the page; the first screen's banner is 50
 // high and its buttons sit in rows of 70 on columns of 80.
 const QRect kBanner(0, 64, 320, 50);
+// A point of the second screen's grey: the empty cell after its last entry.
+const QPoint kSecondScreenGround(300, 250);
 // Right of the avatar, over the login button.
 const QRect kHomePageNameArea(45, 26, 125, 32);
 QString HomePageTap(int row, int column) {
@@ -238,26 +240,27 @@ TEST(HomePageTest, ASwipeOnThePortalPagesOnAndTheBarKeepsTheName) {
             0);
   EXPECT_FALSE(run.sim.RecordLines("http-get", "/ad/news.html").empty());
   // The swipe on the portal's page shows the next screen, not a scrolled page.
-  EXPECT_EQ(second.pixelColor(160, 330), QColor(222, 226, 230));
+  EXPECT_EQ(second.pixelColor(kSecondScreenGround), QColor(222, 226, 230));
 }
 
 TEST(HomePageTest, ASwipeShowsTheSecondScreenWhoseSettingsEntryOpensItsPage) {
   HomeRun run;
   // The screens cycle: a swipe to the right shows the second screen, the portal lying the other way.
-  const QString steps = QString("drag 40 250 280 250 300\nsettle\nshot %1\ntap 40 330\nsettle\n")
+  const QString steps = QString("drag 40 250 280 250 300\nsettle\nshot %1\ntap 160 240\nsettle\n")
                             .arg(QString::fromStdString(run.dir.File("second.png")));
   ASSERT_TRUE(HomePageRunHome(run, kHomePageMobileUser, steps, true));
   run.sim.Stop();
   const QImage second(QString::fromStdString(run.dir.File("second.png")));
   ASSERT_FALSE(second.isNull());
-  // The second screen's grey below its entries, where the first screen has its buttons.
-  EXPECT_EQ(second.pixelColor(160, 330), QColor(222, 226, 230));
+  // The second screen's grey beside its last entries, where the first screen has its buttons.
+  EXPECT_EQ(second.pixelColor(kSecondScreenGround), QColor(222, 226, 230));
   EXPECT_TRUE(run.said.contains("GoToPageWithId 2007")) << run.said.toStdString();
 }
 
-// The second screen's panel: buttons in rows of 70 under a 10-point margin, on columns of 80.
-QString HomePagePanelTap(int row, int column) {
-  return QString("tap %1 %2\nsettle\n").arg(40 + 80 * column).arg(64 + 10 + 70 * row + 26);
+// The second screen's panel: its buttons in order, in rows of 70 under a 10-point margin, on five
+// columns of 64.
+QString HomePagePanelTap(int index) {
+  return QString("tap %1 %2\nsettle\n").arg(32 + 64 * (index % 5)).arg(64 + 10 + 70 * (index / 5) + 26);
 }
 const char kSwipeToSecondScreen[] = "drag 40 250 280 250 300\nsettle\n";
 // Back from a page of the home tab, and home from another tab (the home tab shows the first screen again).
@@ -267,16 +270,15 @@ const char kPanelHomeTab[] = "tap 32 455\nsettle\nfront 2790 tab=0\n";
 TEST(HomePageTest, ThePanelOpensEachPageInItsTabAndTheWayBackReturns) {
   HomeRun run;
   struct Button {
-    int row, column, page, tab;
+    int index, page, tab;
   };
   // The market pages open in the market tab, the news list in the news tab, the rest above the home page.
-  const Button buttons[] = {{0, 1, 2202, 1}, {0, 2, 2203, 1}, {0, 3, 2204, 1},
-                            {1, 0, 2271, 0}, {1, 1, 2786, 0}, {1, 2, 2784, 0},
-                            {1, 3, 2782, 0}, {2, 0, 2701, 4}, {0, 0, 2201, 2}};
+  const Button buttons[] = {{1, 2202, 1}, {2, 2203, 1}, {3, 2204, 1}, {4, 2271, 0}, {5, 2786, 0},
+                            {6, 2784, 0}, {7, 2782, 0}, {8, 2701, 4}, {0, 2201, 2}};
   QString steps = kSwipeToSecondScreen;
   QStringList backShots;
   for (const Button& b : buttons) {
-    steps += HomePagePanelTap(b.row, b.column) + QString("front %1 tab=%2\n").arg(b.page).arg(b.tab);
+    steps += HomePagePanelTap(b.index) + QString("front %1 tab=%2\n").arg(b.page).arg(b.tab);
     // The self-selected page is the last: the first tap on the tab bar after it shows is lost.
     if (b.page == 2201) break;
     if (b.tab == 0) {
@@ -300,7 +302,7 @@ TEST(HomePageTest, ThePanelOpensEachPageInItsTabAndTheWayBackReturns) {
   for (const QString& shot : backShots) {
     const QImage back(shot);
     ASSERT_FALSE(back.isNull()) << shot.toStdString();
-    EXPECT_EQ(back.pixelColor(240, 330), QColor(222, 226, 230)) << shot.toStdString();
+    EXPECT_EQ(back.pixelColor(kSecondScreenGround), QColor(222, 226, 230)) << shot.toStdString();
     EXPECT_GT(Colours(back, QRect(0, 74, 320, 210)), 20) << shot.toStdString();
   }
 }

@@ -19,6 +19,8 @@
 #include "pages/quote/quote_nib_classes.h"
 #include "platform/ui/nib.h"
 #include "support/test_paths.h"
+#include "ui/elided_label.h"
+#include "ui/look.h"
 #include "wire_encode/answer_builder.h"
 
 namespace booktest {
@@ -68,6 +70,11 @@ inline QColor ColourAt(uint8_t index) {
 
 inline QColor TextColour(const QLabel* label) {
   return VZLabelColour(label);
+}
+
+// A cleared figure's pen: black, or white on a ground black does not read on (the fixtures' dark books).
+inline QColor ClearedPen(const QLabel* label) {
+  return VZContrast(Qt::black, VZGroundColour(label)) >= 3.0 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 }  // namespace booktest

@@ -191,7 +191,8 @@ TEST_F(OrderBookTest, AnswersThatAreNotForTheCodeShownAreDropped) {
        {Case{"another code", &other}, Case{"no extra string", nullptr}, Case{"empty code", &empty}}) {
     Feed(FullBook(booktest::kRise, booktest::kFall), c.code);
     EXPECT_EQ(m_book->priceLabel(4)->text(), "--") << c.what;
-    EXPECT_EQ(booktest::TextColour(m_book->priceLabel(4)), QColor(Qt::black)) << c.what;
+    EXPECT_EQ(booktest::TextColour(m_book->priceLabel(4)), booktest::ClearedPen(m_book->priceLabel(4)))
+        << c.what;
   }
   CVZStuffTextStruct text;
   m_book->setData(&text);
@@ -217,7 +218,7 @@ TEST_F(OrderBookTest, ANewCodeClearsTheValuesBeforeItsRequest) {
   for (int i = 0; i < 10; ++i) {
     for (QLabel* label : {m_book->priceLabel(i), m_book->volumeLabel(i)}) {
       EXPECT_EQ(label->text(), "--") << i;
-      EXPECT_EQ(booktest::TextColour(label), QColor(Qt::black)) << i;
+      EXPECT_EQ(booktest::TextColour(label), booktest::ClearedPen(label)) << i;
     }
     EXPECT_EQ(m_book->nameLabel(i)->text(), QString::fromUtf8(kVZBookLevels[i].nameKey));
   }

@@ -149,7 +149,7 @@ TEST_F(SectorStripTest, TheArrowOpensTheSectorList) {
   m_strip->requestData(true);
   EXPECT_EQ(m_strip->hyNameLabel()->text(), "--");
   EXPECT_EQ(m_strip->rateLabel()->text(), "--");
-  EXPECT_EQ(booktest::TextColour(m_strip->rateLabel()), QColor(Qt::black));
+  EXPECT_EQ(booktest::TextColour(m_strip->rateLabel()), booktest::ClearedPen(m_strip->rateLabel()));
   m_ui.calls.clear();
   m_arrow->click();
   EXPECT_TRUE(m_ui.calls.isEmpty()) << "no sector before the new answer";
