@@ -148,17 +148,6 @@ std::vector<SimTradeReply> FundsAnswer(SimTradeAsk& ask) {
   })};
 }
 
-// Digits only, as a count; -1 for anything else.
-int64_t ParseAmount(const std::string& text) {
-  if (text.empty() || text.size() > 12) return -1;
-  int64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
 std::vector<SimTradeReply> OrderAnswer(SimTradeAsk& ask, int kind, bool market) {
   const TradeMarginOrdersKind& k = kKinds[kind];
   const int32_t* refusals = k.buy ? kSimTradeBuyRefusals : kSimTradeSellRefusals;
@@ -184,7 +173,7 @@ std::vector<SimTradeReply> OrderAnswer(SimTradeAsk& ask, int kind, bool market) 
     ask.record += " result=bad-price";
     return {SimTradeText("委托价格超出涨跌停范围", refusals[1])};
   }
-  const int64_t amount = ParseAmount(amountText);
+  const int64_t amount = ParseSimWholeShares(amountText);
   if (amount <= 0 || amount > kMaxAmount || (k.buy && amount % kLot != 0)) {
     ask.record += " result=bad-amount";
     return {SimTradeText(k.buy ? "买入数量必须为100的整数倍" : "委托数量不正确", refusals[2])};

@@ -51,17 +51,6 @@ int64_t TradeOrdersParseFen(const std::string& text) {
   return fen;
 }
 
-// Digits only, as a count; -1 for anything else.
-int64_t TradeOrdersParseAmount(const std::string& text) {
-  if (text.empty() || text.size() > 12) return -1;
-  int64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
 SimTradePosition* PositionOf(SimTradeAccount& account, const std::string& code) {
   for (SimTradePosition& p : account.positions)
     if (p.code == code) return &p;
@@ -249,7 +238,7 @@ std::vector<SimTradeReply> AnswerSimTradeSubmit(SimTradeAsk& ask, bool buy) {
   o.code = ask.ControlValue(kTradeFieldCode);
   o.bMarket = ask.Number("ctrlcount") == 4 && !ask.ControlValue(kTradeCtrlStrategy).empty();
   o.nPriceFen = TradeOrdersParseFen(ask.ControlValue(kTradeFieldOrderPrice));
-  o.nAmount = TradeOrdersParseAmount(ask.ControlValue(buy ? kTradeCtrlBuyAmount : kTradeCtrlSellAmount));
+  o.nAmount = ParseSimWholeShares(ask.ControlValue(buy ? kTradeCtrlBuyAmount : kTradeCtrlSellAmount));
   ask.record = std::string("trade ") + (buy ? "buy" : "sell") + "-submit code=" + o.code +
                " price=" + ask.ControlValue(kTradeFieldOrderPrice) +
                " amount=" + ask.ControlValue(buy ? kTradeCtrlBuyAmount : kTradeCtrlSellAmount) +
