@@ -109,12 +109,10 @@ TEST(TurnedPagesTest, TheTurnedRankingNamesTheMarketThePickerChose) {
   Journey j;
   j.extra << "--shot-texts" << QString::fromStdString(j.dir.File("end.txt"));
   j.Step("open 2203\n", "");
-  // The bar's 排序; the market wheel two rows down (沪深A股) and one more (中小板), the criterion wheel
-  // two rows down (星级) and one more (振幅), then 确定.
-  j.Step(
-      "tap-text 排序\nsettle\ntap 70 385\nsettle\ntap 70 345\nsettle\ntap 190 385\nsettle\n"
-      "tap 190 345\nsettle\ntap 245 446\n",
-      "ranked");
+  // The bar's 排序 opens on the market ranked (沪深A股): its wheel one row down (中小板), the criterion
+  // wheel two rows down (星级) and one more (振幅), then 确定.
+  j.Step("tap-text 排序\nsettle\ntap 70 345\nsettle\ntap 190 385\nsettle\ntap 190 345\nsettle\ntap 245 446\n",
+         "ranked");
   j.Step("rotate\nfront 2258\n", "wide_ranked");
   j.Step("open 2221 880301\n", "wide_sector");
   ASSERT_NO_FATAL_FAILURE(j.Go());
