@@ -273,14 +273,17 @@ TEST(HomePageTest, ThePanelOpensEachPageInItsTabAndTheWayBackReturns) {
     int index, page, tab;
   };
   // The market pages open in the market tab, the news list in the news tab, the rest above the home page.
-  const Button buttons[] = {{1, 2202, 1}, {2, 2203, 1}, {3, 2204, 1}, {4, 2271, 0}, {5, 2786, 0},
-                            {6, 2784, 0}, {7, 2782, 0}, {8, 2701, 4}, {0, 2201, 2}};
+  const Button buttons[] = {{0, 2201, 2}, {1, 2202, 1}, {2, 2203, 1}, {3, 2204, 1}, {4, 2271, 0},
+                            {5, 2786, 0}, {6, 2784, 0}, {7, 2782, 0}, {8, 2701, 4}};
   QString steps = kSwipeToSecondScreen;
   QStringList backShots;
   for (const Button& b : buttons) {
-    steps += HomePagePanelTap(b.index) + QString("front %1 tab=%2\n").arg(b.page).arg(b.tab);
-    // The self-selected page is the last: the first tap on the tab bar after it shows is lost.
-    if (b.page == 2201) break;
+    steps += HomePagePanelTap(b.index) + QString("front %1 tab=%2
+").arg(b.page).arg(b.tab);
+    // The self-selected list's first-use guide lies over the window, tab bar included: a tap takes it away.
+    if (b.page == 2201) steps += "tap 160 240
+settle
+";
     if (b.tab == 0) {
       steps += kPanelBack;
     } else {
