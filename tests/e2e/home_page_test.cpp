@@ -278,12 +278,9 @@ TEST(HomePageTest, ThePanelOpensEachPageInItsTabAndTheWayBackReturns) {
   QString steps = kSwipeToSecondScreen;
   QStringList backShots;
   for (const Button& b : buttons) {
-    steps += HomePagePanelTap(b.index) + QString("front %1 tab=%2
-").arg(b.page).arg(b.tab);
+    steps += HomePagePanelTap(b.index) + QString("front %1 tab=%2\n").arg(b.page).arg(b.tab);
     // The self-selected list's first-use guide lies over the window, tab bar included: a tap takes it away.
-    if (b.page == 2201) steps += "tap 160 240
-settle
-";
+    if (b.page == 2201) steps += "tap 160 240\nsettle\n";
     if (b.tab == 0) {
       steps += kPanelBack;
     } else {
