@@ -1,7 +1,9 @@
 #include "home/sim_holdings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <utility>
 
@@ -99,20 +101,100 @@ std::string BackOfficeAccount(const std::string& usrid, const std::string& zjzh)
                      "</USRID></ROOT>");
 }
 
-// The account's profit rate against the other investors: where it ranks (YLL, percent) and how the
-// investors spread over eight bands of return, top band first (TJSTR, percent of them).
-std::string Analysis(const std::string& usrid, const std::string& zjzh) {
-  const unsigned h = SimHash32(usrid + "/" + zjzh);
-  const int spread[8] = {3, 7, 12, 26, 24, 15, 9, 4};
-  std::string bands;
-  int sum = 0;
-  for (int i = 0; i < 8; ++i) {
-    const int v = i < 7 ? spread[i] + static_cast<int>((h >> i) % 3) - 1 : 100 - sum;
-    sum += v;
-    bands += (i ? "," : "") + std::to_string(v);
+// One holding as the page reckons it: shares at a cost.
+struct HoldingsPosition {
+  std::string code;
+  double shares = 0, cost = 0;
+};
+
+// The rows of a stocklist text ("name|code|shares|cost" lines); rows that do not read are left out.
+std::vector<HoldingsPosition> StockListPositions(const std::string& stocklist) {
+  std::vector<HoldingsPosition> positions;
+  size_t at = 0;
+  while (at < stocklist.size()) {
+    const size_t end = std::min(stocklist.find('\n', at), stocklist.size());
+    std::vector<std::string> cells;
+    for (size_t c = at; c <= end;) {
+      const size_t bar = std::min(stocklist.find('|', c), end);
+      cells.push_back(stocklist.substr(c, bar - c));
+      c = bar + 1;
+    }
+    at = end + 1;
+    if (cells.size() < 4) continue;
+    char* stop = nullptr;
+    const double shares = std::strtod(cells[2].c_str(), &stop);
+    const double cost = std::strtod(cells[3].c_str(), &stop);
+    if (shares > 0 && cost > 0) positions.push_back({cells[1], shares, cost});
   }
+  return positions;
+}
+
+// What the account holds: the kept holdings account's stocklist, else the back office's positions.
+std::vector<HoldingsPosition> AccountPositions(SimMarket& market, const std::string& usrid,
+                                               const std::string& zjzh, int minute) {
+  auto kept = Accounts().find({usrid, zjzh});
+  if (kept != Accounts().end())
+    return StockListPositions(HoldingsQueryValue(SimPercentDecode(kept->second), "stocklist"));
+  std::vector<HoldingsPosition> positions;
+  const unsigned h = SimHash32(zjzh);
+  int i = 0;
+  for (const SimSecurity* s : PositionsOf(market, zjzh)) {
+    const double cost =
+        market.QuoteAt(*s, minute).dLast * (1 + (static_cast<int>((h >> (i * 3)) % 11) - 5) / 100.0);
+    positions.push_back({s->code, 100.0 * (1 + static_cast<int>((h >> (i * 2)) % 20)), cost});
+    ++i;
+  }
+  return positions;
+}
+
+// Total profit over total cost, in percent, at the minute's prices; 0 without cost.
+double ProfitRate(SimMarket& market, const std::vector<HoldingsPosition>& positions, int minute) {
+  double cost = 0, value = 0;
+  for (const HoldingsPosition& p : positions) {
+    cost += p.shares * p.cost;
+    value += p.shares * market.QuoteAt(p.code, minute).dLast;
+  }
+  return cost > 0 ? (value - cost) / cost * 100 : 0;
+}
+
+}  // namespace
+
+std::array<int, kSimProfitBands> SimProfitSpread(const std::string& usrid, const std::string& zjzh) {
+  // Top band first, over returns of 30% and more, 20% to 30%, … , below -30%. The gainers are a little
+  // more than half; the jitter moves investors between neighbours on the same side of 0.
+  std::array<int, kSimProfitBands> spread = {3, 8, 14, 27, 23, 14, 8, 3};
+  const unsigned h = SimHash32(usrid + "/" + zjzh);
+  for (int pair = 0; pair < kSimProfitBands / 2; ++pair) {
+    const int shift = static_cast<int>((h >> (pair * 2)) % 3) - 1;
+    spread[static_cast<size_t>(pair * 2)] += shift;
+    spread[static_cast<size_t>(pair * 2 + 1)] -= shift;
+  }
+  return spread;
+}
+
+double SimProfitPercentile(const std::array<int, kSimProfitBands>& spread, double rate) {
+  // Band i spans [30 - 10 * i, 40 - 10 * i); the outer bands are taken 10 wide as well.
+  double below = 0;
+  for (int i = 0; i < kSimProfitBands; ++i) {
+    const double low = 30.0 - 10.0 * i;
+    const double part = std::clamp((rate - low) / 10.0, 0.0, 1.0);
+    below += spread[static_cast<size_t>(i)] * part;
+  }
+  return std::clamp(below, 0.1, 99.9);
+}
+
+namespace {
+
+// The account's profit rate against the other investors: where its real total profit ranks (YLL, the
+// percent of investors it beats) and how the investors spread over the eight bands (TJSTR).
+std::string Analysis(SimMarket& market, const std::string& usrid, const std::string& zjzh, int minute) {
+  const std::array<int, kSimProfitBands> spread = SimProfitSpread(usrid, zjzh);
+  std::string bands;
+  for (int i = 0; i < kSimProfitBands; ++i)
+    bands += (i ? "," : "") + std::to_string(spread[static_cast<size_t>(i)]);
+  const double rate = ProfitRate(market, AccountPositions(market, usrid, zjzh, minute), minute);
   char yll[16];
-  std::snprintf(yll, sizeof yll, "%u.%u", 20 + h % 70, (h >> 8) % 10);
+  std::snprintf(yll, sizeof yll, "%.1f", std::floor(SimProfitPercentile(spread, rate) * 10) / 10);
   return HoldingsXml("<ROOT><YLL>" + std::string(yll) + "</YLL><TJSTR>" + bands + "</TJSTR></ROOT>");
 }
 
@@ -172,7 +254,7 @@ std::string BuildSimHoldingsReply(SimMarket& market, const SimSection& section, 
   if (usrid.empty() || zjzh.empty()) return std::string();
   if (*host == "get_chichang") return BackOfficePositions(market, usrid, zjzh, minute);
   if (*host == "zhgl") return BackOfficeAccount(usrid, zjzh);
-  if (*host == "ylfx_mobile") return Analysis(usrid, zjzh);
+  if (*host == "ylfx_mobile") return Analysis(market, usrid, zjzh, minute);
   return std::string();
 }
 

@@ -228,7 +228,7 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
     const std::optional<long> askedId = section->second.RequestId();
     if (!askedId) continue;
     const long requestId = *askedId;
-    m_requestIds[instance] = requestId;
+    KeepRequestId(instance, requestId);
     const SimAnswer* answer = m_config.FindAnswer(requestId);
     const SimFaultKind fault = answer ? SimTakeFault(m_config, requestId) : SimFaultKind::None;
     // Only this component's answer is cut short.
@@ -252,8 +252,9 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimFenShiAnswer(day.code, 0, day.nSent));
     } else if (answer && answer->Is(SimPayload::IndexBar)) {
+      m_indexBarMinutes[instance] = FenShiMinutesNow() - 1;
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
-           BuildSimIndexBarAnswer(TheSimMarket(), FenShiMinutesNow() - 1));
+           BuildSimIndexBarAnswer(TheSimMarket(), m_indexBarMinutes[instance]));
     } else if (answer && answer->Is(SimPayload::KLine)) {
       SimKLineAsk ask;
       if (!ParseSimKLineAsk(section->second, ask)) continue;
@@ -442,66 +443,85 @@ void SimConnection::Push() {
   for (long instance : m_registered) {
     auto known = m_requestIds.find(instance);
     if (known == m_requestIds.end()) continue;
-    const SimAnswer* answer = m_config.FindPush(known->second);
-    auto day = m_fenshi.find(instance);
-    if (answer && answer->Is(SimPayload::FenShiDay)) {
-      // Each new minute of the day, pushed with the minute in progress before it (now complete), as the
-      // quote server does.
-      if (day == m_fenshi.end() || day->second.nSent >= FenShiMinutesNow()) continue;
-      const int from = std::max(0, day->second.nSent - 1);
-      day->second.nSent = FenShiMinutesNow();
-      const FenShiServed& served = day->second;
-      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
-           static_cast<uint32_t>(m_nPushPageId),
-           served.tech.empty() ? BuildSimFenShiAnswer(served.code, from, served.nSent)
-                               : BuildSimFenShiTechAnswer(served.code, served.tech, from, served.nSent));
-    } else if (answer && answer->Is(SimPayload::IndexBar)) {
-      if (m_rPushTicks % kIndexBarPushTicks != 0) continue;
-      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
-           static_cast<uint32_t>(m_nPushPageId),
-           BuildSimIndexBarAnswer(TheSimMarket(), FenShiMinutesNow() - 1));
-    } else if (answer && answer->Is(SimPayload::KLine)) {
-      auto ask = m_klines.find(instance);
-      if (ask == m_klines.end()) continue;
-      SimKLineAsk newest = ask->second;
-      newest.nCount = 1;
-      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
-           static_cast<uint32_t>(m_nPushPageId),
-           BuildSimKLineAnswer(TheSimMarket(), newest, FenShiMinutesNow() - 1));
-    } else if (answer && answer->Is(SimPayload::SelfStocks)) {
-      // The codes are asked for, never pushed.
-      continue;
-    } else if (answer && answer->Is(SimPayload::HoldingsRelay)) {
-      continue;
-    } else if (answer && answer->Is(SimPayload::HoldingsQuotes)) {
-      auto codes = m_holdingCodes.find(instance);
-      if (codes == m_holdingCodes.end()) continue;
-      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
-           static_cast<uint32_t>(m_nPushPageId),
-           BuildSimHoldingsQuotes(TheSimMarket(), codes->second, FenShiMinutesNow() - 1));
-    } else if (answer && answer->Is(SimPayload::SelfList)) {
-      auto table = m_tables.find(instance);
-      if (table == m_tables.end()) continue;
-      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
-           static_cast<uint32_t>(m_nPushPageId),
-           BuildSimCodesTableAnswer(TheSimMarket(), SimSelfStocksOfUser(m_config).Codes(), table->second,
-                                    FenShiMinutesNow() - 1));
-    } else if (answer && answer->Is(SimPayload::MarketTable)) {
-      auto table = m_tables.find(instance);
-      if (table == m_tables.end()) continue;
-      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
-           static_cast<uint32_t>(m_nPushPageId),
-           BuildSimMarketTableAnswer(TheSimMarket(), known->second, table->second, FenShiMinutesNow() - 1));
-    } else if (answer && answer->ForCode()) {
-      // The price moves each minute; the book and the sector follow it.
-      auto code = m_codes.find(instance);
-      if (code == m_codes.end()) continue;
-      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
-           static_cast<uint32_t>(m_nPushPageId), CodeAnswer(*answer, code->second, instance, true));
-    } else if (answer) {
-      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
-           static_cast<uint32_t>(m_nPushPageId), answer->bytes);
-    }
+    for (long requestId : known->second) PushAnswer(instance, requestId);
+  }
+}
+
+bool SimConnection::IsChartRequest(long requestId) const {
+  const SimAnswer* answer = m_config.FindPush(requestId);
+  return answer && answer->Is(SimPayload::FenShiDay);
+}
+
+void SimConnection::KeepRequestId(long instance, long requestId) {
+  std::vector<long>& ids = m_requestIds[instance];
+  const bool chart = IsChartRequest(requestId);
+  std::erase_if(ids, [&](long id) { return IsChartRequest(id) == chart; });
+  ids.push_back(requestId);
+}
+
+void SimConnection::PushAnswer(long instance, long requestId) {
+  const SimAnswer* answer = m_config.FindPush(requestId);
+  auto day = m_fenshi.find(instance);
+  if (answer && answer->Is(SimPayload::FenShiDay)) {
+    // Each new minute of the day, pushed with the minute in progress before it (now complete), as the
+    // quote server does.
+    if (day == m_fenshi.end() || day->second.nSent >= FenShiMinutesNow()) return;
+    const int from = std::max(0, day->second.nSent - 1);
+    day->second.nSent = FenShiMinutesNow();
+    const FenShiServed& served = day->second;
+    Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
+         static_cast<uint32_t>(m_nPushPageId),
+         served.tech.empty() ? BuildSimFenShiAnswer(served.code, from, served.nSent)
+                             : BuildSimFenShiTechAnswer(served.code, served.tech, from, served.nSent));
+  } else if (answer && answer->Is(SimPayload::IndexBar)) {
+    // A new minute goes out at once, as the chart's does: a strip's line never lags its chart.
+    const int minute = FenShiMinutesNow() - 1;
+    int& sent = m_indexBarMinutes[instance];
+    if (m_rPushTicks % kIndexBarPushTicks != 0 && sent == minute) return;
+    sent = minute;
+    Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
+         static_cast<uint32_t>(m_nPushPageId), BuildSimIndexBarAnswer(TheSimMarket(), minute));
+  } else if (answer && answer->Is(SimPayload::KLine)) {
+    auto ask = m_klines.find(instance);
+    if (ask == m_klines.end()) return;
+    SimKLineAsk newest = ask->second;
+    newest.nCount = 1;
+    Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
+         static_cast<uint32_t>(m_nPushPageId),
+         BuildSimKLineAnswer(TheSimMarket(), newest, FenShiMinutesNow() - 1));
+  } else if (answer && answer->Is(SimPayload::SelfStocks)) {
+    // The codes are asked for, never pushed.
+    return;
+  } else if (answer && answer->Is(SimPayload::HoldingsRelay)) {
+    return;
+  } else if (answer && answer->Is(SimPayload::HoldingsQuotes)) {
+    auto codes = m_holdingCodes.find(instance);
+    if (codes == m_holdingCodes.end()) return;
+    Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
+         static_cast<uint32_t>(m_nPushPageId),
+         BuildSimHoldingsQuotes(TheSimMarket(), codes->second, FenShiMinutesNow() - 1));
+  } else if (answer && answer->Is(SimPayload::SelfList)) {
+    auto table = m_tables.find(instance);
+    if (table == m_tables.end()) return;
+    Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
+         static_cast<uint32_t>(m_nPushPageId),
+         BuildSimCodesTableAnswer(TheSimMarket(), SimSelfStocksOfUser(m_config).Codes(), table->second,
+                                  FenShiMinutesNow() - 1));
+  } else if (answer && answer->Is(SimPayload::MarketTable)) {
+    auto table = m_tables.find(instance);
+    if (table == m_tables.end()) return;
+    Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
+         static_cast<uint32_t>(m_nPushPageId),
+         BuildSimMarketTableAnswer(TheSimMarket(), requestId, table->second, FenShiMinutesNow() - 1));
+  } else if (answer && answer->ForCode()) {
+    // The price moves each minute; the book and the sector follow it.
+    auto code = m_codes.find(instance);
+    if (code == m_codes.end()) return;
+    Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
+         static_cast<uint32_t>(m_nPushPageId), CodeAnswer(*answer, code->second, instance, true));
+  } else if (answer) {
+    Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
+         static_cast<uint32_t>(m_nPushPageId), answer->bytes);
   }
 }
 

@@ -58,10 +58,17 @@ class SimConnection : public QObject {
   SimRecorder& m_recorder;
   std::function<void(int)> m_finished;
   std::string m_buffer;
-  // Registered instance ids (the last pageList), the page they belong to and each one's last request id.
+  // Registered instance ids (the last pageList), the page they belong to and each one's last request ids:
+  // one for a time-sharing day and one for anything else, as a component with a chart inside (the market
+  // strip: its index table and its chart under one instance id) is pushed both.
   std::vector<long> m_registered;
   long m_nPushPageId = 0;
-  std::map<long, long> m_requestIds;
+  std::map<long, std::vector<long>> m_requestIds;
+  bool IsChartRequest(long requestId) const;
+  void KeepRequestId(long instance, long requestId);
+  // The minute of each instance's last index table.
+  std::map<long, int> m_indexBarMinutes;
+  void PushAnswer(long instance, long requestId);
   // Time-sharing days asked for, by instance id: the code and the minutes sent so far.
   struct FenShiServed {
     std::string code;

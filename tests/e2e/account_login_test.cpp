@@ -38,6 +38,14 @@ const char kWebName[] = "tap 200 145\nsettle\n";
 const char kWebPassword[] = "tap 200 189\nsettle\n";
 const char kWebNativeLink[] = "tap 45 321\nsettle\n";
 const char kWebRegisterLink[] = "tap 166 321\nsettle\n";
+// The web page's 验证码登录 tab, its mobile row and the row's 获取验证码 button; the areas of the button,
+// of the typed number and of the message line under the form.
+const char kWebCodeTab[] = "tap 160 87\nsettle\n";
+const char kWebMobile[] = "tap 150 145\nsettle\n";
+const char kWebCodeButton[] = "tap 262 145\nsettle\n";
+const QRect kWebCodeButtonArea(214, 130, 100, 30);
+const QRect kWebMobileArea(20, 130, 190, 30);
+const QRect kWebMessageArea(10, 274, 300, 30);
 // The native page's name row (header 24, rows of 55); Return there moves to the password, whose Return logs
 // in.
 const char kNativeName[] = "tap 200 115\nsettle\n";
@@ -193,6 +201,33 @@ TEST(AccountLoginTest, TheSmsRegistrationAndPasswordHelpButtonsAnswerTheirTaps) 
   EXPECT_FALSE(DrawnTexts(dir.File("sms_closed")).contains("编辑短信")) << "关闭 left the SMS page up";
   EXPECT_TRUE(DrawnTexts(dir.File("help")).contains("短信找回密码"));
   EXPECT_FALSE(DrawnTexts(dir.File("help_closed")).contains("短信找回密码")) << "关闭 left the help page up";
+}
+
+// The web page's 获取验证码 on its 验证码登录 form: one tap sends one code request (a second within the
+// minute sends nothing), the button counts the seconds down, and the server's message shows under the
+// form.
+TEST(AccountLoginTest, TheWebCodeButtonAsksOnceCountsDownAndShowsTheServersMessage) {
+  AccountRun run;
+  const std::string asked = run.dir.File("asked.png"), later = run.dir.File("later.png");
+  // The first tap on the fresh web view only focuses it: the tab is tapped twice.
+  const std::string steps = std::string(kLeaveFirstLogin) + kTapHomeLogin + kWebCodeTab + kWebCodeTab +
+                            kWebMobile + "type 13812340000\n" + kWebCodeButton + "shot " + asked + "\n" +
+                            kWebCodeButton + "wait 2000\nshot " + later + "\n";
+  ASSERT_TRUE(RunAccount(run, QString::fromStdString(steps)));
+  run.sim.Stop();
+  EXPECT_EQ(run.sim.RecordLines("account sms-code", "mobile=13812340000 result=0").size(), 1u)
+      << "one request for two taps within the minute";
+  const QImage first(QString::fromStdString(asked)), second(QString::fromStdString(later));
+  ASSERT_FALSE(first.isNull());
+  ASSERT_FALSE(second.isNull());
+  // The button's count moved on between the pictures; the rest of its row did not.
+  EXPECT_NE(first.copy(kWebCodeButtonArea), second.copy(kWebCodeButtonArea)) << "no countdown";
+  EXPECT_EQ(first.copy(kWebMobileArea), second.copy(kWebMobileArea));
+  // "验证码已发送" in the page's red under the form.
+  EXPECT_GT(vztest::CountPixelsWhere(first, kWebMessageArea,
+                                     [](const QColor& c) { return c.red() > 150 && c.green() < 110; }),
+            40)
+      << "no message";
 }
 
 }  // namespace

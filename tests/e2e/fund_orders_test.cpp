@@ -51,6 +51,17 @@ TEST(FundOrdersTest, AHoldingIsRedeemedFromTheRedemptionPage) {
   EXPECT_GT(DarkText(run.Picture("chosen"), 64 + 76, 48), 200);
 }
 
+// A subscription to a fund above the account's risk level is asked first: the server's question reads
+// as one sentence, its punctuation the full-width marks of the text, no blank inside.
+TEST(FundOrdersTest, AFundAboveTheAccountsLevelIsAskedInOneSentence) {
+  OrderRun run;
+  ASSERT_NO_FATAL_FAILURE(
+      run.Go(std::string(kLogIn) + kFundMenu + Tap("基金认购") + "tap 200 82\nsettle\ntype 001045\n" +
+             kSettle + "tap 200 118\nsettle\ntype 5000\n" + kSettle + kHideKey + Tap("认购") +
+             run.Shot("question") + "wait-text 5000 该基金风险等级高于您的风险承受能力，是否继续？\n"));
+  EXPECT_EQ(run.sim.RecordLines("trade fund-submit kind=认购 code=001045").size(), 1u);
+}
+
 // 赎回 with no fund chosen sends nothing and says so: the tip "请选择基金" over the form (the dark box
 // over the button, which has no text the page tool lists), its fade-in awaited.
 TEST(FundOrdersTest, ARedemptionWithoutAFundSaysSoAndSendsNothing) {

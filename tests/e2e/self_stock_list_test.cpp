@@ -166,17 +166,49 @@ TEST(SelfStockListTest, PullingTheStripOpensTheIndexChart) {
   }
 }
 
+// The open strip's line and its chart tell one price: vz-sim pushes the strip both its index table and
+// its chart, which share the strip's instance id, so neither stands still while the other moves on. The
+// pushes run on vz-sim's clock, 500 ms apart, with no event of the app's: the wait is a fixed one.
+TEST(SelfStockListTest, TheOpenStripsLineAndChartTellTheSameLatestPrice) {
+  SelfRun run;
+  const std::string open = run.dir.File("open.png");
+  SelfStockListRunSteps(
+      run, std::string(kTapSelfTab) + "drag 100 80 100 250 200\nsettle\nwait 6000\nshot " + open + "\n");
+  run.sim.Stop();
+  // The chart draws "最新" and its ":value" side by side; the line's latest value sits below the chart.
+  QString line, chart;
+  const QRegularExpression price(QStringLiteral("^\\d{4}\\.\\d\\d$"));
+  const std::vector<DrawnText> texts = DrawnTexts(open);
+  for (size_t i = 0; i + 1 < texts.size(); ++i)
+    if (texts[i].text == QStringLiteral("最新") && texts[i + 1].text.startsWith(QLatin1Char(':')))
+      chart = texts[i + 1].text.mid(1);
+  for (const DrawnText& t : texts)
+    if (price.match(t.text).hasMatch() && t.box.top() > 260 && t.box.top() < 290) line = t.text;
+  ASSERT_FALSE(chart.isEmpty()) << "no 最新 on the chart";
+  ASSERT_FALSE(line.isEmpty()) << "no latest value on the strip's line";
+  EXPECT_EQ(chart, line);
+}
+
 TEST(SelfStockListTest, TheAddRowSlidesAwayThreeSecondsAfterTheListShowsWhilePushesRefreshIt) {
   SelfRun run;
   const std::string later = run.dir.File("later.png");
   // vz-sim pushes the list's quotes every half second; the hide waits three seconds and slides for one.
   // A settle outwaits the hide and its slide.
   SelfStockListRunSteps(run, std::string(kTapSelfTab) + "settle\nshot " + later + "\n");
-  // The list's rows are instance 10001 of its frame. Pushes carry the frame of the last request, which
-  // becomes 2228 once the self-stock codes are fetched a few seconds after the login; the app takes a
-  // pushed answer by its instance either way. The index bar's frame (9001) uses the same instance.
+  // The list's rows are the instance that asks for them (1202), numbered as the app made its components.
+  // Pushes carry the frame of the last request, which becomes 2228 once the self-stock codes are fetched
+  // a few seconds after the login; the app takes a pushed answer by its instance either way. The index
+  // bar's frame (9001) uses the same instance.
+  std::string instance;
+  for (const std::string& line : run.sim.RecordLines("recv", "\\r\\nid=1202\\r\\n")) {
+    const size_t end = line.find("]\\r\\nid=1202");
+    const size_t from = line.rfind('[', end);
+    if (end != std::string::npos && from != std::string::npos)
+      instance = line.substr(from + 1, end - from - 1);
+  }
+  ASSERT_FALSE(instance.empty()) << "the list asked for its rows";
   size_t listAnswers = 0;
-  for (const std::string& line : run.sim.RecordLines("send", " instance=10001 "))
+  for (const std::string& line : run.sim.RecordLines("send", " instance=" + instance + " "))
     if (line.find(" page=9001 ") == std::string::npos) ++listAnswers;
   EXPECT_GE(listAnswers, 6u) << "pushes refreshed the rows meanwhile";
   run.sim.Stop();

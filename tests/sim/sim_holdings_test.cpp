@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <array>
 #include <string>
 
 #include "comm/answer_files.h"
@@ -97,6 +98,48 @@ TEST_F(SimHoldingsTest, TheAnalysisHasARankAndEightBandsOfAHundred) {
   EXPECT_EQ(n, 8);
   EXPECT_EQ(sum, 100);
   EXPECT_NE(doc.find("<YLL>"), std::string::npos);
+}
+
+// The rank follows the account's real total profit: a kept account costed far above or below the day's
+// price loses or gains, and a loss never beats most investors.
+TEST_F(SimHoldingsTest, TheAnalysisRanksTheAccountsRealProfit) {
+  const double last = m_market.QuoteAt("600000", 100).dLast;
+  struct Case {
+    const char* name;
+    double costOverPrice;
+    double minRank, maxRank;
+  };
+  const Case cases[] = {
+      {"a loss of about 15%", 1 / 0.85, 0.1, 30},
+      {"a small loss", 1.005, 30, 49.9},
+      {"a gain of about 15%", 1 / 1.15, 70, 99.9},
+      {"a gain above 30%", 0.5, 95, 99.9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string form = "usrid=30005&zjzh=-1&zjye=0&stocklist=%E7%94%B2%7C600000%7C100%7C" +
+                             std::to_string(last * c.costOverPrice) + "%0D%0A";
+    ASSERT_EQ(Relay("mammon", form, true), "1");
+    const std::string doc = Relay("ylfx_mobile", "?param='%20',30005,'-1','0',0");
+    const size_t from = doc.find("<YLL>") + 5;
+    const double rank = std::stod(doc.substr(from, doc.find("</YLL>") - from));
+    EXPECT_GE(rank, c.minRank);
+    EXPECT_LE(rank, c.maxRank);
+  }
+  Relay("mammon", "?usrid=30005&zjzh=-1&delete=1");
+}
+
+TEST_F(SimHoldingsTest, ThePercentileCountsTheInvestorsBelow) {
+  const std::array<int, vzsim::kSimProfitBands> spread = {3, 8, 14, 27, 23, 14, 8, 3};
+  EXPECT_DOUBLE_EQ(vzsim::SimProfitPercentile(spread, 0), 48);
+  EXPECT_DOUBLE_EQ(vzsim::SimProfitPercentile(spread, -15), 18);
+  EXPECT_DOUBLE_EQ(vzsim::SimProfitPercentile(spread, 5), 61.5);
+  EXPECT_DOUBLE_EQ(vzsim::SimProfitPercentile(spread, -80), 0.1);
+  EXPECT_DOUBLE_EQ(vzsim::SimProfitPercentile(spread, 80), 99.9);
+  for (const std::string& zjzh : {"-1", "88001234", "88005678"}) {
+    const std::array<int, vzsim::kSimProfitBands> own = vzsim::SimProfitSpread("30003", zjzh);
+    EXPECT_LT(vzsim::SimProfitPercentile(own, -0.01), 50) << "a loss never beats most investors";
+  }
 }
 
 TEST_F(SimHoldingsTest, QuotesComeInRequestOrderWithThePreviousClose) {

@@ -33,7 +33,7 @@ constexpr long kLOFTransform = 20608, kLOFTransformConfirm = 20609, kLOFOpening 
 // The money-fund list's seven-day yield comes in the usable amount's column.
 constexpr int kFieldYield = kTradeCtrlFundUsable;
 constexpr int kTextConfirm = 3016, kTextAccepted = 3004;
-constexpr const char* kQuestion = "申购金额低于最低申购金额,是否继续?";
+constexpr const char* kQuestion = "申购金额低于最低申购金额，是否继续？";
 
 enum class Kind { MoneyBuy, MoneySell, LOFSubscribe, LOFBuy, LOFSell, LOFTransform };
 

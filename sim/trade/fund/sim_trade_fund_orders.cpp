@@ -25,7 +25,7 @@ constexpr long kRedeemConfirm = 2028, kTransform = 2029, kTransformConfirm = 203
 constexpr long kDividend = 2034, kDividendConfirm = 2035;
 constexpr int32_t kTradeFundOrdersTextConfirm = 3016, kTradeFundOrdersTextAccepted = 3004;
 constexpr char kCharges[] = "前端收费\n后端收费";
-constexpr char kRiskQuestion[] = "该基金风险等级高于您的风险承受能力,是否继续?";
+constexpr char kRiskQuestion[] = "该基金风险等级高于您的风险承受能力，是否继续？";
 
 enum class TradeFundOrdersKind { Subscribe, Purchase, Redeem, Transform, Dividend };
 
