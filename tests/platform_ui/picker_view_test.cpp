@@ -15,9 +15,13 @@ namespace {
 class PickerViewColumns : public IVZPickerViewDataSource, public IVZPickerViewDelegate {
  public:
   QList<int> rows{10, 3};
+  QList<double> widths;
   QStringList calls;
   bool views = false;
 
+  double widthForComponent(VZPickerView*, int component) override {
+    return component < widths.size() ? widths[component] : -1;
+  }
   int numberOfComponentsInPickerView(VZPickerView*) override { return rows.size(); }
   int numberOfRowsInComponent(VZPickerView*, int component) override { return rows[component]; }
   QString titleForRow(VZPickerView*, int row, int component) override {
@@ -65,6 +69,30 @@ TEST_F(PickerViewTest, ComponentsAndRowsComeFromTheDataSource) {
   EXPECT_EQ(m_picker.selectedRowInComponent(2), -1);
   EXPECT_DOUBLE_EQ(m_picker.rowHeightForComponent(0), 44);
   EXPECT_LT(m_picker.rectForComponent(0).right(), m_picker.rectForComponent(1).left());
+}
+
+// Wheels asked wider than the frame (the ranking's 140 + 100 + 80 on a 320-point screen) shrink alike
+// and stand inside it, the first clear of the left edge; narrower ones keep their widths.
+TEST_F(PickerViewTest, WheelsAskedWiderThanTheFrameShrinkAlikeInsideIt) {
+  struct Case {
+    QList<double> asked;
+    bool shrinks;
+  };
+  for (const Case& c : {Case{{140, 100, 80}, true}, Case{{140, 100}, false}}) {
+    m_columns.rows = QList<int>(c.asked.size(), 3);
+    m_columns.widths = c.asked;
+    m_picker.resize(320, 216);
+    m_picker.reloadAllComponents();
+    double right = 0;
+    for (int i = 0; i < c.asked.size(); ++i) {
+      const QRectF column = m_picker.rectForComponent(i);
+      EXPECT_GT(column.left(), right) << i;
+      EXPECT_LT(column.right(), 320) << i;
+      EXPECT_NEAR(column.width() / m_picker.rectForComponent(0).width(), c.asked[i] / c.asked[0], 1e-9) << i;
+      if (!c.shrinks) EXPECT_EQ(column.width(), c.asked[i]) << i;
+      right = column.right();
+    }
+  }
 }
 
 TEST_F(PickerViewTest, SelectingByTheProgramTellsNoOneAndStaysWithinTheRows) {

@@ -137,9 +137,10 @@ void VZPickerView::layoutComponents() {
       ++unanswered;
   }
   const double share = unanswered ? std::max(0.0, inner - asked) / unanswered : 0;
-  for (Component& component : m_components) {
-    if (component.width <= 0) component.width = share;
-  }
+  // Wheels asked wider than the frame shrink alike, so the first never runs past the left edge.
+  const double scale = asked > inner && inner > 0 ? inner / asked : 1;
+  for (Component& component : m_components)
+    component.width = component.width <= 0 ? share : component.width * scale;
   update();
 }
 
