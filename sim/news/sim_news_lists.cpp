@@ -17,6 +17,7 @@ namespace vzsim {
 namespace {
 
 std::atomic<int> g_newsListsPort{17080};
+std::atomic<bool> g_newsMovedPicture{false};
 
 std::string NewsListsHost() {
   return "http://127.0.0.1:" + std::to_string(g_newsListsPort.load());
@@ -166,7 +167,7 @@ std::optional<SimWebReply> PictureReply(const std::string& path) {
       // The row at the first screen's foot has moved on the picture server: its own picture, at its
       // new address.
       constexpr size_t moved = 3;
-      if (i == moved && !atNewPlace) {
+      if (g_newsMovedPicture && i == moved && !atNewPlace) {
         reply.status = "302 Found";
         reply.headers.push_back("Location: " + NewsListsHost() + "/news_pic/" + kMovedFolder +
                                 std::to_string(seq) + ".png");
@@ -185,6 +186,10 @@ std::optional<SimWebReply> PictureReply(const std::string& path) {
 
 void SetSimNewsListPort(int port) {
   g_newsListsPort = port;
+}
+
+void SetSimNewsMovedPicture(bool moved) {
+  g_newsMovedPicture = moved;
 }
 
 std::optional<std::string> BuildSimNewsList(const std::string& path) {

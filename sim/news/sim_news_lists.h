@@ -25,6 +25,8 @@ constexpr int kSimHeadlinesPerPage = 8;
 
 // The port the feeds' addresses name (the picture addresses are fetched as given): 17080 until set.
 void SetSimNewsListPort(int port);
+// With it, the headline at each page's foot has moved: its picture answers with a redirect.
+void SetSimNewsMovedPicture(bool moved);
 // The feed text of a list path (uncompressed); none for a path that is no list or a page outside it.
 std::optional<std::string> BuildSimNewsList(const std::string& path);
 std::optional<SimWebReply> AnswerNewsListGet(const std::string& path);

@@ -168,6 +168,7 @@ int main(int argc, char** argv) {
   for (int extraPort : others.Ports()) std::printf("listening %d\n", extraPort);
   if (httpPort >= 0) {
     vzsim::SetSimNewsListPort(httpFace.Port());
+    vzsim::SetSimNewsMovedPicture(config.bNewsMovedPicture);
     vzsim::SetSimF10Port(httpFace.Port());
     vzsim::SetSimMessagePort(httpFace.Port());
   }

@@ -188,6 +188,8 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
     if (keyword == "clock") {
       config.clock = RestOfLine(in);
       if (!SimClockSpecValid(config.clock)) return fail("expected today or yyyymmdd, then hh:mm:ss");
+    } else if (keyword == "news-moved-picture") {
+      config.bNewsMovedPicture = true;
     } else if (keyword == "fenshi-minutes") {
       if (!ParseNumber(RestOfLine(in), value) || value < 0) return fail("expected a number");
       config.nFenShiMinutesAtStart = static_cast<int>(value);

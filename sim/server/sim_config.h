@@ -125,6 +125,9 @@ struct SimConfig {
   int nFenShiMinutesAtStart = 90;
   // "clock <today|yyyymmdd> [hh:mm:ss]": the session clock's pin; empty, the wall clock.
   std::string clock;
+  // "news-moved-picture": one headline picture per page answers with a redirect to its new address, as a
+  // picture server that moved it would (the app takes no redirected picture).
+  bool bNewsMovedPicture = false;
   // Session reply.
   uint8_t nSessionFlags = 0;
   uint16_t nSessionNumber = 1;

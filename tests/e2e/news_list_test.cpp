@@ -88,7 +88,8 @@ TEST(NewsListTest, TheHeadlinesLoadTheirPicturesOneAtATimeAndTheFirstRowOpensThe
   vztest::TempDir dir;
   vztest::SimProcess sim{dir.File("sim")};
   QDir().mkpath(QString::fromStdString(dir.File("sim")));
-  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser());
+  const std::optional<vztest::SimPorts> ports =
+      vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser("news-moved-picture\n"));
   ASSERT_TRUE(ports);
   const std::string shot = dir.File("headlines.png");
   vztest::WriteSteps(dir.File("steps.txt"),
