@@ -228,6 +228,41 @@ std::string SimFenText(int64_t fen) {
   return (negative ? "-" : "") + std::to_string(magnitude / kFenPerYuan) + "." + cents;
 }
 
+int SimTradePricePlaces(const std::string& code) {
+  const bool fundOrBond = code.size() == 6 && (code[0] == '1' || code[0] == '5');
+  return fundOrBond ? 3 : 2;
+}
+
+int64_t ParseSimPriceLi(const std::string& text, int places) {
+  const size_t dot = text.find('.');
+  const std::string whole = text.substr(0, dot);
+  const std::string part = dot == std::string::npos ? std::string() : text.substr(dot + 1);
+  int64_t yuan = 0;
+  if (!ParseCount(whole, yuan) || part.size() > static_cast<size_t>(places) ||
+      (dot != std::string::npos && part.empty()))
+    return -1;
+  int64_t li = yuan;
+  for (size_t i = 0; i < 3; ++i) {
+    const char c = i < part.size() ? part[i] : '0';
+    if (c < '0' || c > '9') return -1;
+    li = li * 10 + (c - '0');
+  }
+  return li;
+}
+
+std::string SimPriceText(int64_t li, int places) {
+  if (places < 3) return SimFenText(li / kSimLiPerFen);
+  const bool negative = li < 0;
+  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(li) : static_cast<uint64_t>(li);
+  std::string part = std::to_string(magnitude % 1000);
+  part.insert(0, 3 - part.size(), '0');
+  return (negative ? "-" : "") + std::to_string(magnitude / 1000) + "." + part;
+}
+
+int64_t SimDealValueFen(int64_t li, int64_t amount) {
+  return (li * amount + kSimLiPerFen / 2) / kSimLiPerFen;
+}
+
 std::vector<std::string> SimTradeBook::ShownBranches() const {
   std::vector<std::string> shown = savedBranches;
   for (const std::string& name : branches)

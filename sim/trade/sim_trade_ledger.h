@@ -1,7 +1,8 @@
 // The simulated broker's ledger: its branch and account-type lists in the server's order and the test
 // accounts with their passwords, credit and lock flags, mobile number, cash and positions. The trading
 // businesses read and change it; it lives as long as the simulator, across connections, seeded from the
-// configuration's "trade-…" lines (see answers.conf). Money is integer fen throughout.
+// configuration's "trade-…" lines (see answers.conf). Money is integer fen throughout, order prices
+// integer li, so a fund's 0.001 step is exact.
 #pragma once
 
 #include <cstdint>
@@ -45,12 +46,13 @@ struct SimTradeOrder {
   std::string code;
   bool bBuy = true;
   bool bMarket = false;
-  int64_t nPriceFen = 0;
+  // Prices in li (a thousandth of a yuan): funds and bonds trade in steps of 0.001 yuan.
+  int64_t nPriceLi = 0;
   int64_t nAmount = 0;
   // Cash a buy holds until it fills (price × amount + commission).
   int64_t nFrozenFen = 0;
   bool bFilled = false;
-  int64_t nFillFen = 0;
+  int64_t nFillLi = 0;
   bool bCancelled = false;
   // The market minute the order was booked at; the clock's time then and at its fill (09:25:00 for an
   // order of the call auction the open met).
@@ -246,6 +248,17 @@ bool ParseSimFen(const std::string& text, int64_t& fen);
 int64_t ParseSimWholeShares(const std::string& text);
 // Fen as yuan with two decimals ("12.30").
 std::string SimFenText(int64_t fen);
+
+// Price steps: a stock's price is whole fen, a fund's or bond's (codes 1xxxxx and 5xxxxx) whole li.
+inline constexpr int64_t kSimLiPerFen = 10;
+// The decimals of a price of that code: 3 for exchange funds and bonds, else 2.
+int SimTradePricePlaces(const std::string& code);
+// A price with at most `places` decimals ("1.995", "7.85", "12") as li, exactly; -1 for anything else.
+int64_t ParseSimPriceLi(const std::string& text, int places);
+// Li as yuan with `places` decimals ("1.995", "7.85"); a stock's li are whole fen.
+std::string SimPriceText(int64_t li, int places);
+// What a deal of amount at li costs in fen, half up, as a broker rounds the money that moves.
+int64_t SimDealValueFen(int64_t li, int64_t amount);
 
 // The live ledger of this configuration, seeded from its book on first use.
 SimTradeBook& SimTradeLedger(const SimConfig& config);

@@ -353,6 +353,32 @@ TEST_F(TradeOrderFormSimTest, RefusalsRestingOrdersMarketPriceAndTheRiskWarning)
   EXPECT_EQ(m_app.texts.back().id, 3004);
 }
 
+// A fund's price takes three decimals, a stock's two: the exchanges' price steps, 0.001 and 0.01 yuan.
+TEST_F(TradeOrderFormSimTest, AFundTakesThreeDecimalsAStockTwo) {
+  LogIn();
+  struct Case {
+    const char* code;
+    const char* price;
+    int id;
+    // The price the confirmation names: a fund's with three decimals.
+    const char* shown;
+  } cases[] = {
+      {"510050", "1.995", 3016, "1.995"},
+      {"510050", "1.99", 3016, "1.990"},
+      {"600000", "7.855", 3018, ""},
+      {"600000", "7.85", 3016, "7.85"},
+  };
+  for (const Case& c : cases) {
+    Send(Order(1804, 2001, c.code, c.price, 36615, "100"));
+    EXPECT_EQ(m_app.texts.back().id, c.id) << c.code << " at " << c.price;
+    if (c.id == 3016)
+      EXPECT_NE(m_app.texts.back().text.find(std::string("价格：") + c.shown + "\n"), std::string::npos)
+          << m_app.texts.back().text;
+    else
+      EXPECT_EQ(m_app.texts.back().text, "委托价格格式错误");
+  }
+}
+
 // With push ticks the market moves on: resting orders fill at their own price on the tick that reaches them.
 class TradeOrderTickTest : public TradeOrderFormSimTest {
  protected:
@@ -424,6 +450,20 @@ TEST_F(TradeOrderLunchTest, ABuyAtSellOneRestsWithTheTimeItWasPlaced) {
   // The ticks go on, the lunch break stands: a later lookup finds the order still unfilled.
   Send(Lookup(1804, "600000", 4491));
   EXPECT_TRUE(m_sim.RecordLines("trade buy-order").empty());
+}
+
+// A fund's buy at 1.995 holds exactly 100 × 1.995 yuan and the least commission, in whole fen.
+TEST_F(TradeOrderLunchTest, AFundsBuyHoldsItsExactCash) {
+  LogIn();
+  Send(Order(1804, 2001, "510050", "1.995", 36615, "100"));
+  Send(kBuyConfirm);
+  EXPECT_EQ(m_app.texts.back().id, 3004);
+  const std::vector<std::string> booked = m_sim.RecordLines("trade buy-confirm");
+  ASSERT_EQ(booked.size(), 1u);
+  EXPECT_EQ(vztest::RecordField(booked[0], "price"), "1.995");
+  EXPECT_EQ(vztest::RecordField(booked[0], "status"), "resting");
+  EXPECT_EQ(vztest::RecordField(booked[0], "frozen"), "204.50");
+  EXPECT_EQ(vztest::RecordField(booked[0], "cash"), "250000.00");
 }
 
 TEST_F(TradeOrderSundayTest, NoOrderIsTakenOnADayTheExchangesAreClosed) {

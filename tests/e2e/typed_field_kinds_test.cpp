@@ -1,7 +1,7 @@
 // The order forms' fields keep what was typed, in the real program against vz-sim (typed_amounts.h): a
 // whole-share amount refuses "100.5" with its word and sends what it shows; the form looks the code up once
 // and sends no price look-up per typed digit; a fund's price keeps its third place when the amount is
-// tapped, and the price sent is the price typed.
+// tapped, the price sent is the price typed, and the order is booked and listed at it.
 #include "typed_amounts.h"
 
 namespace {
@@ -45,11 +45,20 @@ TEST(TypedFieldKindsTest, AFundsTypedPriceKeepsItsThirdPlaceAndIsSent) {
   for (int i = 0; i < 8; ++i) backspaces += "key Backspace\n";
   const std::string steps = kTrading + "tap 23 85\n" + kSettled + Typed(60, 131, "510050") + Tap(85, 168) +
                             backspaces + "type 1.995\nsettle\n" + Typed(80, 244, "100") + run.Shot("kept") +
-                            kHideKey + "tap 62 300\n" + kSettled;
+                            kHideKey + "tap 62 300\n" + kSettled + run.Shot("confirm") + Tap(95, 320) +
+                            run.Shot("accepted") + Tap(160, 261) + Tap(237, 85) + Tap(100, 199) +
+                            run.Shot("dayorders");
   ASSERT_NO_FATAL_FAILURE(run.Go(kTypedLedger, steps, 150, run.Texts()));
   EXPECT_TRUE(DrawnTexts(run.shots[0]).contains("1.995")) << "the look-up left the typed price";
   EXPECT_TRUE(Requested(run.sim, "=1.995")) << "the price sent is the price typed";
   EXPECT_FALSE(Requested(run.sim, "ctrlvalue_1=1.99\r\n")) << "no order at another price";
+  // The broker books a fund at its 0.001 step: the order is placed at the price typed.
+  EXPECT_TRUE(DrawnTexts(run.shots[1]).contains("1.995")) << "the confirmation names the price";
+  EXPECT_TRUE(DrawnTexts(run.shots[2]).contains(QString::fromUtf8("委托已受理"))) << "the order is placed";
+  const std::vector<std::string> booked = run.sim.RecordLines("trade buy-confirm");
+  ASSERT_EQ(booked.size(), 1u);
+  EXPECT_EQ(vztest::RecordField(booked[0], "price"), "1.995");
+  EXPECT_TRUE(DrawnTexts(run.shots[3]).contains("1.995")) << "today's orders list it at 1.995";
 }
 
 }  // namespace

@@ -44,11 +44,13 @@ std::map<const SimTradeSession*, TradeOrdersPending>& TradeOrdersPendingOrders()
   return pending;
 }
 
-// "12.34", "12.3" or "12" as fen; -1 for anything else.
-int64_t TradeOrdersParseFen(const std::string& text) {
-  int64_t fen = 0;
-  if (text.empty() || !ParseSimFen(text, fen) || fen < 0) return -1;
-  return fen;
+// The market's prices are whole fen.
+int64_t MarketLi(double price) {
+  return SimFen(price) * kSimLiPerFen;
+}
+
+std::string PriceText(const SimTradeOrder& o, int64_t li) {
+  return SimPriceText(li, SimTradePricePlaces(o.code));
 }
 
 SimTradePosition* PositionOf(SimTradeAccount& account, const std::string& code) {
@@ -60,7 +62,7 @@ SimTradePosition* PositionOf(SimTradeAccount& account, const std::string& code) 
 std::string ConfirmationText(const TradeOrdersPending& p) {
   const SimTradeOrder& o = p.order;
   std::string text = std::string("操作类别：") + (o.bBuy ? "买入" : "卖出") + "\n证券代码：" + o.code +
-                     "\n证券名称：" + p.name + "\n价格：" + (o.bMarket ? "市价" : SimFenText(o.nPriceFen)) +
+                     "\n证券名称：" + p.name + "\n价格：" + (o.bMarket ? "市价" : PriceText(o, o.nPriceLi)) +
                      "\n数量：" + std::to_string(static_cast<long long>(o.nAmount)) + "\n您确认要" +
                      (o.bBuy ? "买入" : "卖出") + "吗？";
   return text;
@@ -75,10 +77,10 @@ std::string LedgerLine(const SimTradeAccount& a) {
   return " cash=" + SimFenText(a.nCashFen) + " frozen=" + SimFenText(a.nFrozenFen);
 }
 
-// Settles a fill at fillFen: cash, frozen cash and the position.
-void Fill(SimTradeAccount& account, SimTradeOrder& order, int64_t fillFen) {
+// Settles a fill at fillLi: cash, frozen cash and the position.
+void Fill(SimTradeAccount& account, SimTradeOrder& order, int64_t fillLi) {
   order.dealTime = SimTradeTimeNow();
-  const int64_t value = fillFen * order.nAmount;
+  const int64_t value = SimDealValueFen(fillLi, order.nAmount);
   const int64_t commission = SimTradeCommission(value);
   SimTradePosition* position = PositionOf(account, order.code);
   if (order.bBuy) {
@@ -109,15 +111,15 @@ void Fill(SimTradeAccount& account, SimTradeOrder& order, int64_t fillFen) {
   }
   order.nFrozenFen = 0;
   order.bFilled = true;
-  order.nFillFen = fillFen;
+  order.nFillLi = fillLi;
 }
 
 std::string OrderLine(const SimTradeAccount& account, const SimTradeOrder& o) {
   return std::string("trade ") + (o.bBuy ? "buy" : "sell") + "-order account=" + account.account +
          " contract=" + std::to_string(o.nContract) + " code=" + o.code +
-         " price=" + (o.bMarket ? std::string("market") : SimFenText(o.nPriceFen)) +
+         " price=" + (o.bMarket ? std::string("market") : PriceText(o, o.nPriceLi)) +
          " amount=" + std::to_string(static_cast<long long>(o.nAmount)) + " time=" + o.time +
-         (o.bFilled ? " status=filled fill=" + SimFenText(o.nFillFen) + " deal-time=" + o.dealTime
+         (o.bFilled ? " status=filled fill=" + PriceText(o, o.nFillLi) + " deal-time=" + o.dealTime
                     : std::string(" status=resting")) +
          LedgerLine(account);
 }
@@ -130,13 +132,14 @@ std::optional<SimTradeReply> Check(const SimTradeAsk& ask, const SimTradeAccount
   const SimSecurity* security = SimTradable(o.code);
   if (!security) return SimTradeText("证券代码" + o.code + "不存在", refusals[0]);
   p.name = security->name;
-  const int64_t upper = SimTradeLimitFen(*security, true), lower = SimTradeLimitFen(*security, false);
+  const int64_t upperFen = SimTradeLimitFen(*security, true), lowerFen = SimTradeLimitFen(*security, false);
+  const int64_t upper = upperFen * kSimLiPerFen, lower = lowerFen * kSimLiPerFen;
   if (o.bMarket) {
-    o.nPriceFen = o.bBuy ? upper : lower;
-  } else if (o.nPriceFen < 0) {
+    o.nPriceLi = o.bBuy ? upper : lower;
+  } else if (o.nPriceLi < 0) {
     return SimTradeText("委托价格格式错误", refusals[1]);
-  } else if (o.nPriceFen > upper || o.nPriceFen < lower) {
-    return SimTradeText("委托价格超出涨跌停限制(" + SimFenText(lower) + "-" + SimFenText(upper) + ")",
+  } else if (o.nPriceLi > upper || o.nPriceLi < lower) {
+    return SimTradeText("委托价格超出涨跌停限制(" + SimFenText(lowerFen) + "-" + SimFenText(upperFen) + ")",
                         refusals[1]);
   }
   const bool bond =
@@ -148,7 +151,7 @@ std::optional<SimTradeReply> Check(const SimTradeAsk& ask, const SimTradeAccount
     if (o.nAmount % lot != 0)
       return SimTradeText("买入数量必须为" + std::to_string(static_cast<long long>(lot)) + "的整数倍",
                           refusals[2]);
-    const int64_t value = o.nPriceFen * o.nAmount;
+    const int64_t value = SimDealValueFen(o.nPriceLi, o.nAmount);
     o.nFrozenFen = value + SimTradeCommission(value);
     if (o.nFrozenFen > SimTradeFreeCash(*account)) return SimTradeText("可用资金不足", refusals[2]);
   } else if (o.nAmount > SimTradeFreeShares(*account, o.code)) {
@@ -188,11 +191,11 @@ std::vector<SimTradeReply> TradeOrdersConfirm(SimTradeAsk& ask, bool buy) {
   // Outside the continuous sessions the order waits (已报) for a later one.
   if (!SimDealAllowed(SimNow())) {
   } else if (order.bBuy && !book.asks.empty() &&
-             (order.bMarket || order.nPriceFen >= SimFen(book.asks[0].dPrice))) {
-    Fill(*account, order, SimFen(book.asks[0].dPrice));
+             (order.bMarket || order.nPriceLi >= MarketLi(book.asks[0].dPrice))) {
+    Fill(*account, order, MarketLi(book.asks[0].dPrice));
   } else if (!order.bBuy && !book.bids.empty() &&
-             (order.bMarket || order.nPriceFen <= SimFen(book.bids[0].dPrice))) {
-    Fill(*account, order, SimFen(book.bids[0].dPrice));
+             (order.bMarket || order.nPriceLi <= MarketLi(book.bids[0].dPrice))) {
+    Fill(*account, order, MarketLi(book.bids[0].dPrice));
   }
   account->orders.push_back(order);
   ask.record += " " + OrderLine(*account, order).substr(6);
@@ -237,7 +240,7 @@ std::vector<SimTradeReply> AnswerSimTradeSubmit(SimTradeAsk& ask, bool buy) {
   o.bBuy = buy;
   o.code = ask.ControlValue(kTradeFieldCode);
   o.bMarket = ask.Number("ctrlcount") == 4 && !ask.ControlValue(kTradeCtrlStrategy).empty();
-  o.nPriceFen = TradeOrdersParseFen(ask.ControlValue(kTradeFieldOrderPrice));
+  o.nPriceLi = ParseSimPriceLi(ask.ControlValue(kTradeFieldOrderPrice), SimTradePricePlaces(o.code));
   o.nAmount = ParseSimWholeShares(ask.ControlValue(buy ? kTradeCtrlBuyAmount : kTradeCtrlSellAmount));
   ask.record = std::string("trade ") + (buy ? "buy" : "sell") + "-submit code=" + o.code +
                " price=" + ask.ControlValue(kTradeFieldOrderPrice) +
@@ -280,8 +283,8 @@ std::vector<std::string> FillSimTradeOrdersAt(const SimConfig& config, int minut
       if (!security) continue;
       // The call auction matches at 09:25 at the open: its orders that the open meets fill there.
       if (order.time >= auctionOpen && order.time < auctionMatch) {
-        const int64_t open = SimFen(TheSimMarket().QuoteAt(*security, 0).dOpen);
-        if ((order.bBuy && open <= order.nPriceFen) || (!order.bBuy && open >= order.nPriceFen)) {
+        const int64_t open = MarketLi(TheSimMarket().QuoteAt(*security, 0).dOpen);
+        if ((order.bBuy && open <= order.nPriceLi) || (!order.bBuy && open >= order.nPriceLi)) {
           Fill(account, order, open);
           order.dealTime = auctionMatch;
           lines.push_back(OrderLine(account, order));
@@ -289,9 +292,9 @@ std::vector<std::string> FillSimTradeOrdersAt(const SimConfig& config, int minut
         }
       }
       if (!SimDealAllowed(now)) continue;
-      const int64_t last = SimFen(TheSimMarket().QuoteAt(*security, minute).dLast);
-      if ((order.bBuy && last <= order.nPriceFen) || (!order.bBuy && last >= order.nPriceFen)) {
-        Fill(account, order, order.nPriceFen);
+      const int64_t last = MarketLi(TheSimMarket().QuoteAt(*security, minute).dLast);
+      if ((order.bBuy && last <= order.nPriceLi) || (!order.bBuy && last >= order.nPriceLi)) {
+        Fill(account, order, order.nPriceLi);
         lines.push_back(OrderLine(account, order));
       }
     }

@@ -6,7 +6,9 @@
 // acknowledges it. The confirm step (1820 buy, 1821 sell) books the order under a contract number, freezes
 // its cash or shares and answers 3004/3006 "委托已受理". A buy at or above the book's sell-1 fills at once at
 // sell-1, a sell at or below buy-1 at buy-1; other orders rest and fill on the push tick whose last price
-// reaches them. Commission 0.03 % (at least 5 yuan), sells also 0.1 % stamp duty; everything in integer fen.
+// reaches them. Commission 0.03 % (at least 5 yuan), sells also 0.1 % stamp duty; money in integer fen.
+// Prices are a stock's whole fen or a fund's or bond's whole li (three decimals, else "委托价格格式错误");
+// a deal's value is price × amount in li, rounded half up to the fen.
 #pragma once
 
 #include <cstdint>

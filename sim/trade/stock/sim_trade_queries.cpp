@@ -115,12 +115,17 @@ std::string StatusOf(const SimTradeOrder& o) {
   return o.bFilled ? "已成" : o.bCancelled ? "已撤" : "已报";
 }
 
+// An order's price with its code's decimals.
+std::string PriceOf(const SimTradeOrder& o, int64_t li) {
+  return SimPriceText(li, SimTradePricePlaces(o.code));
+}
+
 std::vector<std::string> OrderRow(const SimTradeOrder& o) {
   return {TradeQueriesNameOf(o.code),
           o.code,
           TimeOf(o.time, o.nMinute),
-          o.bMarket ? "市价" : SimFenText(o.nPriceFen),
-          SimFenText(o.bFilled ? o.nFillFen : 0),
+          o.bMarket ? "市价" : PriceOf(o, o.nPriceLi),
+          PriceOf(o, o.bFilled ? o.nFillLi : 0),
           TradeQueriesCount(o.nAmount),
           TradeQueriesCount(o.bFilled ? o.nAmount : 0),
           o.bBuy ? "买入" : "卖出",
@@ -146,7 +151,7 @@ std::vector<SimTradeReply> CancelList(SimTradeAsk& ask) {
     ask.record += " contract=" + std::to_string(o.nContract);
     const std::string text = "合同号：" + std::to_string(o.nContract) + "\n" + TradeQueriesNameOf(o.code) +
                              "（" + o.code + "）\n" + (o.bBuy ? "买入" : "卖出") +
-                             TradeQueriesCount(o.nAmount) + "股，价格" + SimFenText(o.nPriceFen) +
+                             TradeQueriesCount(o.nAmount) + "股，价格" + PriceOf(o, o.nPriceLi) +
                              "\n您确认要撤单吗？";
     return {SimTradeConfirmText(text, kTextCancelConfirm)};
   }
@@ -229,6 +234,14 @@ std::vector<SimTradeReply> TradeQueriesFunds(SimTradeAsk& ask) {
   return {SimTradeReply{kAnswerKindFile, std::string(file.begin(), file.end())}};
 }
 
+// A fund's or bond's average cost to the li, from the exact total; a stock's as the ledger keeps it.
+std::string CostText(const SimTradePosition& p) {
+  const int places = SimTradePricePlaces(p.code);
+  if (places < 3) return SimFenText(p.nCostFen);
+  const int64_t li = (SimTradeHeldCostFen(p) * kSimLiPerFen + p.nShares / 2) / p.nShares;
+  return SimPriceText(li, places);
+}
+
 std::vector<SimTradeReply> Positions(SimTradeAsk& ask) {
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   ListAnswer a;
@@ -249,8 +262,8 @@ std::vector<SimTradeReply> Positions(SimTradeAsk& ask) {
           cost > 0 ? (profit * 10000 + (profit >= 0 ? cost / 2 : -cost / 2)) / cost : 0;
       const std::string rate =
           (hundredths < 0 ? "-" : "") + SimFenText(hundredths < 0 ? -hundredths : hundredths) + "%";
-      a.rows.push_back({TradeQueriesNameOf(p.code), p.code, TradeQueriesCount(p.nShares),
-                        SimFenText(p.nCostFen), SimFenText(last), SimFenText(last * p.nShares),
+      a.rows.push_back({TradeQueriesNameOf(p.code), p.code, TradeQueriesCount(p.nShares), CostText(p),
+                        SimFenText(last), SimFenText(last * p.nShares),
                         TradeQueriesCount(SimTradeSellable(p)), SimFenText(profit), rate});
       a.colours.push_back(ColourAgainst(double(profit), 0));
       held += " " + p.code + "=" + TradeQueriesCount(p.nShares) + "@" + SimFenText(last) + ":" +
@@ -274,8 +287,8 @@ std::vector<SimTradeReply> TodayDeals(SimTradeAsk& ask) {
     for (const SimTradeOrder& o : account->orders) {
       if (!o.bFilled) continue;
       a.rows.push_back({TradeQueriesNameOf(o.code), o.code, TimeOf(o.dealTime, o.nMinute),
-                        SimFenText(o.nFillFen), TradeQueriesCount(o.nAmount),
-                        SimFenText(o.nFillFen * o.nAmount), o.bBuy ? "买入" : "卖出",
+                        PriceOf(o, o.nFillLi), TradeQueriesCount(o.nAmount),
+                        SimFenText(SimDealValueFen(o.nFillLi, o.nAmount)), o.bBuy ? "买入" : "卖出",
                         std::to_string(o.nContract)});
       a.colours.push_back(SideColour(o.bBuy));
     }

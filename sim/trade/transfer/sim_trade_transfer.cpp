@@ -135,7 +135,8 @@ SimTradeOrder Booked(const PendingOrder& order, int contract) {
   booked.nContract = contract;
   booked.code = order.code;
   booked.bBuy = IsBuy(order.kind);
-  booked.nPriceFen = order.nPriceFen;
+  // The ledger keeps prices in li; share-transfer prices are whole fen.
+  booked.nPriceLi = order.nPriceFen * kSimLiPerFen;
   booked.nAmount = order.nAmount;
   return booked;
 }
@@ -188,7 +189,7 @@ std::vector<SimTradeReply> TradeTransferConfirm(SimTradeAsk& ask) {
   const int contract = ask.ledger.nNextContract++;
   SimTradeOrder booked = Booked(order, contract);
   booked.bFilled = true;
-  booked.nFillFen = order.nPriceFen;
+  booked.nFillLi = order.nPriceFen * kSimLiPerFen;
   account->xsbOrders.push_back(booked);
   ask.record += " code=" + order.code + " amount=" + std::to_string(order.nAmount) +
                 " contract=" + std::to_string(contract);
@@ -319,7 +320,7 @@ void AddOrderRow(std::vector<TradeTransferColumn>& columns, const SimTradeOrder&
   const std::string texts[] = {o.code,
                                SecurityName(o.code),
                                o.bBuy ? "买入" : "卖出",
-                               SimFenText(o.nPriceFen),
+                               SimFenText(o.nPriceLi / kSimLiPerFen),
                                std::to_string(o.nAmount),
                                std::to_string(o.nContract),
                                state};
@@ -363,8 +364,8 @@ std::vector<SimTradeReply> CancelRow(SimTradeAsk& ask, SimTradeAccount& account)
   ask.record += " contract=" + std::to_string(o.nContract);
   return {SimTradeConfirmText("合同号：" + std::to_string(o.nContract) + "\n证券代码：" + o.code +
                                   "\n证券名称：" + SecurityName(o.code) + "\n" + (o.bBuy ? "买入" : "卖出") +
-                                  "：" + std::to_string(o.nAmount) + "股，价格" + SimFenText(o.nPriceFen) +
-                                  "\n确认撤单吗？",
+                                  "：" + std::to_string(o.nAmount) + "股，价格" +
+                                  SimFenText(o.nPriceLi / kSimLiPerFen) + "\n确认撤单吗？",
                               kTradeTransferTextCancelConfirm)};
 }
 
