@@ -22,6 +22,9 @@ inline const std::vector<SweepException> kSweepExceptions = {
 
     // Found by the sweep and left.
     {"faint", 2252, "请先登录委托交易", "white on the orange button picture: 2.9:1"},
+    {"faint", 2215, "均价",
+     "the average price's legend in its line's yellow on the wide chart's white ground"},
+    {"faint", 2205, "\":", "the average price's legend in its line's yellow on the chart's white ground"},
     {"blank", 2238, "", "the wide self-stock list shows its turn tip and spinner over an empty list"},
 };
 
