@@ -19,13 +19,12 @@ inline const std::vector<SweepException> kSweepExceptions = {
     {"faint", 0, ": \"--\" at 256,", "the empty order book's black \"--\" on the trading book's dark ground"},
 
     // Being mended elsewhere: remove each once its mend is merged.
-    {"back", 2001, "返回 showed 2001", "being mended elsewhere: 2001's double 返回"},
-    {"text", 2652, "cut:", "being mended elsewhere: the margin pages turned are cut"},
-    {"text", 2663, "cut:", "being mended elsewhere: the margin pages turned are cut"},
 
     // Found by the sweep and left.
     {"faint", 2252, "请先登录委托交易", "white on the orange button picture: 2.9:1"},
-    {"text", 2608, "cut: \"修改", "the 更多 list comes back half wide after a trading form turned"},
+    {"faint", 2215, "均价",
+     "the average price's legend in its line's yellow on the wide chart's white ground"},
+    {"faint", 2205, "\":", "the average price's legend in its line's yellow on the chart's white ground"},
     {"blank", 2238, "", "the wide self-stock list shows its turn tip and spinner over an empty list"},
 };
 

@@ -1,4 +1,5 @@
-// The sweep of the pages the 行情 tab reaches by taps.
+// The sweep of the pages the 行情 tab reaches by taps, with vz-sim answering the market's lists.
+#include "market_journey.h"
 #include "page_sweep.h"
 #include "sweep_exceptions.h"
 
@@ -6,7 +7,7 @@ namespace vztest {
 namespace {
 
 TEST(SweepMarket, EveryPageByTapsLooksRight) {
-  SweepRun run{"market", "", "settle\ntap 96 455\nsettle\n", kSweepBounds};
+  SweepRun run{"market", vzjourney::SimAnswers(), "settle\ntap 96 455\nsettle\n", kSweepBounds};
   run.Go(kSweepExceptions);
 }
 
