@@ -18,6 +18,7 @@
 #include "comm/answer_unpack.h"
 #include "comm/packet_head.h"
 #include "kit/smart_buffer.h"
+#include "ratio_reporter.h"
 #include "wire_encode/answer_pack.h"
 
 namespace {
@@ -179,32 +180,12 @@ BENCHMARK(BM_MemcpyUnpackedSize)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InflateGzip)->Unit(benchmark::kMicrosecond);
 
 // Keeps each benchmark's time per iteration so the ratios come from this very run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (!run.error_occurred && run.iterations > 0) {
-        m_seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  double Time(const std::string& name) const {
-    auto it = m_seconds.find(name);
-    return it == m_seconds.end() ? 0.0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> m_seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  VZRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   const double unpack = reporter.Time("BM_Unpack3LC");

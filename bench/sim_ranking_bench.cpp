@@ -10,6 +10,7 @@
 
 #include "market/sim_market.h"
 #include "market/sim_market_tables.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -42,29 +43,12 @@ void BM_PageAfterATick(benchmark::State& state) {
 }
 BENCHMARK(BM_PageAfterATick);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (!run.error_occurred && run.iterations > 0)
-        m_seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Time(const std::string& name) const {
-    auto it = m_seconds.find(name);
-    return it == m_seconds.end() ? 0.0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> m_seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  VZRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   const double kept = reporter.Time("BM_KeptPage"), sorted = reporter.Time("BM_PageAfterATick");

@@ -24,6 +24,7 @@
 #include "kit/app_paths.h"
 #include "kit/bridges.h"
 #include "kit/vz_database.h"
+#include "ratio_reporter.h"
 #include "server/sim_build_paths.h"
 #include "services/sql_query_data.h"
 #include "services/stock_database.h"
@@ -406,24 +407,6 @@ void SetUp(Fixture& fixture, const char* program) {
 }
 
 // Keeps each benchmark's time per iteration so the ratios come from this very run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (!run.error_occurred && run.iterations > 0)
-        m_seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Time(const std::string& name) const {
-    auto it = m_seconds.find(name);
-    return it == m_seconds.end() ? 0.0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> m_seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -431,7 +414,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Fixture fixture;
   SetUp(fixture, argv[0]);
-  RatioReporter reporter;
+  VZRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   std::printf("stock list: %zu rows\n", fixture.rows.size());
