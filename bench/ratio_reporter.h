@@ -12,7 +12,8 @@ class VZRatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
-      if (!run.error_occurred && run.iterations > 0) m_seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (!run.error_occurred && run.iterations > 0)
+        m_seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
 

@@ -177,8 +177,8 @@ TEST(StockTitleTest, AStockOpenedFromTheSmartSelectionIsNamedByTheList) {
   Journey j;
   j.extra << "--shot-texts" << QString::fromStdString(j.dir.File("end.txt"));
   j.Step("open 2236\n", "list");
-  // The second row, 天山股份 (000877).
-  j.Step("tap 100 160\n", "stock");
+  // 天山股份's row (000877), wherever the list's pushes have sorted it.
+  j.Step("tap-text 天山股份\n", "stock");
   ASSERT_NO_FATAL_FAILURE(j.Go());
   const QStringList title =
       vztest::BarTitle(vztest::ReadTexts(QString::fromStdString(j.shots.at("stock") + ".txt")), 320);
