@@ -88,8 +88,8 @@ bool ParseTime(const std::string& text, int& second) {
 }
 
 // "today [hh:mm:ss]" or "yyyymmdd hh:mm:ss" as a pin.
-bool ReadSpec(const std::string& spec, int fenShiPoints, Pin& pin) {
-  std::istringstream in(spec);
+bool ReadPin(const std::string& moment, int fenShiPoints, Pin& pin) {
+  std::istringstream in(moment);
   std::string day, time, extra;
   in >> day >> time >> extra;
   if (day.empty() || !extra.empty()) return false;
@@ -194,9 +194,9 @@ std::string SimNowTimeText() {
   return SimTimeText(SimNow().nSecond);
 }
 
-bool SimPinClock(const std::string& spec, int fenShiPoints) {
+bool SimPinClock(const std::string& moment, int fenShiPoints) {
   Pin pin;
-  if (!ReadSpec(spec, fenShiPoints, pin)) return false;
+  if (!ReadPin(moment, fenShiPoints, pin)) return false;
   {
     std::lock_guard<std::mutex> lock(g_pinLock);
     g_pin = pin;
@@ -212,9 +212,9 @@ bool SimPinClock(const std::string& spec, int fenShiPoints) {
   return true;
 }
 
-bool SimClockSpecValid(const std::string& spec) {
+bool SimClockPinValid(const std::string& moment) {
   Pin pin;
-  return ReadSpec(spec, kSimDayMinutes, pin);
+  return ReadPin(moment, kSimDayMinutes, pin);
 }
 
 void SimUnpinClock() {

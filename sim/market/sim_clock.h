@@ -63,8 +63,8 @@ std::string SimNowTimeText();
 // moment is the start of minute point fenShiPoints - 1. A pinned clock inside a continuous session runs
 // one market minute per push tick (the quickened day of the tests), over the lunch break, and stops at
 // 15:00:00; a pin outside them stands. False for a text it cannot read.
-bool SimPinClock(const std::string& spec, int fenShiPoints);
-bool SimClockSpecValid(const std::string& spec);
+bool SimPinClock(const std::string& moment, int fenShiPoints);
+bool SimClockPinValid(const std::string& moment);
 // The wall clock again.
 void SimUnpinClock();
 // The push ticks gone (the highest any server has counted).

@@ -29,14 +29,14 @@ void Usage() {
   std::fprintf(
       stderr,
       "usage: vz-sim [--config FILE] [--port N] [--http-port N] [--push-ms N] [--record FILE]\n"
-      "              [--quit-on-stdin-eof] [--clock SPEC]\n"
+      "              [--quit-on-stdin-eof] [--clock MOMENT]\n"
       "              [--behaviour B] [--answer-delay-ms N] [--server PORT:B]...\n"
       "  --config FILE       canned answers and settings (default: the answers.conf beside the sources)\n"
       "  --port N            port on 127.0.0.1; 0 picks a free one (overrides the file)\n"
       "  --http-port N       also serve HTTP posts (gateway and server in one) on this port; 0 picks one\n"
       "  --push-ms N         interval of pushed answers in ms; 0 pushes nothing (overrides the file)\n"
       "  --record FILE       append one line per packet received or sent\n"
-      "  --clock SPEC        pin the session clock: \"today [hh:mm:ss]\" (a trading day whatever the\n"
+      "  --clock MOMENT        pin the session clock: \"today [hh:mm:ss]\" (a trading day whatever the\n"
       "                      calendar says) or \"yyyymmdd hh:mm:ss\" (overrides the file)\n"
       "  --quit-on-stdin-eof end when standard input closes (for tests); its lines are controls:\n"
       "                      trade-drop [ACCOUNT] ends the trading sessions (of one account)\n"
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   vzsim::SimBehaviour behaviour = vzsim::SimBehaviour::Ok;
   int answerDelayMs = -1;
   std::vector<vzsim::SimServerOption> extraServers;
-  std::string clockSpec;
+  std::string clockPin;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -96,8 +96,8 @@ int main(int argc, char** argv) {
         return 2;
       }
       extraServers.push_back(option);
-    } else if (arg == "--clock" && hasValue && vzsim::SimClockSpecValid(argv[i + 1])) {
-      clockSpec = argv[++i];
+    } else if (arg == "--clock" && hasValue && vzsim::SimClockPinValid(argv[i + 1])) {
+      clockPin = argv[++i];
     } else if (arg == "--quit-on-stdin-eof") {
       quitOnStdinEof = true;
     } else {
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   if (port >= 0) config.nPort = port;
   if (pushMs >= 0) config.nPushIntervalMs = pushMs;
   if (answerDelayMs >= 0) config.nAnswerDelayMs = answerDelayMs;
-  if (!clockSpec.empty()) config.clock = clockSpec;
+  if (!clockPin.empty()) config.clock = clockPin;
   if (!config.clock.empty()) vzsim::SimPinClock(config.clock, config.nFenShiMinutesAtStart);
 
   vzsim::SimRecorder recorder;

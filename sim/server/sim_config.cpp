@@ -187,7 +187,7 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
     long value = 0;
     if (keyword == "clock") {
       config.clock = RestOfLine(in);
-      if (!SimClockSpecValid(config.clock)) return fail("expected today or yyyymmdd, then hh:mm:ss");
+      if (!SimClockPinValid(config.clock)) return fail("expected today or yyyymmdd, then hh:mm:ss");
     } else if (keyword == "news-moved-picture") {
       config.bNewsMovedPicture = true;
     } else if (keyword == "fenshi-minutes") {

@@ -104,8 +104,8 @@ TEST_F(SimClockTest, TodayIsATradingDayAtTheConfiguredMinuteAndBadSpecsAreRefuse
   EXPECT_EQ(vzsim::SimNowTimeText(), "10:59:00");
   for (const char* bad :
        {"", "tomorrow", "20261301 10:00:00", "20261228", "20261228 25:00:00", "today 10:00 x"})
-    EXPECT_FALSE(vzsim::SimClockSpecValid(bad)) << bad;
-  EXPECT_TRUE(vzsim::SimClockSpecValid("today 09:20:00"));
+    EXPECT_FALSE(vzsim::SimClockPinValid(bad)) << bad;
+  EXPECT_TRUE(vzsim::SimClockPinValid("today 09:20:00"));
 }
 
 }  // namespace
