@@ -36,7 +36,7 @@ void Usage() {
       "  --http-port N       also serve HTTP posts (gateway and server in one) on this port; 0 picks one\n"
       "  --push-ms N         interval of pushed answers in ms; 0 pushes nothing (overrides the file)\n"
       "  --record FILE       append one line per packet received or sent\n"
-      "  --clock MOMENT        pin the session clock: \"today [hh:mm:ss]\" (a trading day whatever the\n"
+      "  --clock MOMENT      pin the session clock: \"today [hh:mm:ss]\" (a trading day whatever the\n"
       "                      calendar says) or \"yyyymmdd hh:mm:ss\" (overrides the file)\n"
       "  --quit-on-stdin-eof end when standard input closes (for tests); its lines are controls:\n"
       "                      trade-drop [ACCOUNT] ends the trading sessions (of one account)\n"
