@@ -61,4 +61,26 @@ TEST(TypedFieldKindsTest, AFundsTypedPriceKeepsItsThirdPlaceAndIsSent) {
   EXPECT_TRUE(DrawnTexts(run.shots[3]).contains("1.995")) << "today's orders list it at 1.995";
 }
 
+// 银行转证券 (2621) to the bank that asks no bank password: the fund password, then an amount typed with a
+// second point and a third place. The amount refuses both, each with its word, and keeps what it holds.
+TEST(TypedFieldKindsTest, ATransferAmountRefusesWhatIsNoAmountOfMoney) {
+  const std::string banks = vztest::TradeLedger(
+      "fund=880001",
+      "trade-bank 880001 工商银行 password=111111 balance=100000.00\n"
+      "trade-bank 880001 建设银行 password=222222 balance=20000.00 transfer-password=0\n");
+  vztest::StepsRun run("kinds_2621");
+  const std::string steps = vztest::kTradeLogin + vztest::kMoreBankToSecurities + vztest::kSecondBank +
+                            vztest::KeyboardTyped(200, 160, "246810") + Tap(200, 205) +
+                            vztest::KeyboardDigits("12.5.") + kSettled + run.Shot("point") + Row("确定") +
+                            vztest::KeyboardDigits("55") + kSettled + run.Shot("places") + Row("确定") +
+                            run.Shot("kept");
+  ASSERT_NO_FATAL_FAILURE(run.Go(banks, steps, 150, run.Texts()));
+  EXPECT_TRUE(DrawnTexts(run.shots[0]).contains(QString::fromUtf8("只能有一个小数点"))) << "the second point";
+  EXPECT_TRUE(DrawnTexts(run.shots[1]).contains(QString::fromUtf8("金额最多两位小数"))) << "the third place";
+  const QString kept = DrawnTexts(run.shots[2]);
+  EXPECT_TRUE(kept.contains("12.55")) << "the amount as far as it was an amount";
+  EXPECT_FALSE(kept.contains("12.5.")) << "no second point shown";
+  EXPECT_FALSE(kept.contains("12.555")) << "no third place shown";
+}
+
 }  // namespace

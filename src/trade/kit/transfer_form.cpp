@@ -169,6 +169,11 @@ BankSecText* TransferForm::textCell(VZTableView* table, int row, const char* nib
   // Every hand-out sets the text and the entry: a reused row never shows another row's password.
   const QSignalBlocker quiet(field);
   field->setSecureTextEntry(r.entry == TransferEntry::Secure);
+  // The amount refuses what is not an amount of money; the passwords take what is typed. The nib's keys
+  // stay: the form lays its own pad or the digits page.
+  const int keys = field->keyboardType();
+  field->setFieldKind(r.entry == TransferEntry::Plain ? VZFieldKind::Amount : VZFieldKind::Secret);
+  field->setKeyboardType(keys);
   field->setText(text ? *text : QString());
   field->setTag(r.fieldTag ? r.fieldTag : r.tag);
   field->setDelegate(this);
