@@ -91,6 +91,14 @@ const std::string kListedFundRedeem =
     "tap-text 场内基金赎回\nsettle\ntap 100 270\nsettle\n" + "tap 200 118\nsettle\ntype 1000\nsettle\n" +
     "tap-text 赎回\nsettle\ntap-text 确定\nsettle\ntap-text 确定\nsettle\n";
 
+// 更多 → 开放式基金 → 基金持仓: the holding (001001, 10000.00) opens the redemption, 1000 units, 赎回, the
+// confirm's and the result's 确定.
+const std::string kFundRedeem = vztest::kTradeLogin + vztest::kTradeMoreTab +
+                                vztest::MoreMenuTopRow("开放式基金") + kBalanceSettle +
+                                "drag 160 400 160 250 800\nsettle\ntap-text 基金持仓\nsettle\n" +
+                                "tap 40 109\nsettle\ntap 200 118\nsettle\ntype 1000\nsettle\n" +
+                                "tap-text 赎回\nsettle\ntap-text 确定\nsettle\ntap-text 确定\nsettle\n";
+
 struct BalanceCase {
   const char* name;
   std::string ledger;
@@ -141,6 +149,13 @@ std::vector<BalanceCase> BalanceCases() {
        kBankOut,
        "trade bank-form page=2624",
        {"cash"}},
+      // The holdings beside the redemption: 001001's units after 1000 went.
+      {"fund_redeem",
+       vztest::TradeLedger("", "trade-fund 880001 holding=001001:10000.00:1.0500\n"),
+       kFundRedeem,
+       "trade fund-holdings account=880001",
+       {},
+       {"9000.00"}},
       // The holdings beside the form: 501001's shares after the redemption.
       {"listed_fund_redeem",
        vztest::TradeLedger("", "trade-lof 880001 holding=501001:3000.00 holding=160102:1200.00\n"),
