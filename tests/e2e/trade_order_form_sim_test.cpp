@@ -379,6 +379,30 @@ TEST_F(TradeOrderFormSimTest, AFundTakesThreeDecimalsAStockTwo) {
   }
 }
 
+// The price look-up reads the typed price at the market's places and answers it as typed: a fund's 1.995
+// stays 1.995 (the quantity bought at it), a stock's 7.85 stays 7.85.
+TEST_F(TradeOrderFormSimTest, ThePriceLookUpEchoesAFundsThreeDecimals) {
+  LogIn();
+  struct Case {
+    const char* code;
+    const char* price;
+    long long able;
+  } cases[] = {
+      // 250000.00 yuan over the price, in lots of 100.
+      {"510050", "1.995", 125300},
+      {"510050", "2.001", 124900},
+      {"600000", "7.85", 31800},
+  };
+  for (const Case& c : cases) {
+    Send(Lookup(1804, c.code, 4491));
+    Send("id=1804\r\nreqtype=262144\r\n\r\nctrlcount=1\r\nctrlid_0=2127\r\nctrlvalue_0=" +
+         std::string(c.price) + "\r\n\r\nreqctrl=4492\r\n");
+    ASSERT_FALSE(m_app.controls.empty());
+    EXPECT_EQ(m_app.controls.back()[2127], c.price) << c.code;
+    EXPECT_EQ(m_app.controls.back()[36614], std::to_string(c.able) + "\n可买") << c.code << " at " << c.price;
+  }
+}
+
 // With push ticks the market moves on: resting orders fill at their own price on the tick that reaches them.
 class TradeOrderTickTest : public TradeOrderFormSimTest {
  protected:

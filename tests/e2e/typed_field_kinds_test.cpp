@@ -52,6 +52,10 @@ TEST(TypedFieldKindsTest, AFundsTypedPriceKeepsItsThirdPlaceAndIsSent) {
   EXPECT_TRUE(DrawnTexts(run.shots[0]).contains("1.995")) << "the look-up left the typed price";
   EXPECT_TRUE(Requested(run.sim, "=1.995")) << "the price sent is the price typed";
   EXPECT_FALSE(Requested(run.sim, "ctrlvalue_1=1.99\r\n")) << "no order at another price";
+  // vz-sim's look-up of the typed price answers it in li, as typed.
+  const std::vector<std::string> priced = run.sim.RecordLines("trade buy-price code=510050 asked=1.995");
+  ASSERT_FALSE(priced.empty()) << "the typed price was looked up";
+  EXPECT_EQ(vztest::RecordField(priced.back(), "price"), "1.995") << priced.back();
   // The broker books a fund at its 0.001 step: the order is placed at the price typed.
   EXPECT_TRUE(DrawnTexts(run.shots[1]).contains("1.995")) << "the confirmation names the price";
   EXPECT_TRUE(DrawnTexts(run.shots[2]).contains(QString::fromUtf8("委托已受理"))) << "the order is placed";

@@ -3,6 +3,8 @@
 // reply does to the records, the records per user and the holdings entry rule.
 #include "pages/selfstock/holdings/holdings_exchange.h"
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -258,6 +260,56 @@ TEST_F(HoldingsExchangeTest, AKillAtAnyWriteOfASaveLeavesTheOldLocalCopyOrTheNew
     }
     EXPECT_TRUE(finished) << "the step never finished";
   }
+  PutFileBytes(StoreFile(), image);
+}
+
+// What the child of a failed-write run saw: the local copy it reads after the save, and whether it said so.
+constexpr int kHoldingsChildSavedAndSilent = 20;
+constexpr int kHoldingsChildKeptOldAndTold = 21;
+constexpr int kHoldingsChildWrong = 22;
+
+// A save whose writes really fail: the child may grow the store's file by `room` bytes only (RLIMIT_FSIZE,
+// SIGXFSZ ignored, so the write that would pass the limit stops short and the next fails with EFBIG), for
+// every room from none to enough. The copy read at once and from the file is the old one, told as a
+// failed save, or the new one, told nothing; never gone, never torn.
+TEST_F(HoldingsExchangeTest, AFailedWriteOfASaveKeepsTheOldLocalCopyAndSaysSo) {
+  const QString oldCopy =
+      VZHoldingsEscape(QStringLiteral("usrid=10001&zjzh=-1&stocklist=A|600000|100|9.000"));
+  ASSERT_EQ(VZWriteHoldingsRecord(kVZHoldingsKeyLocalData, oldCopy), 1);
+  m_exchange.parserData("usrid=10001&zjzh=-1&zjye=800.00&stocklist=B|000001|300|7.500#C|600036|200|30.000");
+  const QString newCopy = VZHoldingsEscape(VZHoldingsFormText(m_exchange.fields(), QString()));
+  ASSERT_GT(newCopy.size(), oldCopy.size()) << "a longer copy moves, so its write grows the file";
+  const QString tip = QStringLiteral("ShowTipAutoClose ") + QString::fromUtf8(kVZHoldingsSaveFailedTip);
+  const std::string image = FileBytes(StoreFile());
+  int failed = 0;
+  bool saved = false;
+  for (rlim_t room = 0; room < 4096 && !saved; ++room) {
+    PutFileBytes(StoreFile(), image);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{static_cast<rlim_t>(image.size()) + room, RLIM_INFINITY};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(kHoldingsChildWrong);
+      m_exchange.sendSave();
+      const std::optional<QString> copy = VZReadHoldingsRecord(kVZHoldingsKeyLocalData);
+      const bool told = m_ui.calls.contains(tip);
+      if (copy == newCopy && !told) ::_exit(kHoldingsChildSavedAndSilent);
+      if (copy == oldCopy && told) ::_exit(kHoldingsChildKeptOldAndTold);
+      ::_exit(kHoldingsChildWrong);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "room " << room;
+    const int code = WEXITSTATUS(status);
+    ASSERT_TRUE(code == kHoldingsChildSavedAndSilent || code == kHoldingsChildKeptOldAndTold)
+        << "room " << room << ": the copy read after the save is neither the old one told as failed nor the "
+        << "new one";
+    saved = code == kHoldingsChildSavedAndSilent;
+    failed += saved ? 0 : 1;
+    EXPECT_EQ(LocalCopyOnDisk(), saved ? newCopy : oldCopy) << "room " << room;
+  }
+  EXPECT_TRUE(saved) << "the save never got through";
+  EXPECT_GT(failed, newCopy.size()) << "every cut of the new record's write failed";
   PutFileBytes(StoreFile(), image);
 }
 

@@ -102,6 +102,7 @@ std::vector<SimTradeReply> FormControls(SimTradeAsk& ask, const BankForm& form,
     controls.push_back(SimTradeControl(form.amount, kVZCtrlTypeValue, ""));
   }
   ask.record += " bank=" + std::to_string(row);
+  if (!form.in) ask.record += " cash=" + SimFenText(account.nCashFen);
   return {SimTradeControls(controls)};
 }
 

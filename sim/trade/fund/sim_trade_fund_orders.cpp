@@ -355,9 +355,9 @@ std::vector<SimTradeReply> OrderForm(SimTradeAsk& ask, TradeFundOrdersKind kind)
   if (ask.Number("reqtype") == kTradeReqTypeValueChanged) return OrderLookup(ask, kind);
   // The form's first request: the money available.
   const SimTradeAccount* account = Account(ask);
-  ask.record = std::string("trade fund-form kind=") + Word(kind);
-  return {SimTradeControls(
-      {TradeFundOrdersControl(kTradeCtrlFundUsable, SimFenText(account ? account->nCashFen : 0))})};
+  const std::string cash = SimFenText(account ? account->nCashFen : 0);
+  ask.record = std::string("trade fund-form kind=") + Word(kind) + " cash=" + cash;
+  return {SimTradeControls({TradeFundOrdersControl(kTradeCtrlFundUsable, cash)})};
 }
 
 }  // namespace

@@ -100,11 +100,12 @@ std::vector<SimTradeReply> NoCreditLogin(SimTradeAsk& ask) {
 
 std::vector<SimTradeReply> LookupAnswer(SimTradeAsk& ask, int kind, const std::string& code,
                                         int64_t askedFen) {
-  const std::optional<SimFormQuote> quote = SimFormQuoteOf(ask, code, askedFen);
+  // Margin orders book whole fen.
+  const std::optional<SimFormQuote> quote = SimFormQuoteOf(ask, code, askedFen * kSimLiPerFen);
   if (!quote) return {SimTradeText("证券代码" + code + "不存在", std::nullopt)};
   LastCodes()[&ask.session] = code;
   const SimSecurity* security = quote->security;
-  const int64_t priceFen = quote->priceFen;
+  const int64_t priceFen = quote->priceLi / kSimLiPerFen;
   const SimCreditAccount credit = SimCreditAccountOf(ask);
   const int64_t able = Allowed(credit, kind, code, priceFen);
   const bool shanghai = security->nMarket < kSimMarketShenzhenIndex;
@@ -113,7 +114,7 @@ std::vector<SimTradeReply> LookupAnswer(SimTradeAsk& ask, int kind, const std::s
       SimTradeControl(kTradeFieldName, kVZCtrlTypeDisplay, kWhitePageBlack, security->name),
       SimTradeControl(kTradeFieldOrderPrice, kVZCtrlTypeValue, kWhitePageBlack, SimFenText(priceFen)),
       SimTradeControl(kTradeFieldProfitRatio, kVZCtrlTypeDisplay, kWhitePageBlack,
-                      SimFenText(quote->lastFen)),
+                      SimFenText(quote->lastLi / kSimLiPerFen)),
   };
   SimAppendFormLimits(controls, *quote, able, kKinds[kind].buy);
   // The strategy lists of the margin menu: Shanghai 0, Shenzhen 1.

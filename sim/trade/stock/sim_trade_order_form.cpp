@@ -39,24 +39,9 @@ std::map<const SimTradeSession*, std::string>& TradeOrderFormLastCodes() {
   return codes;
 }
 
-// "12.34" or "12.3" or "12" as fen; -1 for anything else.
-int64_t ParseFen(const std::string& text) {
-  int64_t whole = 0, cents = 0;
-  size_t i = 0;
-  if (text.empty()) return -1;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-    whole = whole * 10 + (text[i] - '0');
-  if (i == 0 || whole > 100000000) return -1;
-  if (i == text.size()) return whole * 100;
-  if (text[i] != '.') return -1;
-  int places = 0;
-  for (++i; i < text.size() && places < 2; ++i, ++places) {
-    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return -1;
-    cents = cents * 10 + (text[i] - '0');
-  }
-  if (i != text.size()) return -1;
-  if (places == 1) cents *= 10;
-  return whole * 100 + cents;
+// A typed price in li at the places of the code's market; -1 for anything else ("7.855" for a stock).
+int64_t ParseFormPriceLi(const std::string& text, const std::string& code) {
+  return ParseSimPriceLi(text, SimTradePricePlaces(code));
 }
 
 int64_t FreeShares(const SimTradeAccount* account, const std::string& code) {
@@ -64,21 +49,23 @@ int64_t FreeShares(const SimTradeAccount* account, const std::string& code) {
 }
 
 std::vector<SimTradeReply> TradeOrderFormFormControls(SimTradeAsk& ask, bool buy, const std::string& code,
-                                                      int64_t askedFen) {
-  const std::optional<SimFormQuote> quote = SimFormQuoteOf(ask, code, askedFen);
+                                                      int64_t askedLi) {
+  const std::optional<SimFormQuote> quote = SimFormQuoteOf(ask, code, askedLi);
   if (!quote) return {SimTradeText("证券代码" + code + "不存在", std::nullopt)};
   TradeOrderFormLastCodes()[&ask.session] = code;
   const SimSecurity* security = quote->security;
-  const int64_t priceFen = quote->priceFen;
+  const int64_t priceLi = quote->priceLi;
+  const int places = SimTradePricePlaces(code);
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
-  const int64_t able = buy ? (account && priceFen > 0 ? SimTradeFreeCash(*account) / priceFen /
-                                                            kTradeOrderFormLot * kTradeOrderFormLot
-                                                      : 0)
+  const int64_t able = buy ? (account && priceLi > 0 ? SimTradeFreeCash(*account) * kSimLiPerFen / priceLi /
+                                                           kTradeOrderFormLot * kTradeOrderFormLot
+                                                     : 0)
                            : FreeShares(account, code);
   const bool shanghai = security->nMarket < kSimMarketShenzhenIndex;
   std::vector<VZCtrlRecord> controls = {
       SimTradeControl(kTradeFieldName, kVZCtrlTypeDisplay, kWhitePageBlack, security->name),
-      SimTradeControl(kTradeFieldOrderPrice, kVZCtrlTypeValue, kWhitePageBlack, SimFenText(priceFen)),
+      SimTradeControl(kTradeFieldOrderPrice, kVZCtrlTypeValue, kWhitePageBlack,
+                      SimPriceText(priceLi, places)),
   };
   SimAppendFormLimits(controls, *quote, able, buy);
   controls.push_back(
@@ -87,12 +74,12 @@ std::vector<SimTradeReply> TradeOrderFormFormControls(SimTradeAsk& ask, bool buy
     // A year's coupon of 3 % on the 100 face, accrued over the days since the last payment.
     const int64_t interestFen = 3 * 100 * (static_cast<int64_t>(code.back() - '0') * 30 + 45) / 365;
     controls.push_back(SimTradeControl(kTradeCtrlOrderBondFullPrice, kVZCtrlTypeDisplay, kWhitePageBlack,
-                                       SimFenText(priceFen + interestFen)));
+                                       SimPriceText(priceLi + interestFen * kSimLiPerFen, places)));
     controls.push_back(SimTradeControl(kTradeCtrlOrderBondInterest, kVZCtrlTypeDisplay, kWhitePageRed,
                                        SimFenText(interestFen)));
   }
   ask.record +=
-      " name=" + security->name + " price=" + SimFenText(priceFen) + " able=" + std::to_string(able);
+      " name=" + security->name + " price=" + SimPriceText(priceLi, places) + " able=" + std::to_string(able);
   return {SimTradeControls(controls)};
 }
 
@@ -111,7 +98,7 @@ std::vector<SimTradeReply> TradeOrderFormAnswerForm(SimTradeAsk& ask, bool buy) 
     const std::string code = last == TradeOrderFormLastCodes().end() ? std::string() : last->second;
     ask.record = "trade " + side + "-price code=" + code + " asked=" + price;
     if (code.empty()) return {SimTradeText("请先输入证券代码", std::nullopt)};
-    return TradeOrderFormFormControls(ask, buy, code, ParseFen(price));
+    return TradeOrderFormFormControls(ask, buy, code, ParseFormPriceLi(price, code));
   }
   if (reqctrl == (buy ? kTradeReqCtrlBuy : kTradeReqCtrlSell) && ask.Value("reqtype").empty())
     return AnswerSimTradeSubmit(ask, buy);
@@ -120,7 +107,8 @@ std::vector<SimTradeReply> TradeOrderFormAnswerForm(SimTradeAsk& ask, bool buy) 
     ask.record = "trade " + side + "-refresh code=" + code;
     // A form without a code asks too: it gets no controls.
     if (code.empty()) return {SimTradeControls({})};
-    return TradeOrderFormFormControls(ask, buy, code, ParseFen(ask.ControlValue(kTradeFieldOrderPrice)));
+    return TradeOrderFormFormControls(ask, buy, code,
+                                      ParseFormPriceLi(ask.ControlValue(kTradeFieldOrderPrice), code));
   }
   ask.record = "trade " + side + " reqctrl=" + std::to_string(reqctrl);
   return {SimTradeText("不支持的操作", std::nullopt)};
@@ -150,8 +138,7 @@ int64_t SimTradeLimitFen(const SimSecurity& security, bool up) {
   return SimLimitFen(SimFen(security.dPreClose), 10, up);
 }
 
-std::optional<SimFormQuote> SimFormQuoteOf(const SimTradeAsk& ask, const std::string& code,
-                                           int64_t askedFen) {
+std::optional<SimFormQuote> SimFormQuoteOf(const SimTradeAsk& ask, const std::string& code, int64_t askedLi) {
   const SimSecurity* security = SimTradable(code);
   if (!security) return std::nullopt;
   SimMarket& market = TheSimMarket();
@@ -159,8 +146,9 @@ std::optional<SimFormQuote> SimFormQuoteOf(const SimTradeAsk& ask, const std::st
   SimFormQuote quote;
   quote.security = security;
   quote.book = BuildSimFormBook(market, *security, minute);
-  quote.lastFen = SimFen(market.QuoteAt(*security, minute).dLast);
-  quote.priceFen = askedFen > 0 ? askedFen : quote.lastFen;
+  // The market's prices are whole fen.
+  quote.lastLi = SimFen(market.QuoteAt(*security, minute).dLast) * kSimLiPerFen;
+  quote.priceLi = askedLi > 0 ? askedLi : quote.lastLi;
   return quote;
 }
 

@@ -37,15 +37,15 @@ const SimSecurity* SimTradable(const std::string& code);
 int64_t SimTradeLimitFen(const SimSecurity& security, bool up);
 
 // What an order form shows of a code at the ask's minute: its book, the last price and the price the form
-// names (the one asked, else the last).
+// names (the one asked, else the last), in li: a fund's or bond's typed 1.995 is answered as it was typed.
 struct SimFormQuote {
   const SimSecurity* security = nullptr;
   SimFormBook book;
-  int64_t lastFen = 0;
-  int64_t priceFen = 0;
+  int64_t lastLi = 0;
+  int64_t priceLi = 0;
 };
 // Null when no tradable security has that code.
-std::optional<SimFormQuote> SimFormQuoteOf(const SimTradeAsk& ask, const std::string& code, int64_t askedFen);
+std::optional<SimFormQuote> SimFormQuoteOf(const SimTradeAsk& ask, const std::string& code, int64_t askedLi);
 // The controls every order form has after its name and price: the quantity the account may buy or sell,
 // the two limits and the two book texts.
 void SimAppendFormLimits(std::vector<VZCtrlRecord>& controls, const SimFormQuote& quote, int64_t able,

@@ -249,6 +249,9 @@ class TradeAction : public CompView,
   // kTradeCheckSaid when the form said why itself. The stock form without the market's strategy key
   // falls back to the limit price and checks it.
   virtual int checkMarketOrder(const QString& price);
+  // After the server's 3004/3006 (the order booked): a form whose page lists what the order changed asks
+  // the page again. The stock form has none and asks nothing.
+  virtual void orderAccepted() {}
   // Whether the form shares its code with the other order pages ("GPCode"); the confirmed order forgets it.
   virtual bool publishesCode() const { return true; }
   // The steps of an answer: a text of the server's, the controls of the form.

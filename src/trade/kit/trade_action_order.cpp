@@ -219,6 +219,7 @@ void TradeAction::buildTextHandler() {
     row.step = [this](CVZStuffTextStruct&) {
       if (m_pAmount) m_pAmount->setText(QString(""));
       enableSubmit();
+      orderAccepted();
     };
     rows.push_back(row);
   }

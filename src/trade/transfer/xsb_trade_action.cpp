@@ -336,6 +336,10 @@ void XSBTradeAction::didSubmitTrade(QObject* sender) {
   sendNow(orderText(code, price, amount));
 }
 
+void XSBTradeAction::orderAccepted() {
+  if (_positionTable) _positionTable->requestData(false);
+}
+
 void XSBTradeAction::clearData() {
   TradeAction::clearData();
   SetText(ableAmountLabel(), QStringLiteral("0"));

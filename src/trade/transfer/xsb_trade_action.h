@@ -64,6 +64,8 @@ class XSBTradeAction : public TradeAction {
   std::optional<QString> priceChangeText() override;
   std::optional<QString> orderText(const QString& code, const QString& price, const QString& amount) override;
   std::optional<QString> confirmText(int protocolId, int reqctrl) override;
+  // The positions beside a sell form list the usable shares the order changed: asked again.
+  void orderAccepted() override;
 
  private:
   void readKind();

@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/packet_head.h"
 #include "config/page_ids.h"
@@ -79,7 +80,8 @@ void VZHoldingsExchange::sendRead(const QString& user, const QString& zjzh) {
 void VZHoldingsExchange::sendSave() {
   const QString form = VZHoldingsFormText(_dic, m_bVirtualPage ? VZHoldingsTimeNow() : QString());
   const QString escaped = VZHoldingsEscape(form);
-  VZWriteHoldingsRecord(kVZHoldingsKeyLocalData, escaped);
+  if (!VZWriteHoldingsRecord(kVZHoldingsKeyLocalData, escaped))
+    QX_UI_Public_Proxy::ShowTipAutoCloseNs(QString::fromUtf8(kVZHoldingsSaveFailedTip));
   m_lastReqType = VZHoldingsRequestKind::Save;
   send(0, kPageHoldingsAccount, VZHoldingsSaveText(m_nInstanceId, escaped));
 }

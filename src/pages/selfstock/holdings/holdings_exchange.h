@@ -22,6 +22,10 @@ QString VZHoldingsUtf8(const QByteArray& bytes);
 
 enum class VZHoldingsRequestKind { Read = 0, Save = 1, Delete = 2 };
 
+// What a save says when its local copy could not be written (the disk full, the file at its limit): the
+// copy then still holds the last saved account, and the user is not left thinking the new one is kept.
+inline constexpr const char* kVZHoldingsSaveFailedTip = "持仓保存失败";
+
 class VZHoldingsExchange {
  public:
   // Sends one request text: request type, page id, text (always the immediate form).
@@ -45,6 +49,8 @@ class VZHoldingsExchange {
   bool showLocalCopy(const QString& user, const QString& zjzh);
   // The holdings service: read (local copy first), save (of the fields), delete.
   void sendRead(const QString& user, const QString& zjzh);
+  // A save whose local copy could not be written says so (kVZHoldingsSaveFailedTip) and still asks the
+  // service, which keeps the account for the next read.
   void sendSave();
   void sendDelete(const QString& user, const QString& zjzh);
   // The back office: positions (local copy first) and the account.

@@ -46,18 +46,15 @@ std::optional<QString> VZReadHoldingsRecord(const char* word) {
   return Read(QString::fromLatin1(word));
 }
 
-void VZWriteHoldingsRecord(const char* word, const QString& text) {
-  if (!word) return;
+int VZWriteHoldingsRecord(const char* word, const QString& text) {
+  if (!word) return 0;
   CVZString16 key = RecordsKey(VZHoldingsRecordKey(word));
   // The store keeps no empty record: an empty value is none.
-  if (text.isEmpty()) {
-    QX_Middle_Public_Proxy::RemoveRecordset(key);
-    return;
-  }
+  if (text.isEmpty()) return QX_Middle_Public_Proxy::RemoveRecordset(key);
   // One write replaces the old value: the store reads the old record until the new one is whole, so a
   // kill at any moment leaves one of the two.
   QByteArray bytes = text.toLatin1();
-  QX_Middle_Public_Proxy::SetRecordset(key, bytes.data(), static_cast<int>(bytes.size()));
+  return QX_Middle_Public_Proxy::SetRecordset(key, bytes.data(), static_cast<int>(bytes.size()));
 }
 
 void VZRemoveHoldingsRecord(const char* word) {

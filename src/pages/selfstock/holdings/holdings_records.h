@@ -20,8 +20,9 @@ QString VZHoldingsRecordKey(const char* word);
 // The record's text up to its first NUL, else the bare key word's; nothing when neither is stored.
 std::optional<QString> VZReadHoldingsRecord(const char* word);
 // Writes the text's Latin-1 bytes (every value written is ASCII) in one replacing write, never a removal
-// first; an empty text removes the record. A refused write is ignored and keeps the old value.
-void VZWriteHoldingsRecord(const char* word, const QString& text);
+// first; an empty text removes the record. 1 when the store holds the text; 0 when it refused or a write
+// failed, the old value then still read.
+int VZWriteHoldingsRecord(const char* word, const QString& text);
 void VZRemoveHoldingsRecord(const char* word);
 
 // What the holdings entry reads: the passport user and the holdings records of the current user.
