@@ -4,7 +4,9 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
+#include <QWindow>
 #include <functional>
 #include <map>
 #include <memory>
@@ -380,6 +382,40 @@ TEST(NavigationSlideTest, ASwitchDuringASlideEndsTheRunningOneFirst) {
   ASSERT_TRUE(s.logHas(8));
   EXPECT_EQ(s.log.back(), "C did-appear");
   EXPECT_EQ(s.vc("C")->view()->geometry(), QRect(0, 44, 320, 416));
+}
+
+// Counts one widget's paints.
+struct PaintCount : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// The slide's first frame comes with the switch: the incoming view is drawn by the paint the switch
+// posts, not first on the animation's tick (a page's answers that arrive before that tick show at once).
+TEST(NavigationSlideTest, TheIncomingViewIsDrawnAsTheSwitchsEventEnds) {
+  for (const bool push : {true, false}) {
+    SCOPED_TRACE(push ? "push" : "pop");
+    ShownStack s;
+    if (!push) s.push({"B"});
+    ASSERT_TRUE(vztest::RunLoopUntil([&] { return s.window.windowHandle()->isExposed(); }));
+    vztest::RunLoopFor(50);
+    s.log.clear();
+    if (push) {
+      s.nav->pushViewController(s.vc("B"), true);
+    } else {
+      s.nav->popViewControllerAnimated(true);
+    }
+    PaintCount count;
+    s.vc(push ? "B" : "A")->view()->installEventFilter(&count);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(s.nav->isSliding());
+    EXPECT_GT(count.paints, 0);
+    ASSERT_TRUE(s.logHas(4));
+    EXPECT_EQ(s.vc(push ? "B" : "A")->view()->geometry(), QRect(0, 44, 320, 416));
+  }
 }
 
 TEST(NavigationSlideTest, AnAnimatedModalPresentAndDismissalSendTheDidCallsAfterTheSlide) {

@@ -14,6 +14,10 @@ constexpr const char* kDefaultBackTitle = "返回";
 constexpr int kBarMargin = 5;
 constexpr int kButtonHeight = 30;
 constexpr const char* kSlideAnimationId = "VZNavigationSlide";
+// The slide's first frame, taken on the switch itself: the incoming view starts a point inside the stack
+// (about what the eased curve moves in its first 1/60 s), so it is drawn as the switch's event ends, not
+// on the animation's first tick.
+constexpr int kSlideFirstStep = 1;
 constexpr int kNavigationControllerFillMask = VZAutoresizingFlexibleWidth | VZAutoresizingFlexibleHeight;
 
 // The stack's view may have been turned while hidden, when no autoresizing reaches its bar: the bar
@@ -298,7 +302,7 @@ void VZNavigationController::slide(VZViewController* old, bool forward, std::fun
   const int shift = forward ? area.width() : -area.width();
   if (to->parentWidget() != m_content) to->setParent(m_content);
   to->setProperty(kVZAutoresizingProperty, kNavigationControllerFillMask);
-  VZSetFrame(to, area.translated(shift, 0));
+  VZSetFrame(to, area.translated(forward ? shift - kSlideFirstStep : shift + kSlideFirstStep, 0));
   to->show();
   from->show();
   (forward ? to : from)->raise();
