@@ -1,7 +1,8 @@
 // The tab a page opens in, and the way back, by taps against vz-sim: a page opened from a page comes in front
 // in the opener's tab and one tap on 返回 shows the opener again there. The stock page's menu and head, the
 // price warning saved from the stock, the trading login left for 券商设置, the passport login's password
-// help visited twice and the logout of the lock account.
+// help visited twice, the index bar's settings from the self-stock and the market tabs and the logout of
+// the lock account.
 // VZ_TRADE_SHOTS=DIR keeps a picture of each step's page.
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ namespace opener_tab {
 // The tab indexes of the tab bar.
 constexpr int kHome = 0;
 constexpr int kMarket = 1;
+constexpr int kSelfStock = 2;
 constexpr int kTrade = 3;
 
 constexpr char kBack[] = "tap 30 42\nsettle\n";
@@ -119,6 +121,31 @@ TEST(OpenerTabTest, AWarningSavedFromTheStockListsItInTheStocksTab) {
   const std::string answers =
       vzjourney::SimAnswers() + vztest::kTradeUser + "answer 1313 xml warnings\nanswer 1311 xml warnings\n";
   ASSERT_NO_FATAL_FAILURE(run.Go(answers, steps, 240, vzjourney::kGuidesSeen));
+}
+
+// The index bar's 设置 (a page of the home tab's list) from the first page of another tab: the settings in
+// that tab, and back its first page.
+struct IndexBarWay {
+  const char* name;
+  const char* tabTap;
+  int page;
+  int tab;
+};
+
+TEST(OpenerTabTest, TheIndexBarsSettingsOpenInTheTabTheBarIsShownIn) {
+  const char kIndexBarSettings[] = "tap 305 418\nsettle\n";
+  const IndexBarWay ways[] = {
+      {"self_stock", "tap 160 455\nsettle\ntap 160 240\nsettle\n", 2201, kSelfStock},
+      {"market", vzjourney::kMarketTab, 2202, kMarket},
+  };
+  for (const IndexBarWay& way : ways) {
+    SCOPED_TRACE(way.name);
+    vztest::StepsRun run(std::string("opener_index_bar_") + way.name);
+    const std::string steps = std::string(way.tabTap) + "settle\n" + Front(way.page, way.tab) +
+                              kIndexBarSettings + Front(2030, way.tab) + run.Shot("settings") + kBack +
+                              Front(way.page, way.tab);
+    ASSERT_NO_FATAL_FAILURE(run.Go(vzjourney::SimAnswers(), steps, 240, vzjourney::kGuidesSeen));
+  }
 }
 
 // The trading login's 券商设置 and back: the account and password typed before stay, and the login

@@ -151,6 +151,26 @@ TEST(SettingsPagesE2ETest, TheSettingsButtonOpensTheSettingsWhoseRowsLeadToTheir
     EXPECT_FALSE(SettingsPagesKeep(run, shot).isNull()) << shot;
 }
 
+// 帮助 far down the settings, and back: the settings show the row where the user left it, so it is tapped
+// again without a drag; opened anew from the home page, the settings are at their top again.
+TEST(SettingsPagesE2ETest, BackFromARowsPageShowsTheSettingsWhereTheyWereLeft) {
+  SettingsRun run;
+  QDir().mkpath(QString::fromStdString(run.File("sim")));
+  const std::optional<vztest::SimPorts> ports =
+      vztest::StartSimWithWebFace(run.sim, vztest::SimConfigWithUser(kSettingsPagesMobileUser));
+  ASSERT_TRUE(ports);
+  const QString steps = QString(kToSettingsTop) +
+                        "seek-text 160 400 160 300 帮助\ntap-text 帮助\nsettle\nfront 2008\n"
+                        "tap 44 42\nsettle\nfront 2030\n"
+                        "tap-text 帮助\nsettle\nfront 2008\n"
+                        "tap 44 42\nsettle\nfront 2030\ntap 44 42\nsettle\nfront 2790\n"
+                        "tap 261 42\nsettle\nfront 2030\nshot " +
+                        run.Shot("anew.png") + "\ntap-text 推荐应用\nsettle\nfront 2033\n";
+  ASSERT_TRUE(SettingsPagesRunHome(run, ports->quote, ports->http, steps));
+  run.sim.Stop();
+  EXPECT_FALSE(SettingsPagesKeep(run, "anew.png").isNull());
+}
+
 TEST(SettingsPagesE2ETest, ChoosingTheSecondServerConnectsTheQuoteLinkThere) {
   SettingsRun run;
   QDir().mkpath(QString::fromStdString(run.File("sim")));

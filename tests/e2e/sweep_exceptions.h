@@ -16,12 +16,10 @@ inline constexpr char kSweepBounds[] = "depth=2 rows=2 targets=16 budget=420";
 inline const std::vector<SweepException> kSweepExceptions = {
     // What the rules ask for.
     {"tab", 0, "its own tab", "the router shows a page of another tab's page list in that tab"},
-    {"faint", 0, ": \"--\" at 256,", "the empty order book's black \"--\" on the trading book's dark ground"},
 
     // Being mended elsewhere: remove each once its mend is merged.
 
     // Found by the sweep and left.
-    {"faint", 2252, "请先登录委托交易", "white on the orange button picture: 2.9:1"},
     {"faint", 2215, "均价",
      "the average price's legend in its line's yellow on the wide chart's white ground"},
     {"faint", 2205, "\":", "the average price's legend in its line's yellow on the chart's white ground"},

@@ -175,6 +175,38 @@ TEST_F(OrderBookTest, AnswersFillTheShownCodeOnlyAndClearingEmptiesTheCode) {
   EXPECT_EQ(m_book->priceLabel(3)->text(), "--");
 }
 
+// The border picture lies over the book's dark ground: the cleared "--" and a black figure of an answer
+// still read on that ground, in the readable pen, not the black they are given.
+TEST_F(OrderBookTest, TheBooksDashesAndDarkFiguresReadOnItsDarkGround) {
+  const QColor ground = m_book->backgroundColor();
+  ASSERT_LT(VZContrast(Qt::black, ground), 3.0);
+  auto readable = [&](const char* when) {
+    for (int i = 0; i < 10; ++i) {
+      for (const QLabel* label : {m_book->priceLabel(i), m_book->volumeLabel(i)})
+        EXPECT_GE(VZContrast(booktest::TextColour(label), ground), 3.0) << when << " " << i;
+    }
+  };
+  m_book->setCurCode("000001");
+  m_book->requestData(true);
+  EXPECT_EQ(m_book->volumeLabel(9)->text(), "--");
+  readable("asked");
+  // A colour of the palette that does not read on the book.
+  uint8_t dark = 0;
+  while (dark < 64 && VZContrast(booktest::ColourAt(dark), ground) >= 3.0) ++dark;
+  ASSERT_LT(dark, 64);
+  std::vector<booktest::Cell> cells;
+  for (int i = 0; i < 10; ++i) {
+    cells.push_back({uint16_t(kVZBookLevels[i].priceId), u"10.00", booktest::kRise});
+    cells.push_back({uint16_t(kVZBookLevels[i].volumeId), u"300", dark});
+  }
+  const std::u16string mine = u"000001";
+  booktest::Decoded answer(booktest::TableOf(cells, &mine));
+  m_book->setData(answer.answer());
+  readable("answered");
+  m_book->clearAllLabelDate();
+  readable("cleared");
+}
+
 // ---- The book tables
 
 class BookTableTest : public OrderFormTest {

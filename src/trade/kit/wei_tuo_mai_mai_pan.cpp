@@ -5,11 +5,14 @@
 #include "comm/answer_structs.h"
 #include "comm/request_ids.h"
 #include "config/page_ids.h"
+#include "pages/quote/book_rules.h"
 #include "pages/quote/quote_head.h"
 #include "platform/notification_center.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
 #include "trade/kit/trade_request.h"
+#include "ui/elided_label.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -69,10 +72,10 @@ void WeiTuoMaiMaiPan::willDisappear() {
 void WeiTuoMaiMaiPan::requestData(bool) {
   const int instance = getInstanceId();
   if (m_curCode.isEmpty()) {
-    maiMaiPan::clearAllLabelDate();
+    clearLabels();
     return;
   }
-  if (curCodeRequest().isNull() || !curCodeRequest().contains(m_curCode)) maiMaiPan::clearAllLabelDate();
+  if (curCodeRequest().isNull() || !curCodeRequest().contains(m_curCode)) clearLabels();
   setCurCodeRequest(m_curCode);
   VZSendTradeTemplate(kTradeRequestPlain, kPageStockQuote, instance, false, kBookTemplate,
                       {instance, kRequestIdOrderBook, m_curCode, TradeArg::DeviceLine()});
@@ -101,9 +104,26 @@ void WeiTuoMaiMaiPan::setData(CVZStuffBaseStruct* answer) {
 }
 
 void WeiTuoMaiMaiPan::clearAllLabelDate() {
-  maiMaiPan::clearAllLabelDate();
+  clearLabels();
   m_curCode = QString("");
   m_shownCode = QString();
+}
+
+void WeiTuoMaiMaiPan::clearLabels() {
+  maiMaiPan::clearAllLabelDate();
+  for (int level = 0; level < 10; ++level) {
+    setReadableColour(priceLabel(level), VZLabelColour(priceLabel(level)));
+    setReadableColour(volumeLabel(level), VZLabelColour(volumeLabel(level)));
+  }
+}
+
+void WeiTuoMaiMaiPan::setColorData(CVZArray<unsigned long>* colours, QLabel* label) {
+  QColor colour;
+  if (label && VZBookFirstColour(colours, colour)) setReadableColour(label, colour);
+}
+
+void WeiTuoMaiMaiPan::setReadableColour(QLabel* label, const QColor& pen) {
+  if (label) VZSetLabelColour(label, VZReadablePen(pen, backgroundColor()));
 }
 
 void WeiTuoMaiMaiPan::removeHighlight() {

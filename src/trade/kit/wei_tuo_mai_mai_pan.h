@@ -37,6 +37,7 @@ class WeiTuoMaiMaiPan : public maiMaiPan {
   void requestData(bool queued) override;
   void setData(CVZStuffBaseStruct* answer) override;
   void clearAllLabelDate() override;
+  void setColorData(CVZArray<unsigned long>* colours, QLabel* label) override;
 
   // The highlight's rectangle for a touch at point (zero outside the bands); picks priceCode.
   QRectF getRect(const QPointF& point);
@@ -63,6 +64,11 @@ class WeiTuoMaiMaiPan : public maiMaiPan {
   bool touchesEnded(const QPointF& point) override;
 
  private:
+  // The base's clearing, the "--" then drawn in a pen that reads on the book's own ground.
+  void clearLabels();
+  // The label's pen as it reads on the book's dark ground: the border picture over the ground hides it
+  // from the labels' own ground search.
+  void setReadableColour(QLabel* label, const QColor& pen);
   void setPriceFieldLook(int fontSize);
   void placeHighlight(const QPointF& point, bool readd);
 

@@ -100,6 +100,9 @@ void TableSystemConfigView::willAppear() {
 
 void TableSystemConfigView::didAppear() {
   CompView::didAppear();
+  const VZPageData& data = getPageData();
+  m_bOpenedAnew = !data || m_openedWith.lock() != data;
+  m_openedWith = data;
   setPageTitle("设置");
   if (m_clearCacheNotice.isEmpty()) {
     m_clearCacheNotice.observe(QString::fromLatin1(VZURLCache::kClearCacheNotification),
@@ -119,6 +122,7 @@ void TableSystemConfigView::didAppear() {
 
 void TableSystemConfigView::willDisappear() {
   CompView::willDisappear();
+  m_bOpenedAnew = false;
   m_clearCacheNotice.clear();
 }
 
@@ -139,7 +143,7 @@ void TableSystemConfigView::reloadTable() {
 void TableSystemConfigView::tableviewScrollToRowAtIndexPath() {
   // The settings open at their top, the version row first, whatever the recommended list's length: the
   // scroll to the list's last row hid the rows above it as the page came up.
-  if (_mainTableView) _mainTableView->setContentOffset(QPointF(0, 0), false);
+  if (_mainTableView && m_bOpenedAnew) _mainTableView->setContentOffset(QPointF(0, 0), false);
 }
 
 int TableSystemConfigView::numberOfSectionsInTableView(VZTableView*) {

@@ -5,6 +5,8 @@
 // list) over a row to the full list. RecommendView is one icon of that strip.
 #pragma once
 
+#include <memory>
+
 #include <QPointer>
 
 #include "pages/account/settings/grouped_settings.h"
@@ -77,7 +79,8 @@ class TableSystemConfigView : public VZGroupedSettingsBase {
   void updateSoftware();
   // A list answer: an array replaces the list and its file; nothing leaves both as they were.
   void setArrayValue(const std::optional<QVariantList>& list);
-  // The table at its top once the list is in.
+  // The table at its top once the list is in, when the page was opened anew: back from a page above
+  // shows the rows where the user left them.
   void tableviewScrollToRowAtIndexPath();
 
   int recommendRow() const { return _recommendRow; }
@@ -91,6 +94,10 @@ class TableSystemConfigView : public VZGroupedSettingsBase {
 
   int _recommendRow = 0;
   VZRecommendList* m_pList = nullptr;
+  // The page data of the last opening (a back to the page keeps its controller's); whether the showing
+  // now is a new opening.
+  std::weak_ptr<QVariantMap> m_openedWith;
+  bool m_bOpenedAnew = false;
   // The web cache's clearing while shown.
   VZObservations m_clearCacheNotice{this};
 };

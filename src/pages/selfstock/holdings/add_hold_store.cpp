@@ -85,7 +85,8 @@ void addHoldStore::initSegmentControl() {
   _buttonSyn->setFrame(QRectF(kSegmentX, 170, _segControl->frame().width(), 46));
   _buttonSyn->setBackgroundImage(UIImagePlus::stretchableImageNamed(QString::fromLatin1(kButtonImage)),
                                  VZControlState::Normal);
-  _buttonSyn->setTitleColor(Qt::white, VZControlState::Normal);
+  // White on the orange picture reads at 2.9:1 only; black reads at 7:1.
+  _buttonSyn->setTitleColor(Qt::black, VZControlState::Normal);
   QFont font;
   font.setPixelSize(17);
   font.setBold(true);
