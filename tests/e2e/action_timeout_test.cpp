@@ -118,10 +118,10 @@ const std::string kWarningSave =
     "tap 287 251\nsettle\ntap 237 368\nsettle\n";
 constexpr char kWarningAnswers[] =
     "answer 1313 xml warnings\nanswer 1311 xml warnings\nanswer 1280 file stock-head\n";
-// 停止续做 (the quote repo's renewals, 2007): the seeded renewal's row and the confirm's 确定, which sends
+// 终止续约 (the quote repo's renewals, 2007): the seeded renewal's row and the confirm's 确定, which sends
 // the business (2007 under the refresh reqctrl; the list goes under the same id).
 const std::string kRepoStopRenewal = std::string(vztest::kTradeMoreTab) + vztest::MoreMenuEndRow("报价回购") +
-                                     "drag 160 100 160 360 300\nsettle\ntap-text 停止续做\nsettle\n"
+                                     "drag 160 100 160 360 300\nsettle\ntap-text 终止续约\nsettle\n" +
                                      "tap 40 124\nsettle\ntap-text 确定\nsettle\n";
 constexpr char kFundHoldings[] = "trade-fund 880001 holding=001001:10000.00:1.0500\n";
 
