@@ -17,6 +17,7 @@
 #include "comm/secret_controls.h"
 #include "kit/byte_order.h"
 #include "kit/text_codec.h"
+#include "server/sim_behaviour.h"
 #include "server/sim_build_paths.h"
 #include "server/sim_config.h"
 #include "server/sim_request.h"
@@ -151,6 +152,24 @@ std::string SimMaskSecrets(const std::string& text) {
   return out;
 }
 
+namespace {
+
+// Done as usual; a fault loses the section's answers (from first on) on their way, or sends them late.
+void LoseOrDelay(const SimConfig& config, long id, const SimSection& section,
+                 std::vector<SimOutgoing>& answers, size_t first, std::string& record) {
+  int delayMs = 0;
+  const SimFaultKind fault = SimTakeFault(config, id, &delayMs, &section);
+  if (fault == SimFaultKind::Unanswered) {
+    answers.resize(first);
+    record += " unanswered";
+  } else if (fault == SimFaultKind::Late) {
+    for (size_t i = first; i < answers.size(); ++i) answers[i].nDelayMs = delayMs;
+    record += " late ms=" + std::to_string(delayMs);
+  }
+}
+
+}  // namespace
+
 bool AnswerSimAccountRequest(const SimConfig& config, const std::string& text, uint32_t pageId,
                              std::vector<SimOutgoing>& answers, std::string& record) {
   std::vector<SimSection> sections = ParseSections(text);
@@ -165,6 +184,7 @@ bool AnswerSimAccountRequest(const SimConfig& config, const std::string& text, u
     const long id = *askedId;
     if (id != kRequestIdAccountLogin && id != kRequestIdSmsCode && id != kRequestIdAccountRegister) continue;
     handled = true;
+    const size_t firstAnswer = answers.size();
     const std::map<std::string, std::string> controls = Controls(section);
     auto value = [&](int control) {
       auto found = controls.find(std::to_string(control));
@@ -228,6 +248,7 @@ bool AnswerSimAccountRequest(const SimConfig& config, const std::string& text, u
                 " password=*** confirm=*** mobile=" + value(kVZCtrlRegisterTelephone) +
                 " email=" + value(kVZCtrlRegisterEmail) + " result=" + verdict;
     }
+    LoseOrDelay(config, id, section, answers, firstAnswer, record);
   }
   return handled;
 }

@@ -7,6 +7,7 @@
 
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "comm/comm_session.h"
 #include "server/sim_config.h"
 #include "server/sim_replies.h"
+#include "server/sim_request.h"
 #include "server/sim_server.h"
 
 namespace vzsim {
@@ -49,9 +51,34 @@ int ParseSimFaultKind(const std::string& text, SimFaultKind& kind) {
   return 1;
 }
 
-SimFaultKind SimTakeFault(const SimConfig& config, long requestId, int* delayMs) {
+namespace {
+
+// Whether the section holds the fault's line, itself or in its address's query.
+bool FaultTouches(const SimFault& fault, const SimSection* section) {
+  if (fault.whenKey.empty()) return true;
+  if (!section) return false;
+  if (const std::string* value = section->Find(fault.whenKey); value && *value == fault.whenValue)
+    return true;
+  const std::string* address = section->Find("url");
+  if (!address) return false;
+  const size_t query = address->find('?');
+  if (query == std::string::npos) return false;
+  const std::string wanted = fault.whenKey + "=" + fault.whenValue;
+  size_t at = query + 1;
+  while (at <= address->size()) {
+    const size_t end = std::min(address->find('&', at), address->size());
+    if (address->compare(at, end - at, wanted) == 0) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+SimFaultKind SimTakeFault(const SimConfig& config, long requestId, int* delayMs, const SimSection* section) {
   auto fault = config.faults.find(requestId);
   if (fault == config.faults.end()) return SimFaultKind::None;
+  if (!FaultTouches(fault->second, section)) return SimFaultKind::None;
   // Counted per server across its connections: a reconnect does not bring the fault back.
   static std::mutex mutex;
   static std::map<std::pair<const SimConfig*, long>, int> used;

@@ -12,6 +12,8 @@ class QTcpSocket;
 
 namespace vzsim {
 
+struct SimSection;
+
 struct SimConfig;
 class SimRecorder;
 class SimServer;
@@ -30,8 +32,9 @@ enum class SimBehaviour {
 // "ok", "refuse", "close", "silent", "late", "cut", "next" or "short"; 0 for anything else.
 int ParseSimBehaviour(const std::string& text, SimBehaviour& behaviour);
 
-// How the answers of one request id go wrong ("fault <request id> <kind> [count]" in the configuration):
-// the first count answers of that id (1 unless given, 0: every one) on this server carry the fault.
+// How the answers of one request id go wrong ("fault <request id> <kind> [count [delay [key=value]]]" in the
+// configuration): the first count answers of that id (1 unless given, 0: every one) on this server carry the
+// fault.
 enum class SimFaultKind {
   None,
   Truncate,       // the packet holds half its data part while its head names the whole (the answer is lost)
@@ -42,17 +45,24 @@ enum class SimFaultKind {
   Unanswered,     // a trading request is done as usual but its answer never goes out
   Late,           // a trading request is done as usual and its answer goes out nDelayMs later
 };
+// A fault may name a "key=value" after its delay: it then touches only the requests whose section holds
+// that line, or whose address ("url=") asks that in its query (a price warning's "reqtype=addalarm"), so
+// that a form's submit loses its answer while its look-ups of the same id do not.
 struct SimFault {
   SimFaultKind kind = SimFaultKind::None;
   int nCount = 1;
   int nDelayMs = 0;
+  std::string whenKey;
+  std::string whenValue;
 };
 // "truncate", "huge-start-row", "unordered-bars", "foreign-code", "empty-list", "unanswered" or "late";
 // 0 for anything else.
 int ParseSimFaultKind(const std::string& text, SimFaultKind& kind);
 // The fault the next answer for the request id carries (counted as used), None when none is left; delayMs
 // receives a late fault's delay.
-SimFaultKind SimTakeFault(const SimConfig& config, long requestId, int* delayMs = nullptr);
+// A fault that names a line touches only a section that holds it.
+SimFaultKind SimTakeFault(const SimConfig& config, long requestId, int* delayMs = nullptr,
+                          const SimSection* section = nullptr);
 // The answer's frame with its data part cut to half while the packet head names the whole length.
 std::string SimTruncatedFrame(uint32_t packetId, uint32_t type, uint16_t instanceId, uint32_t pageId,
                               const std::string& data);

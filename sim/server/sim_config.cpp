@@ -261,6 +261,14 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
       long ms = 0;
       if (!delay.empty() && (!ParseNumber(delay, ms) || ms < 0)) return fail("bad fault delay");
       fault.nDelayMs = static_cast<int>(ms);
+      const std::string when = NextToken(in);
+      const size_t equals = when.find('=');
+      if (!when.empty() && (equals == std::string::npos || equals == 0))
+        return fail("bad fault line " + when);
+      if (!when.empty()) {
+        fault.whenKey = when.substr(0, equals);
+        fault.whenValue = when.substr(equals + 1);
+      }
       config.faults[value] = fault;
     } else if (keyword == "answer" || keyword == "push") {
       const std::string id = NextToken(in);

@@ -190,7 +190,7 @@ void SimConnection::HandlePacket(const std::string& packet, const std::string& f
     std::string line;
     if (AnswerSimAccountRequest(m_config, text, head.m_nPageId, answers, line)) {
       m_recorder.Record(line + " conn=" + std::to_string(m_nNumber));
-      for (const SimOutgoing& a : answers) Send(head.m_nPacketId, a.nType, a.nInstanceId, a.nPageId, a.data);
+      for (const SimOutgoing& a : answers) SendOutgoing(head.m_nPacketId, a);
       return;
     }
   }
@@ -230,7 +230,15 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
     const long requestId = *askedId;
     KeepRequestId(instance, requestId);
     const SimAnswer* answer = m_config.FindAnswer(requestId);
-    const SimFaultKind fault = answer ? SimTakeFault(m_config, requestId) : SimFaultKind::None;
+    int delayMs = 0;
+    const SimFaultKind fault =
+        answer ? SimTakeFault(m_config, requestId, &delayMs, &section->second) : SimFaultKind::None;
+    // Heard and done, but the answer is lost on its way (the client waits in vain).
+    if (fault == SimFaultKind::Unanswered) {
+      m_recorder.Record("quote unanswered request=" + std::to_string(requestId) +
+                        " conn=" + std::to_string(m_nNumber));
+      if (!answer->Is(SimPayload::Warnings)) continue;
+    }
     // Only this component's answer is cut short.
     m_bTruncateNext = fault == SimFaultKind::Truncate;
     if (answer && answer->Is(SimPayload::FenShiDay)) {
@@ -285,8 +293,19 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
            static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId), xml);
     } else if (answer && answer->Is(SimPayload::Warnings)) {
       const std::string* url = section->second.Find("url");
-      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
-           AnswerSimWarningService(url ? *url : std::string(), TheSimMarket(), FenShiMinutesNow() - 1));
+      SimOutgoing reply;
+      reply.nType = answer->nType;
+      reply.nInstanceId = static_cast<uint16_t>(instance);
+      reply.nPageId = static_cast<uint32_t>(request.nFrameId);
+      // The service does what it was asked whether or not its answer gets through.
+      reply.data =
+          AnswerSimWarningService(url ? *url : std::string(), TheSimMarket(), FenShiMinutesNow() - 1);
+      if (fault == SimFaultKind::Late) {
+        reply.nDelayMs = delayMs;
+        m_recorder.Record("quote late request=" + std::to_string(requestId) +
+                          " ms=" + std::to_string(delayMs) + " conn=" + std::to_string(m_nNumber));
+      }
+      if (fault != SimFaultKind::Unanswered) SendOutgoing(packetId, reply);
     } else if (answer && answer->Is(SimPayload::HoldingsRelay)) {
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimHoldingsReply(TheSimMarket(), section->second, FenShiMinutesNow() - 1));

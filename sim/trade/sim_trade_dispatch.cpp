@@ -215,7 +215,7 @@ bool SimAnswerTradeText(const SimConfig& config, SimTradeSession& session, const
     }
     // Heard and done, but the answer is lost on its way (the client waits in vain) or comes late.
     int delayMs = 0;
-    const SimFaultKind fault = SimTakeFault(config, requestId, &delayMs);
+    const SimFaultKind fault = SimTakeFault(config, requestId, &delayMs, &section->second);
     if (fault == SimFaultKind::Unanswered) {
       records.push_back("trade unanswered request=" + std::to_string(requestId));
       continue;

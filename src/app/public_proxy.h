@@ -162,3 +162,9 @@ class QX_Middle_Public_Proxy {
 // 1 when a configuration switch text is on: after leading blanks, a sign and leading zeros, its first
 // character is Y, y, T, t or a digit 1 to 9. A null text is off.
 int VZIsSwitchTextOn(const CVZString16* text);
+
+// Told of every component text request the facade handed on (queued or sent), with its instance id and
+// text, so that the component that took the id waits for its answer whatever its page shows. The ui
+// layer installs it; none is told before.
+using VZRequestSentObserver = void (*)(int instanceId, const QString& text);
+void VZSetRequestSentObserver(VZRequestSentObserver observer);

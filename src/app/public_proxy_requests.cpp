@@ -70,6 +70,21 @@ void SendTradeRequest(int switchId, int pageId, int instanceId, int requestId) {
            QStringLiteral("[%1]\r\nid=%2\r\n").arg(instanceId).arg(requestId));
 }
 
+VZRequestSentObserver& SentObserver() {
+  static VZRequestSentObserver observer = nullptr;
+  return observer;
+}
+
+// A text the manager took: its component waits for the answer. A data request has no shape to judge.
+int NoteSent(int taken, int instanceId, const unsigned short* text, int textLength, int dataLength) {
+  if (!taken || !SentObserver() || !text || textLength < 1 || dataLength > 0) return taken;
+  QString copy(reinterpret_cast<const QChar*>(text), textLength);
+  SentObserver()(instanceId, copy);
+  // The text may hold a password: no copy stays behind.
+  copy.fill(QLatin1Char(' '));
+  return taken;
+}
+
 QString Text(const CVZString16* s) {
   return s ? CopyVZStringToNsString(s) : QString();
 }
@@ -90,13 +105,18 @@ int VZIsSwitchTextOn(const CVZString16* text) {
   return (c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9')) ? 1 : 0;
 }
 
+void VZSetRequestSentObserver(VZRequestSentObserver observer) {
+  SentObserver() = observer;
+}
+
 int QX_Middle_Public_Proxy::RequestWithWaitMode(int requestType, int reserved, int pageId, int instanceId,
                                                 unsigned short* text, int textLength, void* data,
                                                 int dataLength) {
   CVZCommunicationManager* comm = Comm();
-  return comm ? comm->RequestWithWaitMode(requestType, reserved, pageId, instanceId, text, textLength, data,
-                                          dataLength)
-              : 0;
+  if (!comm) return 0;
+  return NoteSent(comm->RequestWithWaitMode(requestType, reserved, pageId, instanceId, text, textLength, data,
+                                            dataLength),
+                  instanceId, text, textLength, data ? dataLength : 0);
 }
 
 int QX_Middle_Public_Proxy::RequestFlush() {
@@ -108,9 +128,10 @@ int QX_Middle_Public_Proxy::RequestWithImmediate(int requestType, int reserved, 
                                                  unsigned short* text, int textLength, void* data,
                                                  int dataLength, signed char newPacketId) {
   CVZCommunicationManager* comm = Comm();
-  return comm ? comm->RequestWithImmediate(requestType, reserved, pageId, instanceId, text, textLength, data,
-                                           dataLength, newPacketId)
-              : 0;
+  if (!comm) return 0;
+  return NoteSent(comm->RequestWithImmediate(requestType, reserved, pageId, instanceId, text, textLength,
+                                             data, dataLength, newPacketId),
+                  instanceId, text, textLength, data ? dataLength : 0);
 }
 
 int QX_Middle_Public_Proxy::RequestSendSpecialAction(int pageId, int instanceId, unsigned short* text,

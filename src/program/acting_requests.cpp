@@ -1,48 +1,36 @@
 #include "acting_requests.h"
 
-#include <QHash>
-
-#include <climits>
 #include <initializer_list>
 
+#include "comm/account_ids.h"
 #include "comm/request_ids.h"
-#include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "kit/vz_trace.h"
-#include "pages/account/table_zhuce.h"
-#include "pages/home/warning/warning_condition_view.h"
+#include "pages/home/warning/warning_service.h"
 #include "trade/bank/dyh_trade_confirm.h"
-#include "trade/bank/table_dyh.h"
+#include "trade/bank/dyh_transfer_form.h"
 #include "trade/fund/fund_order_form.h"
 #include "trade/fund/fund_redeem.h"
 #include "trade/fund/fund_share.h"
 #include "trade/fund/fund_transform.h"
 #include "trade/fund/hbjj_forms.h"
 #include "trade/fund/lof_forms.h"
-#include "trade/kit/table_chedan_gj.h"
 #include "trade/kit/trade_action.h"
-#include "trade/kit/trade_business_base.h"
 #include "trade/kit/trade_confirm.h"
-#include "trade/kit/trade_request.h"
-#include "trade/kit/transfer_form.h"
+#include "trade/margin/rzrq_action.h"
 #include "trade/margin/rzrq_collateral.h"
 #include "trade/margin/rzrq_confirm.h"
-#include "trade/margin/rzrq_form.h"
-#include "trade/margin/rzrq_holder.h"
 #include "trade/margin/rzrq_repay.h"
 #include "trade/repo/bjhg_business.h"
 #include "trade/repo/bjwt_action.h"
 #include "trade/session/change_password_page.h"
-#include "trade/session/lock_pages.h"
-#include "trade/transfer/xsb_data_grid.h"
 #include "trade/transfer/xsb_trade_confirm.h"
+#include "ui/comp_view.h"
 
 namespace {
 
 // The businesses' own requests that act whatever sends them, with the reqctrl that makes them act.
 constexpr VZActingRequest kFixedActingRequests[] = {
-    {1804, kTradeReqCtrlBuy, "stock buy order"},
-    {1805, kTradeReqCtrlSell, "stock sell order"},
     {kRequestIdBankToSecurities, kTradeReqCtrlBankToSecurities, "bank to securities transfer"},
     {kRequestIdSecuritiesToBank, kTradeReqCtrlSecuritiesToBank, "securities to bank transfer"},
     {kRequestIdCreditBankToCredit, kTradeReqCtrlRefresh, "bank to credit transfer"},
@@ -51,14 +39,22 @@ constexpr VZActingRequest kFixedActingRequests[] = {
     {kRequestIdCreditPassword, kTradeReqCtrlFundLookup, "credit password change"},
     {kRequestIdCreditOrderCancelConfirm, kVZAnyReqCtrl, "margin cancel confirm"},
     {kRequestIdCollateralCancel, kTradeReqCtrlBalanceQuery, "collateral transfer cancel"},
+    {kRequestIdFundCancellable, kTradeReqCtrlFundSubmit, "fund order cancel"},
     {kRequestIdXSBCancels, kTradeReqCtrlShareTransferCancel, "share transfer cancel"},
     {kRequestIdInnerTransfer, kVZAnyReqCtrl, "internal transfer"},
     {kRequestIdMultiBankCollect, kVZAnyReqCtrl, "multi-bank fund collection"},
+    {kRequestIdRepoLookup, kTradeReqCtrlRefresh, "quote repo buy order"},
     {kBJWTCommitId, kVZAnyReqCtrl, "quote repo commit"},
     {kRequestIdLockSync, kVZAnyReqCtrl, "account lock code sync"},
     {kRequestIdLockOff, kVZAnyReqCtrl, "account lock off"},
     {kRequestIdLockOn, kVZAnyReqCtrl, "account lock on"},
     {kRequestIdLockInfoModify, kVZAnyReqCtrl, "account lock details"},
+    // Sent past the trading kit: the app account's registration and the price warnings' changes (their
+    // look-ups share the ids and differ by the address's reqtype).
+    {kRequestIdAccountRegister, kVZRegisterReqCtrl, "app account registration"},
+    {kRequestIdWarningAdd, kVZAnyReqCtrl, "price warning saved", kVZWarningAddVerb},
+    {kRequestIdWarningList, kVZAnyReqCtrl, "price warning deleted", kVZWarningDeleteVerb},
+    {kRequestIdWarningList, kVZAnyReqCtrl, "price warning changed", kVZWarningChangeVerb},
 };
 
 void AddConfirms(std::vector<VZActingRequest>& rows, const TradeConfirmKind* kinds, int count,
@@ -69,24 +65,51 @@ void AddConfirms(std::vector<VZActingRequest>& rows, const TradeConfirmKind* kin
 
 void AddFundForm(std::vector<VZActingRequest>& rows, const FundFormMember& member) {
   const int submitId = member.submitId ? member.submitId : member.requestId;
-  // A submit without a reqctrl line shares its id with the look-ups: the form's own judgement decides it.
-  if (member.submitReqCtrl) rows.push_back({submitId, member.submitReqCtrl, member.className});
+  if (member.submitReqCtrl) {
+    rows.push_back({submitId, member.submitReqCtrl, member.className});
+  } else if (submitId != member.requestId && submitId != member.lookupId) {
+    // A submit of its own id: every request of it acts.
+    rows.push_back({submitId, kVZAnyReqCtrl, member.className});
+  } else {
+    // Neither a reqctrl nor an id of its own would tell the submit from the form's look-ups.
+    VZ_ASSERT_FAIL();
+  }
   if (member.confirmId > 0) rows.push_back({member.confirmId, kVZAnyReqCtrl, member.className});
+}
+
+// The margin orders: the limit order's and the market order's submits under the refresh reqctrl, the
+// market order's confirm under its own (the limit orders' confirms are the margin panel's kinds).
+void AddMarginOrders(std::vector<VZActingRequest>& rows) {
+  for (const RZRQTradeKind& kind : kRZRQTradeKinds) {
+    rows.push_back({kind.orderId, kTradeReqCtrlRefresh, kind.name});
+    if (kind.marketId < 0) continue;
+    rows.push_back({kind.marketId, kTradeReqCtrlRefresh, kind.name});
+    rows.push_back({kind.marketId, kTradeReqCtrlMarketOrder, kind.name});
+  }
 }
 
 std::vector<VZActingRequest> BuildTable() {
   std::vector<VZActingRequest> rows(std::begin(kFixedActingRequests), std::end(kFixedActingRequests));
+  for (const TradeDirection& direction : kTradeDirections)
+    rows.push_back({direction.protocolId, direction.orderCtrl, "stock order"});
+  AddMarginOrders(rows);
   AddConfirms(rows, kTradeConfirmKinds, int(std::size(kTradeConfirmKinds)), "order, cancel or bank confirm");
   AddConfirms(rows, kRZRQConfirmKinds, int(std::size(kRZRQConfirmKinds)), "margin confirm");
   AddConfirms(rows, kDYHConfirmKinds, int(std::size(kDYHConfirmKinds)), "multi-bank confirm");
+  for (const TransferFormConfig& config : {DYHBankToSec::configuration(), DYHSecToBank::configuration()})
+    rows.push_back({config.transferId, kVZAnyReqCtrl, "multi-bank move"});
   for (const XSBKind& kind : kXSBKinds) {
     rows.push_back({kind.protocolId, kTradeReqCtrlShareOrder, "share transfer order"});
     rows.push_back({kind.protocolId, kTradeReqCtrlShareConfirm, "share transfer confirm"});
   }
-  for (const RZRQCollateralKind* kind : {&kCollateralInKind, &kCollateralOutKind})
+  for (const RZRQCollateralKind* kind : {&kCollateralInKind, &kCollateralOutKind}) {
+    rows.push_back({kind->requestId, kTradeReqCtrlRefresh, kind->button});
     rows.push_back({kind->confirmId, kVZAnyReqCtrl, kind->confirmTitle});
-  for (const RZRQRepayKind* kind : {&kDirectRepayKind, &kDirectPayKind})
+  }
+  for (const RZRQRepayKind* kind : {&kDirectRepayKind, &kDirectPayKind}) {
+    rows.push_back({kind->requestId, kTradeReqCtrlRefresh, kind->button});
     rows.push_back({kind->confirmId, kVZAnyReqCtrl, kind->confirmTitle});
+  }
   for (const ChangePasswordConfig& config :
        {TableChangeJYPassword::Config(), TableChangeTXPassword::Config(), TableChangeTXMM_Force::Config()})
     rows.push_back({config.requestId, config.reqctrl, "password change"});
@@ -95,44 +118,10 @@ std::vector<VZActingRequest> BuildTable() {
         &kFundTransformMember, &kHBJJPurchaseMember, &kHBJJRedeemMember, &kLOFSubscriptionMember,
         &kLOFPurchaseMember, &kLOFRedeemMember, &kLOFTransformMember})
     AddFundForm(rows, *member);
+  // The quote repo's lists whose rows confirm a business: the business goes under the refresh reqctrl.
+  for (const BJHGMember& member : VZBJHGMembers())
+    if (member.format) rows.push_back({member.requestId, kTradeReqCtrlRefresh, member.className});
   return rows;
-}
-
-template <class... Kinds>
-bool IsOneOf(const CompView& component) {
-  return (... || (dynamic_cast<const Kinds*>(&component) != nullptr));
-}
-
-// A list that acts only in one of its forms: the order list whose rows cancel (the other kinds list
-// positions, deals and orders), the fund collection of the multi-bank lists, the quote repo's lists whose
-// rows confirm a business.
-bool ListActs(const CompView& component) {
-  if (auto* orders = dynamic_cast<const TableChedanGj*>(&component)) {
-    const int kind = orders->tableType();
-    return kind >= 0 && kind < kChedanKindCount && kChedanKinds[kind].tap == ChedanTap::Cancel;
-  }
-  if (auto* dyh = dynamic_cast<const TableDYH*>(&component)) return dyh->tableType() == kDYHZjgj;
-  if (auto* repo = dynamic_cast<const BJHGBusiness*>(&component)) return repo->member().format != nullptr;
-  return false;
-}
-
-// The forms whose submits name their business in the nib (the margin orders, the quote repo's
-// businesses): what they send besides their look-ups acts. The table above holds every request whose
-// business the code names.
-bool ComponentActs(const CompView& component) {
-  return IsOneOf<TradeAction,                 // stock, margin and share-transfer orders
-                 TradeActionBase,             // the quote repo's buy
-                 XSBCheDanDataGridComponent,  // share-transfer cancels
-                 RZRQCancelBase,              // margin cancels
-                 RZRQForm,                    // collateral transfer, direct repayment
-                 TransferForm,                // bank, credit bank, multi-bank and internal transfers
-                 FundOrderForm,               // the fund forms
-                 ChangePasswordPage,          // trading, communication and credit passwords
-                 LockPageBase,                // the account lock's codes
-                 InfoModify,                  // the lock service's details
-                 TableZhuce,                  // the app account's registration
-                 WarningConditionView>        // a price warning saved
-         (component) || ListActs(component);
 }
 
 QString ShapeValue(const QStringList& lines, const QString& key) {
@@ -142,30 +131,6 @@ QString ShapeValue(const QStringList& lines, const QString& key) {
   return QString();
 }
 
-bool IsOrderFormRequest(int requestId) {
-  for (const TradeDirection& row : kTradeDirections)
-    if (row.protocolId == requestId) return true;
-  return false;
-}
-
-// What an acting form asks before anything is done: the form's opening request or a list's page (its
-// id alone, or a page's row count), one field looked up (a code, a price, a bank, a fund code), the stock
-// order form's refresh. A confirm that is its id alone is in the table.
-bool IsLookUp(const QStringList& lines) {
-  const QString reqtype = ShapeValue(lines, QStringLiteral("reqtype"));
-  const QString reqctrl = ShapeValue(lines, QStringLiteral("reqctrl"));
-  const QString count = ShapeValue(lines, QStringLiteral("ctrlcount"));
-  if (lines.size() == 1 && lines.first().startsWith(QLatin1String("id="))) return true;
-  if (reqctrl == QString::number(kTradeReqCtrlFundFormOpen) && count.isEmpty()) return true;
-  if (reqtype == QString::number(kTradeReqTypeValueChanged) && count == QLatin1String("1")) return true;
-  if (count == QLatin1String("1") && reqctrl.isEmpty() &&
-      ShapeValue(lines, QStringLiteral("ctrlid_0")) == QString::number(kTradeFieldCode))
-    return true;
-  if (!ShapeValue(lines, QStringLiteral("rowcount")).isEmpty()) return true;
-  return reqctrl.isEmpty() && reqtype.isEmpty() &&
-         IsOrderFormRequest(ShapeValue(lines, QStringLiteral("id")).toInt());
-}
-
 bool InTable(const QStringList& lines) {
   bool numbered = false;
   const int id = ShapeValue(lines, QStringLiteral("id")).toInt(&numbered);
@@ -173,9 +138,11 @@ bool InTable(const QStringList& lines) {
   const QString reqctrlText = ShapeValue(lines, QStringLiteral("reqctrl"));
   bool hasReqctrl = false;
   const int reqctrl = reqctrlText.toInt(&hasReqctrl);
+  const QString verb = ShapeValue(lines, QString::fromLatin1(kVZShapeAddressVerb));
   for (const VZActingRequest& row : VZActingRequests()) {
     if (row.requestId != id) continue;
-    if (row.reqctrl == kVZAnyReqCtrl || (hasReqctrl && row.reqctrl == reqctrl)) return true;
+    if (row.reqctrl != kVZAnyReqCtrl && !(hasReqctrl && row.reqctrl == reqctrl)) continue;
+    if (!row.verb || verb == QLatin1String(row.verb)) return true;
   }
   return false;
 }
@@ -187,28 +154,25 @@ const std::vector<VZActingRequest>& VZActingRequests() {
   return table;
 }
 
-bool VZRequestActs(const CompView& component, const QString& shape) {
-  const QStringList lines = shape.split(u'\n', Qt::SkipEmptyParts);
-  if (InTable(lines)) return true;
-  return ComponentActs(component) && !IsLookUp(lines);
+bool VZRequestActs(const QString& shape) {
+  return InTable(shape.split(u'\n', Qt::SkipEmptyParts));
 }
 
-bool VZRequestsActOnServer(const CompView& component, const QStringList& requestShapes) {
-  // Sent past the trading kit (a registration, a price warning): the component's requests all act.
-  if (requestShapes.isEmpty()) return ComponentActs(component);
+bool VZRequestsActOnServer(const CompView&, const QStringList& requestShapes) {
   for (const QString& shape : requestShapes)
-    if (VZRequestActs(component, shape)) return true;
+    if (VZRequestActs(shape)) return true;
   return false;
 }
 
 void VZInstallActingRequests() {
   VZSetActingRequestRule(&VZRequestsActOnServer);
+  VZWatchRequestsSent();
 }
 
 void VZLogActingRequests() {
   for (const VZActingRequest& row : VZActingRequests()) {
-    Fun_Vz_Trace_ToFile("acting request %d reqctrl %s: %s", row.requestId,
+    Fun_Vz_Trace_ToFile("acting request %d reqctrl %s%s%s: %s", row.requestId,
                         row.reqctrl == kVZAnyReqCtrl ? "any" : qPrintable(QString::number(row.reqctrl)),
-                        row.what);
+                        row.verb ? " address reqtype " : "", row.verb ? row.verb : "", row.what);
   }
 }

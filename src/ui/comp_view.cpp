@@ -58,6 +58,17 @@ bool IsShapeKey(const QString& key) {
   return kKeys.contains(key) || key.startsWith(QLatin1String("ctrlid_"));
 }
 
+// What an address asks ("index.php?reqtype=addalarm&…"): its query's reqtype, the rest being values.
+QString AddressVerb(const QString& address) {
+  const qsizetype query = address.indexOf(u'?');
+  if (query < 0) return QString();
+  const QLatin1String key("reqtype=");
+  for (const QString& pair : address.mid(query + 1).split(u'&')) {
+    if (pair.startsWith(key)) return pair.mid(key.size()).trimmed();
+  }
+  return QString();
+}
+
 }  // namespace
 
 // The break keeps the second clause whole on the alert's lines.
@@ -79,7 +90,12 @@ QString VZRequestShape(const QString& text) {
     const qsizetype equals = line.indexOf(u'=');
     if (equals <= 0) continue;
     const QString key = line.left(equals).trimmed().toLower();
-    if (IsShapeKey(key)) kept << key + u'=' + line.mid(equals + 1).trimmed();
+    if (IsShapeKey(key)) {
+      kept << key + u'=' + line.mid(equals + 1).trimmed();
+    } else if (key == QLatin1String("url")) {
+      const QString verb = AddressVerb(line.mid(equals + 1));
+      if (!verb.isEmpty()) kept << QLatin1String(kVZShapeAddressVerb) + u'=' + verb;
+    }
   }
   return kept.join(u'\n');
 }
@@ -90,6 +106,12 @@ void VZNoteRequestSent(unsigned short instanceId, const QString& text) {
   awaited.shapes << VZRequestShape(text);
   if (awaited.shapes.size() > kMaxAwaitedShapes) awaited.shapes.removeFirst();
   if (CompView* holder = Holders().value(instanceId)) holder->startAnswerWait();
+}
+
+void VZWatchRequestsSent() {
+  VZSetRequestSentObserver([](int instanceId, const QString& text) {
+    VZNoteRequestSent(static_cast<unsigned short>(instanceId), text);
+  });
 }
 
 void VZNoteAnswerMissed(unsigned short instanceId) {
@@ -194,8 +216,9 @@ void CompView::pageLeft() {
 }
 
 void CompView::answerArrived(const CVZStuffBaseStruct* answer) {
-  // A result that comes after the time-out's message replaces it: one alert, the latest truth.
-  if (_lostAnswerAlert && answer && answer->IsTextData()) {
+  // A result that comes after the time-out's message replaces it: one alert, the latest truth. A trading
+  // business says it in a server text, the account and warning services in an XML document.
+  if (_lostAnswerAlert && answer && (answer->IsTextData() || answer->IsXmlData())) {
     _lostAnswerAlert->dismissWithClickedButtonIndex(0, false);
     _lostAnswerAlert = nullptr;
   }

@@ -68,7 +68,8 @@ class CompView : public UIViewPage {
   void pageLeft();
   // An answer addressed to this component came: the wait ends once every request noted under its
   // instance id (VZNoteRequestSent) is answered, so one answer does not end the wait for another. A
-  // server text after the time-out's message (an action's late result) takes the message's place.
+  // server text or XML document after the time-out's message (an action's late result) takes the message's
+  // place.
   void answerArrived(const CVZStuffBaseStruct* answer = nullptr);
   bool isWaitingForAnswer() const;
   // No answer came within the answer time-out (the setting variable "AnswerTimeOut" in ms, else the
@@ -105,11 +106,16 @@ class CompView : public UIViewPage {
 int VZAnswerTimeOutMs();
 
 // A request text without its values: its key lines that say what it asks (id, reqtype, reqctrl, the
-// control ids, keydown, rowcount, index), keys in lower case, one per line. Typed values (passwords,
-// amounts) are left out, so the shape may be kept while the answer is awaited.
+// control ids, keydown, rowcount, index, and of an address's query only its reqtype, as
+// kVZShapeAddressVerb), keys in lower case, one per line. Typed values (passwords, amounts, the account
+// in an address) are left out, so the shape may be kept while the answer is awaited.
 QString VZRequestShape(const QString& text);
+inline constexpr const char* kVZShapeAddressVerb = "urlreqtype";
 // A request went out under the instance id: its component waits for one more answer.
 void VZNoteRequestSent(unsigned short instanceId, const QString& text);
+// Has every component text request the facade hands on (QX_Middle_Public_Proxy) noted as above, whatever
+// sends it: the trading kit, the account pages, the price warnings, the quote pages.
+void VZWatchRequestsSent();
 // An answer under the instance id reached no component: its page was not in front (a request sent as
 // the page left), or it belongs to no page. It still answers one request noted under that id, or the
 // component's next wait would last for an answer that already came, until its time-out asks again; the

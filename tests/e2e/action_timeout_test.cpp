@@ -39,6 +39,15 @@ struct UnansweredCase {
   int expectedRequests;
   bool action;
   const char* more = "";  // further ledger lines
+  // The one line ("key=value") of the request the fault touches, so that the look-ups of the same id
+  // are answered; empty: every request of the id.
+  const char* when = "";
+  // Sent past the trading kit: vz-sim's record of each such request (its start and a part of it), and of
+  // each answer lost. Null: the trading texts and "trade unanswered request=<id>".
+  const char* sentRecord = nullptr;
+  const char* sentPart = "";
+  const char* lostRecord = nullptr;
+  const char* lostPart = "";
 };
 
 // 修改交易密码 from the trading "more" page: old, new, again, the button.
@@ -90,6 +99,30 @@ const std::string kRepoCommit = std::string(vztest::kTradeMoreTab) + vztest::Mor
                                 "drag 160 100 160 360 300\nsettle\ntap-text 报价回购买入\nsettle\n"
                                 "tap 160 341\nsettle\ntap 265 193\nsettle\ntap 143 151\ntype 10000\n"
                                 "tap 287 251\nsettle\ntap 160 257\nsettle\ntap-text 确定\nsettle\n";
+// 融资买入 (2651) behind the credit login: 600000, +0.01, 1000 shares and 融资买入, which sends the order
+// (1951 under the refresh reqctrl; its code look-up goes under the same id).
+const std::string kMarginOrder = vztest::kCreditLogin +
+                                 "tap-text 融资买入\nsettle\ntap 60 85\nsettle\ntype 600000\nsettle\n"
+                                 "tap 144 122\nsettle\ntap 85 199\nsettle\ntype 1000\nsettle\n"
+                                 "tap 287 251\nsettle\ntap 62 255\nsettle\n";
+constexpr char kOrderBook[] = "answer 1211 file order-book\n";
+// 填表注册 (2017): a mobile number, the password twice and 注册.
+const std::string kRegistration =
+    "open 2017\nsettle\ntap 200 100\ntype 13900000009\ntap 200 200\ntype a1b2c3\ntap 200 300\n"
+    "type a1b2c3\ntap 160 377\nsettle\n";
+// 预警 on the home tab, 添加预警, 600000 on the search's pad, 20.5 in the first condition and 程序预警,
+// which saves the warning.
+const std::string kWarningSave =
+    "tap 32 455\nsettle\ntap 120 282\nsettle\ntap 160 406\nsettle\ntap 223 348\ntap 158 453\n"
+    "tap 158 453\ntap 158 453\ntap 158 453\ntap 158 453\nsettle\ntap 216 182\nsettle\ntype 20.5\n"
+    "tap 287 251\nsettle\ntap 237 368\nsettle\n";
+constexpr char kWarningAnswers[] =
+    "answer 1313 xml warnings\nanswer 1311 xml warnings\nanswer 1280 file stock-head\n";
+// 终止续约 (the quote repo's renewals, 2007): the seeded renewal's row and the confirm's 确定, which sends
+// the business (2007 under the refresh reqctrl; the list goes under the same id).
+const std::string kRepoStopRenewal = std::string(vztest::kTradeMoreTab) + vztest::MoreMenuEndRow("报价回购") +
+                                     "drag 160 100 160 360 300\nsettle\ntap-text 终止续约\nsettle\n" +
+                                     "tap 40 124\nsettle\ntap-text 确定\nsettle\n";
 constexpr char kFundHoldings[] = "trade-fund 880001 holding=001001:10000.00:1.0500\n";
 
 const UnansweredCase kUnansweredCases[] = {
@@ -108,6 +141,12 @@ const UnansweredCase kUnansweredCases[] = {
     {"FundPurchaseConfirm", "", 2025, kFundPurchaseConfirm.c_str(), 1, true, kFundHoldings},
     {"RepoCommit", "", 2003, kRepoCommit.c_str(), 1, true},
     {"StockCancel", "", 1822, kStockCancel.c_str(), 1, true},
+    {"MarginOrder", "credit=1 fund=880001", 1951, kMarginOrder.c_str(), 1, true, kOrderBook, "reqctrl=5113"},
+    {"RepoStopRenewal", "", 2007, kRepoStopRenewal.c_str(), 1, true, "", "reqctrl=5113"},
+    {"Registration", "", 1007, kRegistration.c_str(), 1, true, "", "", "account register", "name=13900000009",
+     "account register", "unanswered"},
+    {"WarningSave", "", 1311, kWarningSave.c_str(), 1, true, kWarningAnswers, "reqtype=addalarm", "recv",
+     "reqtype=addalarm", "quote unanswered request=1311"},
     // The cancel list (撤单) and the bank forms' opening look-ups share their forms' acting components.
     {"CancelList", "", 1806, "tap 130 85\nsettle\n", 2, false},
     {"BankToSecuritiesOpening", "", 1826, "open 2621\nsettle\n", 2, false},
@@ -117,65 +156,37 @@ const UnansweredCase kUnansweredCases[] = {
 // Acting requests of the rule's table this file does not drive, each with its reason; a row of the table
 // that is neither here nor a case above fails the coverage check.
 const std::set<int> kActingNotDrivenHere = {
-    1804,
-    1805,
-    1821,
+    1804, 1805, 1821,
     1822,  // the stock orders' submits and the other confirms: the buy confirm stands for them
-    1826,
-    1828,
-    1830,
+    1826, 1828, 1830,
     1831,  // the bank transfers and their confirms (their look-ups are driven)
-    1996,
-    1998,
+    1996, 1998,
     1999,  // the other credit transfer and confirm: 1997 stands for them
-    1815,
-    1833,
+    1815, 1833,
     2016,  // the other password changes: 1814 stands for them
-    1955,
-    1956,
-    1957,
-    1958,
-    1993,
-    1995,
-    1960,
-    1962,
-    1965,
-    1967,
+    1955, 1956, 1957, 1958, 1993, 1995, 1960, 1962, 1965, 1967,
     1969,  // margin confirms and cancels
-    20002,
-    20006,
-    20008,
-    20009,
-    20011,
+    20002, 20006, 20008, 20009, 20011,
     20012,  // multi-bank moves and confirms
-    20102,
-    20103,
-    20104,
-    20105,
-    20106,
-    20107,
+    20102, 20103, 20104, 20105, 20106, 20107,
     20109,  // share transfer orders and cancel
     2003,   // the quote repo's commit
-    20302,
-    20303,
-    20304,
+    20302, 20303, 20304,
     20306,  // the account lock
     // The other fund forms' submits and confirms: the purchase's confirm stands for them.
-    2021,
-    2022,
-    2024,
-    2027,
-    2028,
-    2029,
-    2030,
-    2034,
-    2035,
-    20403,
-    20407,
-    20603,
-    20605,
-    20607,
-    20609,
+    2021, 2022, 2024, 2027, 2028, 2029, 2030, 2034, 2035, 20403, 20407, 20603, 20605, 20607, 20609,
+    // The other margin orders' limit and market-price submits and confirms: 融资买入's stands for them.
+    1952, 1953, 1954, 1964, 1976, 1983, 1984, 1985, 1992, 1994, 1959, 1961, 1966,
+    1968,  // collateral transfers' and direct repayments' submits
+    2001,  // the quote repo's buy: its commit stands for it
+    2004, 2005, 2006,
+    2038,  // the other quote repo businesses: 2007 stands for them
+    2031,  // the fund order cancel
+    20001,
+    20005,  // multi-bank moves
+    20402, 20406, 20602, 20604, 20606,
+    20608,  // the money and listed fund forms' submits
+    1313,   // a price warning deleted or changed: the save stands for them
 };
 
 // The trading texts vz-sim opened, as text.
@@ -195,18 +206,24 @@ class UnansweredRequestTest : public ::testing::TestWithParam<UnansweredCase> {}
 TEST_P(UnansweredRequestTest, OnlyAQueryIsAskedAgain) {
   const UnansweredCase& c = GetParam();
   vztest::StepsRun run(std::string("unanswered_") + c.name);
-  ASSERT_NO_FATAL_FAILURE(run.Go(
-      vztest::TradeLedger(c.words, c.more) + "fault " + std::to_string(c.requestId) + " unanswered 0\n",
-      vztest::kTradeLogin + c.steps + PastTwoTimeOuts() + run.Shot("waited"), 90,
-      {"--shot-setting", QStringLiteral("AnswerTimeOut=%1").arg(kShortAnswerTimeOutMs), "--shot-texts",
-       QString::fromStdString(run.dir.File("end.txt"))}));
+  ASSERT_NO_FATAL_FAILURE(
+      run.Go(vztest::TradeLedger(c.words, c.more) + "fault " + std::to_string(c.requestId) +
+                 " unanswered 0 0 " + c.when + "\n",
+             vztest::kTradeLogin + c.steps + PastTwoTimeOuts() + run.Shot("waited"), 90,
+             {"--shot-setting", QStringLiteral("AnswerTimeOut=%1").arg(kShortAnswerTimeOutMs), "--shot-texts",
+              QString::fromStdString(run.dir.File("end.txt"))}));
   const std::string asked = "\r\nid=" + std::to_string(c.requestId) + "\r\n";
   int sent = 0;
-  for (const std::string& p : Payloads(run.sim)) sent += p.find(asked) != std::string::npos ? 1 : 0;
+  const std::string touched = std::string("\r\n") + c.when;
+  for (const std::string& p : Payloads(run.sim))
+    sent += p.find(asked) != std::string::npos && p.find(touched) != std::string::npos ? 1 : 0;
+  if (c.sentRecord) sent = int(run.sim.RecordLines(c.sentRecord, c.sentPart).size());
+  const size_t lost =
+      c.lostRecord ? run.sim.RecordLines(c.lostRecord, c.lostPart).size()
+                   : run.sim.RecordLines("trade unanswered request=" + std::to_string(c.requestId)).size();
   run.sim.Stop();
   EXPECT_EQ(sent, c.expectedRequests) << "requests " << c.requestId;
-  EXPECT_EQ(run.sim.RecordLines("trade unanswered request=" + std::to_string(c.requestId)).size(),
-            size_t(c.expectedRequests));
+  EXPECT_EQ(lost, size_t(c.expectedRequests));
   const std::string log = vztest::ReadWholeFile(run.dir.File("documents/crashlog.txt"));
   EXPECT_EQ(log.find("an action: not sent again") != std::string::npos, c.action) << log;
   if (!c.action) EXPECT_NE(log.find("asking again"), std::string::npos) << log;
@@ -265,6 +282,27 @@ TEST(LateAnswerTest, AResultAfterTheTimeOutMessageReplacesIt) {
   const std::string after = vztest::ReadWholeFile(run.dir.File("dismissed.png.txt"));
   EXPECT_EQ(after.find("未收到应答"), std::string::npos) << after;
   EXPECT_EQ(after.find("委托已受理"), std::string::npos) << after;
+}
+
+// The registration's verdict comes after the time-out's message: the account service's dialog takes its
+// place, one dialog with the result.
+TEST(LateAnswerTest, ALateRegistrationVerdictReplacesTheTimeOutMessage) {
+  vztest::StepsRun run("late_registration");
+  ASSERT_NO_FATAL_FAILURE(
+      run.Go(vztest::TradeLedger() + "fault 1007 late 1 12000\n",
+             kRegistration + "wait-text 8000 未收到应答\n" + run.Shot("lost") + "wait-text 30000 注册成功\n" +
+                 run.Shot("late"),
+             90,
+             {"--shot-setting", QStringLiteral("AnswerTimeOut=%1").arg(kShortAnswerTimeOutMs), "--shot-texts",
+              QString::fromStdString(run.dir.File("end.txt"))}));
+  EXPECT_EQ(run.sim.RecordLines("account register", "late").size(), 1u);
+  run.sim.Stop();
+  const std::string lost = vztest::ReadWholeFile(run.dir.File("lost.png.txt"));
+  EXPECT_NE(lost.find("未收到应答"), std::string::npos) << lost;
+  const std::string shown = vztest::ReadWholeFile(run.dir.File("late.png.txt"));
+  EXPECT_EQ(shown.find("未收到应答"), std::string::npos) << "the time-out's message under the result\n"
+                                                         << shown;
+  EXPECT_NE(shown.find("注册成功"), std::string::npos) << shown;
 }
 
 }  // namespace

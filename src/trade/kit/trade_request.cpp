@@ -95,10 +95,12 @@ int VZTradeWireRequestType(const TradeRequest& request) {
 }
 
 int VZSendTradeRequest(const TradeRequest& request) {
-  // The component waits for this answer too; whether the request acts decides what its time-out does.
-  if (request.data.isEmpty())
-    VZNoteRequestSent(static_cast<unsigned short>(request.instanceId), request.text);
-  if (Sink()) return Sink()(request);
+  if (Sink()) {
+    // The facade notes what it sends (VZWatchRequestsSent); a sink stands in for it.
+    if (request.data.isEmpty())
+      VZNoteRequestSent(static_cast<unsigned short>(request.instanceId), request.text);
+    return Sink()(request);
+  }
   const int type = VZTradeWireRequestType(request);
   std::u16string units = request.text.toStdU16String();
   auto* text = reinterpret_cast<unsigned short*>(units.data());

@@ -117,13 +117,17 @@ QString VZWarningSelectStateText(int instanceId, int state, const QString& accou
 }
 
 QString VZWarningDeleteText(int instanceId, int warningId, const VZWarningIdentity& who) {
-  return Frame(instanceId, kRequestIdWarningList) + QStringLiteral("deletealarm&id=%1").arg(warningId) +
-         Tail(who);
+  return Frame(instanceId, kRequestIdWarningList) +
+         QStringLiteral("%1&id=%2").arg(QLatin1String(kVZWarningDeleteVerb)).arg(warningId) + Tail(who);
 }
 
 QString VZWarningChangeText(int instanceId, int warningId, VZDecimal value, const VZWarningIdentity& who) {
   return Frame(instanceId, kRequestIdWarningList) +
-         QStringLiteral("setalarmvalue&id=%1&value=%2").arg(warningId).arg(value.Format2()) + Tail(who);
+         QStringLiteral("%1&id=%2&value=%3")
+             .arg(QLatin1String(kVZWarningChangeVerb))
+             .arg(warningId)
+             .arg(value.Format2()) +
+         Tail(who);
 }
 
 QString VZWarningTemplatesText(int instanceId, const VZWarningIdentity& who) {
@@ -132,7 +136,7 @@ QString VZWarningTemplatesText(int instanceId, const VZWarningIdentity& who) {
 
 QString VZWarningAddText(int instanceId, const QString& conditions, int pushOn, int smsOn,
                          const VZWarningIdentity& who) {
-  return Frame(instanceId, kRequestIdWarningAdd) + QStringLiteral("addalarm") + conditions +
+  return Frame(instanceId, kRequestIdWarningAdd) + QLatin1String(kVZWarningAddVerb) + conditions +
          QStringLiteral("&pushwarning=%1&smswarning=%2").arg(pushOn).arg(smsOn) + Tail(who);
 }
 

@@ -18,6 +18,10 @@ class CVZStuffBaseStruct;
 class CVZString16;
 
 constexpr int kVZWarningTipHeight = 120;
+// What a request asks the service: its address's reqtype. Saving, deleting and changing a warning act.
+inline constexpr const char* kVZWarningAddVerb = "addalarm";
+inline constexpr const char* kVZWarningDeleteVerb = "deletealarm";
+inline constexpr const char* kVZWarningChangeVerb = "setalarmvalue";
 // Tabs of the list, as the service's "state=" reads them.
 constexpr int kVZWarningStateActive = 1;
 constexpr int kVZWarningStateHistory = 3;
