@@ -23,7 +23,6 @@ constexpr double kFenshiVariantsNear = 1e-06;
 constexpr int kSmallLeftScale = 50;
 constexpr int kStockContentExtra = 436;
 constexpr int kIndexContentExtra = 388;
-constexpr double kTallScreenWidth = 568;
 constexpr int kLandscapeRightDiff = 50;
 constexpr double kPriceRiseStep = 0.005;
 constexpr char kTopBarImage[] = "topbarBg.png";
@@ -134,7 +133,7 @@ void Curve_FenShi_HengPing::onFinishInflate() {
 
 QRectF Curve_FenShi_HengPing::layoutFrame() const {
   QRectF f = frame();
-  if (VZMainScreen::isTall() && f.width() < kTallScreenWidth) f.setWidth(kTallScreenWidth);
+  if (VZMainScreen::isTall() && f.width() < kVZTallScreenHeight) f.setWidth(kVZTallScreenHeight);
   return f;
 }
 

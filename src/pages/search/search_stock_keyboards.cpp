@@ -33,7 +33,6 @@ const QColor kDisabledTitle(170, 170, 170);
 constexpr double kTipX = 13;
 constexpr double kTipYTall = 439;
 constexpr double kTipY = 351;
-constexpr double kTallScreenHeight = 568;
 
 bool IsSearchPage(int pageId) {
   return pageId == kPageStockSearchAdd || pageId == kPageStockSearch || pageId == kPageStockSearchHoldings;
@@ -301,7 +300,7 @@ bool SearchStock::touchesBegan(const QPointF& point) {
 
 void SearchStock::ShowTips() {
   HideTips(false);
-  const double y = VZMainScreen::bounds().height() == kTallScreenHeight ? kTipYTall : kTipY;
+  const double y = VZMainScreen::bounds().height() == kVZTallScreenHeight ? kTipYTall : kTipY;
   _tipView = VZShowGuidePicture(this, QString::fromLatin1(kVZSearchTipPicture), 0.5,
                                 [y](const QSizeF&, const QRectF&) { return QPointF(kTipX, y); });
 }

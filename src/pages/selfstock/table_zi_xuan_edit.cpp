@@ -26,7 +26,6 @@ namespace {
 
 constexpr const char* kTableZiXuanEditSegment = "default";
 constexpr double kCellWidth = 320;
-constexpr double kTableZiXuanEditTallScreenHeight = 568;
 constexpr double kTallScreenExtra = 88;
 
 QStringList Column(CVZStuffTableStruct* table, int dataId, bool* present) {
@@ -178,7 +177,7 @@ void TableZiXuanEdit::onFinishInflate() {
   if (_rows < 1 && _propertyLabel) _rows = _propertyLabel->text().toInt();
   if (_rows < 1) _rows = 40;
   setUpDeleteButton();
-  if (VZMainScreen::bounds().height() >= kTableZiXuanEditTallScreenHeight && _tableView) {
+  if (VZMainScreen::bounds().height() >= kVZTallScreenHeight && _tableView) {
     QRectF f = _tableView->frame();
     f.setHeight(f.height() + kTallScreenExtra);
     _tableView->setFrame(f);

@@ -79,7 +79,6 @@ constexpr char kBindSource[] = "001007";
 constexpr int kBindType = 1;
 
 constexpr double kWtLoginGjRowHeight = 44;
-constexpr double kTallScreenHeight = 568;
 // The edited field's frame is taken at this place in its row when it is scrolled into view.
 constexpr double kKeyboardFieldY = 20;
 constexpr char kConfigButtonName[] = "pressConfig";
@@ -285,7 +284,7 @@ void WtLoginGj::build() {
 }
 
 void WtLoginGj::stretchForTallScreen() {
-  if (VZMainScreen::bounds().height() < kTallScreenHeight) return;
+  if (VZMainScreen::bounds().height() < kVZTallScreenHeight) return;
   const double tableHeight = _groupedTable ? VZFrame(_groupedTable).height() : 0;
   QRectF page = VZFrame(this);
   page.setHeight(page.height() + kWtTallScreenExtra);

@@ -30,7 +30,6 @@ constexpr const char* kRangeTip = "数值区间\n 0 - 99999.99";
 constexpr int kRangeTipHeight = 70;
 constexpr int kMaxValueChars = 9;
 constexpr int kDeleteAlertTag = 1;
-constexpr double kTallScreenHeight = 568;
 constexpr double kTallScreenExtra = 88;
 
 const QColor kLightGrey(170, 170, 170);
@@ -191,7 +190,7 @@ void ReviewStockPriceWarning::onFinishInflate() {
   VZWarningSetFaces(_addButton, "addWarning_normal.png", "addWarning_selected.png", 4);
   m_parser.clearRequestType();
   m_parser.setWarningState(kVZWarningStateActive);
-  if (VZMainScreen::bounds().height() >= kTallScreenHeight && _table) {
+  if (VZMainScreen::bounds().height() >= kVZTallScreenHeight && _table) {
     QRectF f = _table->frame();
     f.setHeight(f.height() + kTallScreenExtra);
     _table->setFrame(f);
