@@ -16,6 +16,7 @@
 #include "platform/ui/scroll_view.h"
 #include "services/stock_database.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "kit/smart_buffer.h"
 #include "kit/vz_string.h"
 #include "platform/notification_center.h"
+#include "ui/look.h"
 
 namespace {
 

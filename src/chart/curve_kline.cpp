@@ -24,6 +24,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
 #include "services/curve_setting_manager.h"
+#include "ui/look.h"
 
 namespace {
 

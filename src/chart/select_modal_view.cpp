@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kRowHeight = 44;
+constexpr int kRowHeight = kVZRowHeight;
 constexpr int kMarkWidth = 44;
 constexpr QRectF kPickerFrame(0, 20, 320, 460);
 constexpr char16_t kChosenMark[] = u"√";

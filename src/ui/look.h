@@ -4,10 +4,13 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+
+#include "platform/ui/look.h"
 
 // Charts, their scales and readouts, laid out 0xAABBGGRR (red in the low byte): a rise (200, 0, 0), a fall
 // (0, 104, 0), no change black.
@@ -39,6 +42,8 @@ inline constexpr QColor kVZActiveSellColour(76, 153, 1);
 
 // The bar at the top of a screen: the tabbers' title bar, the landscape charts' top bar, the pickers' bars.
 inline constexpr int kVZBarHeight = 44;
+// A list's row, one finger high: the platform's table row, for the lists, cells and pickers the pages build.
+inline constexpr int kVZRowHeight = static_cast<int>(vzlook::kRowHeight);
 
 // Device and page orientations 3 and 4 (landscape left and right) are landscape, 480 x 320 points; every
 // other value is portrait.

@@ -21,6 +21,7 @@
 #include "platform/ui/table_view_cell.h"
 #include "services/url_cache.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 #include "ui/page_view.h"
 #include "ui/tooles.h"
 

@@ -24,6 +24,7 @@
 #include "platform/ui/view_animation.h"
 #include "ui/age_text.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 #include "ui/page_view.h"
 #include "ui/tooles.h"
 

@@ -20,6 +20,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/look.h"
 #include "platform/ui/screen.h"
+#include "ui/look.h"
 
 namespace {
 

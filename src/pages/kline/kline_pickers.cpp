@@ -68,7 +68,7 @@ SelectModalViewForKlineRi::SelectModalViewForKlineRi(QWidget* parent) : SelectMo
   _grouped->setFrame(QRectF(0, 34, 320, 426));
   _grouped->setBackgroundColor(kGroupBackground);
   _grouped->setAutoresizingMask(VZAutoresizingFlexibleWidth | VZAutoresizingFlexibleHeight);
-  _grouped->setRowHeight(44);
+  _grouped->setRowHeight(kVZRowHeight);
   _grouped->setDataSource(this);
   _grouped->setDelegate(this);
   auto* caption = new QLabel(QString::fromUtf16(kSwitchCaption), _grouped);

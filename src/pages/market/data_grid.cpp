@@ -25,6 +25,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/view_animation.h"
 #include "services/collect_user_behavior.h"
+#include "ui/look.h"
 #include "ui/navigation_items.h"
 #include "ui/page_texts.h"
 

@@ -8,6 +8,7 @@
 #include "config/page_ids.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/image_plus.h"
+#include "ui/look.h"
 
 TableCell_hypm::TableCell_hypm(const QString& reuseIdentifier, QWidget* parent)
     : VZTableViewCell(VZTableViewCellStyle::Default, reuseIdentifier, parent) {

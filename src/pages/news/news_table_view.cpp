@@ -24,6 +24,7 @@
 #include "services/zixun_cache_manager.h"
 #include "ui/elided_label.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 
 namespace {
 

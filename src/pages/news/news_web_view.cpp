@@ -27,6 +27,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/navigation_item.h"
 #include "services/url_cache.h"
+#include "ui/look.h"
 #include "ui/tooles.h"
 
 namespace {

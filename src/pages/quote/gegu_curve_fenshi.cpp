@@ -17,6 +17,7 @@
 #include "platform/ui/glide.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
+#include "ui/look.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "config/page_ids.h"
 #include "pages/quote/gegu_curve_fenshi.h"
 #include "platform/ui/screen.h"
+#include "ui/look.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "platform/ui/view_animation.h"
 #include "platform/user_defaults.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 #include "ui/tab_frame.h"
 #include "ui/ui_view_plus.h"
 

@@ -7,6 +7,7 @@
 #include "platform/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/scroll_view.h"
+#include "ui/look.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "config/page_ids.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/view.h"
+#include "ui/look.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view.h"
+#include "ui/look.h"
 #include "ui/page_view.h"
 
 namespace {
@@ -127,7 +128,7 @@ QString VZZiXuanEditList::listText() const {
 
 TableCellZixuanEdit::TableCellZixuanEdit(QWidget* parent) : VZTableViewCell(parent) {
   setReuseIdentifier(QString::fromLatin1(kVZZiXuanEditCellId));
-  setFrame(QRectF(0, 0, kCellWidth, 44));
+  setFrame(QRectF(0, 0, kCellWidth, kVZRowHeight));
   QWidget* host = contentView() ? static_cast<QWidget*>(contentView()) : this;
   m_stockName = TableZiXuanEditCellLabel(host, QRectF(45, 10, 85, 21));
   m_stockCode = TableZiXuanEditCellLabel(host, QRectF(160, 10, 60, 21));

@@ -4,6 +4,7 @@
 
 #include "kit/vz_string.h"
 #include "platform/ui/image_plus.h"
+#include "ui/look.h"
 
 namespace {
 

@@ -22,11 +22,12 @@
 
 class CVZStuffTextStruct;
 #include "platform/ui/toolbar.h"
+#include "ui/look.h"
 
 inline constexpr int kDYHListSlots = 8;
 inline constexpr int kDYHListKindCount = 5;
 inline constexpr int kDYHListMinRows = 10;
-inline constexpr int kDYHListRowHeight = 44;
+inline constexpr int kDYHListRowHeight = kVZRowHeight;
 inline constexpr double kDYHSegmentHeight = 40;
 inline constexpr const char* kDYHListTypeKey = "tabletype=";
 inline constexpr const char* kDYHListReuseId = "DYH";

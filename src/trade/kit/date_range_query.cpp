@@ -22,6 +22,7 @@
 #include "trade/kit/trade_back_button.h"
 #include "trade/kit/trade_request.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 #include "ui/qs_config_loader.h"
 
 namespace {

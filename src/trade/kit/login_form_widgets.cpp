@@ -7,6 +7,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/soft_keyboard.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ QLabel* MakeLabel(QWidget* parent, const QRectF& frame, const QFont& font, int t
 
 TableCellWt::TableCellWt(const QString& reuseIdentifier, QWidget* parent)
     : VZTableViewCell(VZTableViewCellStyle::Default, reuseIdentifier, parent) {
-  SetUpCell(this, QRectF(0, 0, 265, 44));
+  SetUpCell(this, QRectF(0, 0, 265, kVZRowHeight));
   m_label = new QLabel(QStringLiteral("--"), contentView());
   m_label->setGeometry(13, 10, 74, 24);
   m_label->setFont(Font("Helvetica Neue", 18, true));
@@ -132,9 +133,9 @@ bool TableCellWt::textFieldShouldReturn(VZTextField* field) {
 
 TableCellWtButton::TableCellWtButton(const QString& reuseIdentifier, QWidget* parent)
     : VZTableViewCell(VZTableViewCellStyle::Default, reuseIdentifier, parent) {
-  SetUpCell(this, QRectF(0, 0, 320, 44));
+  SetUpCell(this, QRectF(0, 0, 320, kVZRowHeight));
   m_cellButton = new VZButton(this);
-  m_cellButton->setFrame(QRectF(10, 0, 300, 44));
+  m_cellButton->setFrame(QRectF(10, 0, 300, kVZRowHeight));
   m_cellButton->setTag(1);
   m_cellButton->setAutoresizingMask(0x3f);
   MakeLabel(m_cellButton, QRectF(10, 3, 280, 28), Font("Helvetica", 17, true), kCellWtTitleTag);
@@ -150,7 +151,7 @@ void TableCellWtButton::resizeEvent(QResizeEvent* event) {
     setBackgroundColor(Qt::transparent);
     m_cellButton->setFrame(QRectF(0, 0, width(), height()));
   } else {
-    m_cellButton->setFrame(QRectF(10, 0, 300, 44));
+    m_cellButton->setFrame(QRectF(10, 0, 300, kVZRowHeight));
   }
   for (QLabel* label : m_cellButton->findChildren<QLabel*>())
     label->setGeometry(10, label->y(), int(m_cellButton->width()) - 20, label->height());

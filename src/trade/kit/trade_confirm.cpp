@@ -9,6 +9,7 @@
 #include "kit/vz_trace.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
+#include "ui/look.h"
 
 #include <QPainterPath>
 #include <QRegion>

@@ -28,6 +28,7 @@
 #include "trade/kit/trade_business_base.h"
 #include "trade/kit/trade_request.h"
 #include "ui/elided_label.h"
+#include "ui/look.h"
 #include "ui/qs_config_loader.h"
 
 namespace {

@@ -20,6 +20,7 @@
 #include "trade/kit/trade_confirm.h"
 #include "trade/kit/trade_request.h"
 #include "trade/kit/trade_server_confirm.h"
+#include "ui/look.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "services/ui_services.h"
 #include "trade/kit/trade_request.h"
 #include "trade/kit/trade_text_handler.h"
+#include "ui/look.h"
 #include "ui/page_view.h"
 
 namespace {

@@ -22,6 +22,7 @@
 #include "trade/session/broker_choice.h"
 #include "ui/common_process.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 #include "ui/page_view.h"
 
 namespace {

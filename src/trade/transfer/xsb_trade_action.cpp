@@ -18,6 +18,7 @@
 #include "trade/transfer/xsb_position_table.h"
 #include "trade/transfer/xsb_search.h"
 #include "trade/transfer/xsb_trade_confirm.h"
+#include "ui/look.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "platform/preview/document_preview.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/web/web_view.h"
+#include "ui/look.h"
 #include "ui/tooles.h"
 
 namespace {

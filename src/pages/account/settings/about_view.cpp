@@ -16,6 +16,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/table_view_cell.h"
+#include "ui/look.h"
 #include "ui/tab_controllers.h"
 #include "ui/tab_frame.h"
 #include "ui/tooles.h"

@@ -23,6 +23,7 @@
 #include "platform/plist.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
+#include "ui/look.h"
 #include "ui/page_tabber.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "pages/home/message/message_center_base.h"
 #include "pages/news/news_list_rules.h"
 #include "services/url_cache.h"
+#include "ui/look.h"
 
 namespace {
 

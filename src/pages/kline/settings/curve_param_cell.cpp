@@ -12,6 +12,7 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/soft_keyboard.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ CurveParamCell::~CurveParamCell() {
 }
 
 void CurveParamCell::build() {
-  setFrame(QRectF(0, 0, 300, 44));
+  setFrame(QRectF(0, 0, 300, kVZRowHeight));
   setBackgroundColor(Qt::white);
   setTag(1);
   textLabel()->setFont(Font("Helvetica", 17, false));

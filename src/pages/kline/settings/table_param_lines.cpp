@@ -6,6 +6,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/view_animation.h"
 #include "services/curve_setting_manager.h"
+#include "ui/look.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "config/setting_vars_proxy.h"
 #include "pages/selfstock/holdings/hold_store_group.h"
 #include "platform/ui/image_plus.h"
+#include "ui/look.h"
 
 namespace {
 

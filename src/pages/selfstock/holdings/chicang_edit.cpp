@@ -13,6 +13,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/view_animation.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "platform/ui/image_plus.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/table_view.h"
+#include "ui/look.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "chart/curve_draw_tool.h"
 #include "pages/selfstock/holdings/holdings_money.h"
+#include "ui/look.h"
 
 namespace {
 
