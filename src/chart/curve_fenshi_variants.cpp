@@ -225,7 +225,8 @@ void Curve_FenShi_HengPing::drawTopBar(QPainter* ctx) {
   const double change = _topCurve->getDataArray()[2].values(0)[last];
   const QColor colour = Colour(AgainstClose(change, 0));
   const double x0 = f.x() + 70, width = f.width() - 140;
-  const QFont big = CurveDrawTool::defaultFont(24), small = CurveDrawTool::defaultFont(12);
+  const QFont big = CurveDrawTool::defaultFont(kVZChartPriceFontSize),
+              small = CurveDrawTool::defaultFont(kVZChartScaleFontSize);
   const int drawn =
       CurveDrawTool::drawText(ctx, texts[0], QRectF(x0, f.y() + 8, width, 24), colour, &big, kTextAlignLeft);
   const double x1 = x0 + drawn + 15;

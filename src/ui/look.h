@@ -45,6 +45,32 @@ inline constexpr int kVZBarHeight = 44;
 // A list's row, one finger high: the platform's table row, for the lists, cells and pickers the pages build.
 inline constexpr int kVZRowHeight = static_cast<int>(vzlook::kRowHeight);
 
+// Font sizes in pixels (one point is one pixel at the app's scale), by role.
+// Lists and forms: a small note (a hint, a caption, a small button), a row's detail (times, amounts), a
+// grid's cells and its small buttons, a row's body text, a headline (a letter's title, an empty list's tip),
+// a form field's text, a form's labels and values, the title of a panel's or a form's big button.
+inline constexpr int kVZNoteFontSize = 12;
+inline constexpr int kVZDetailFontSize = 13;
+inline constexpr int kVZCellFontSize = 14;
+inline constexpr int kVZBodyFontSize = 15;
+inline constexpr int kVZHeadlineFontSize = 16;
+inline constexpr int kVZFieldFontSize = 17;
+inline constexpr int kVZLabelFontSize = 18;
+inline constexpr int kVZButtonFontSize = 20;
+// A ranking row's or a quote head's stock name, and its code.
+inline constexpr int kVZStockNameFontSize = 20;
+inline constexpr int kVZStockCodeFontSize = 18;
+// The broker lists' names, and the big add mark of the indicator lines.
+inline constexpr int kVZBrokerFontSize = 22;
+inline constexpr int kVZAddMarkFontSize = 26;
+// Charts and quote panels: their smallest figures (a K-line frame's, the volume bars'), the scales and
+// tags, a caption over a small chart, the readouts and values, and the landscape charts' big price.
+inline constexpr int kVZChartFigureFontSize = 10;
+inline constexpr int kVZChartScaleFontSize = 12;
+inline constexpr int kVZChartCaptionFontSize = 13;
+inline constexpr int kVZChartTextFontSize = 14;
+inline constexpr int kVZChartPriceFontSize = 24;
+
 // Device and page orientations 3 and 4 (landscape left and right) are landscape, 480 x 320 points; every
 // other value is portrait.
 constexpr bool VZIsLandscapeOrientation(int orientation) {

@@ -223,7 +223,7 @@ VZTableViewCell* LettersListView::cellForRowAtIndexPath(VZTableView* table, cons
     title->setProperty("tag", kTitleTag);
     title->setGeometry(10, 10, 275, 15);
     QFont bold = title->font();
-    bold.setPixelSize(16);
+    bold.setPixelSize(kVZHeadlineFontSize);
     bold.setBold(true);
     title->setFont(bold);
     title->setAttribute(Qt::WA_TranslucentBackground);
@@ -233,7 +233,7 @@ VZTableViewCell* LettersListView::cellForRowAtIndexPath(VZTableView* table, cons
     time->setProperty("tag", kTimeTag);
     time->setGeometry(10, 28, 134, 15);
     QFont small = time->font();
-    small.setPixelSize(12);
+    small.setPixelSize(kVZNoteFontSize);
     time->setFont(small);
     time->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     time->setAttribute(Qt::WA_TranslucentBackground);

@@ -204,7 +204,7 @@ void Msg_TitleList::onFinishInflate() {
     _showNextBtn->setFrame(kNextButtonFrame);
     _showNextBtn->setNormalTitle(QString::fromUtf8(kNextTitle));
     QFont font(QStringLiteral("Helvetica"));
-    font.setPixelSize(13);
+    font.setPixelSize(kVZDetailFontSize);
     _showNextBtn->setTitleFont(font);
     _showNextBtn->setTitleColor(Qt::black, VZControlState::Normal);
     _showNextBtn->setTitleColor(Qt::white, VZControlState::Highlighted);

@@ -67,12 +67,12 @@ void CurveKline_Shu::onFinishInflate() {
   // The portrait set-up in place of the chart's; the corners stay square.
   initPosition();
   addButtons();
-  _defaultFont = CurveDrawTool::defaultFont(14);
+  _defaultFont = CurveDrawTool::defaultFont(kVZChartTextFontSize);
   _defaultFontHeight = QFontMetrics(_defaultFont).height();
-  _smallFont = CurveDrawTool::defaultFont(12);
+  _smallFont = CurveDrawTool::defaultFont(kVZChartScaleFontSize);
   // The scales, the time axis and the cursor's boxes use the smaller system fonts.
-  _frameFont = vzlook::Font(10);
-  _cursorFont = vzlook::Font(12);
+  _frameFont = vzlook::Font(kVZChartFigureFontSize);
+  _cursorFont = vzlook::Font(kVZChartScaleFontSize);
   createTechTypeList();
   _columnWidth = kline::kNarrowBarWidth;
   _columnCount = static_cast<int>(_rcTopGraph.width() / _columnWidth);

@@ -125,9 +125,9 @@ TableCellDDEbk* TableCellDDEbk::initWithXibCode(const QString& reuseIdentifier) 
   back->setAttribute(Qt::WA_TransparentForMouseEvents);
   QFont bold(QStringLiteral("Helvetica"));
   bold.setBold(true);
-  bold.setPixelSize(20);
+  bold.setPixelSize(kVZStockNameFontSize);
   QFont plain;
-  plain.setPixelSize(18);
+  plain.setPixelSize(kVZStockCodeFontSize);
   cell->_stockName = CellLabel(cell, 100, QRect(9, 6, 127, 30), bold, Qt::AlignLeft);
   cell->_stockLast = CellLabel(cell, 101, QRect(141, 5, 72, 30), plain, Qt::AlignRight);
   cell->_stockRise = CellLabel(cell, 102, QRect(229, 5, 84, 30), plain, Qt::AlignRight);

@@ -348,7 +348,7 @@ void JianBaoJia::doAddStockAnimation() {
   _bAnimating = true;
   const QString text = stockNameLabel->text() + ' ' + (stockCodeLabel ? stockCodeLabel->text() : QString());
   QFont measure(QStringLiteral("Helvetica"));
-  measure.setPixelSize(20);
+  measure.setPixelSize(kVZStockNameFontSize);
   const QSize size = QFontMetrics(measure).size(Qt::TextSingleLine, text);
   const QPoint origin = stockNameLabel->mapTo(window(), QPoint(0, 0));
   _labelAnimation->setParent(mainView);

@@ -32,7 +32,7 @@ void TakeNibTitle(VZButton* button) {
   const QString title = button->property("title").toString();
   if (!title.isEmpty()) button->setTitle(title, VZControlState::Normal);
   QFont font = button->titleFont();
-  font.setPixelSize(12);
+  font.setPixelSize(kVZNoteFontSize);
   button->setTitleFont(font);
 }
 

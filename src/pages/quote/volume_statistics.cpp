@@ -172,7 +172,7 @@ QList<VZDrawnText> VolumeStatistics::tableLayout() const {
   QList<VZDrawnText> texts;
   const double W = frame().width();
   const int u = static_cast<int>(W / 50);
-  const QFont font = VZPanelFont(10, true);
+  const QFont font = VZPanelFont(kVZChartFigureFontSize, true);
   const QSizeF unit = CurveDrawTool::calTextSize(&font, VZNormalName("万"));
   const double w1 = unit.width();
   const int h1 = static_cast<int>(unit.height());
@@ -202,7 +202,7 @@ void VolumeStatistics::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   const double W = frame().width();
   const int u = static_cast<int>(W / 50);
-  const QFont font = VZPanelFont(10, true);
+  const QFont font = VZPanelFont(kVZChartFigureFontSize, true);
   CurveDrawTool::drawPixelRect(&p, QRectF(0, kTableTop, W, kTableHeight), kVolumeStatisticsGrey);
   CurveDrawTool::drawPixelHorizontal(&p, QPointF(0, 158), static_cast<int>(W), 1, kVolumeStatisticsGrey);
   const QString title = QStringLiteral("成交统计");

@@ -298,7 +298,7 @@ VZTableViewCell* TableZiXuan::addRowCell(VZTableView* table) {
     button->setTitleColor(kAddRowGrey, VZControlState::Normal);
     QFont font = button->titleFont();
     font.setBold(true);
-    font.setPixelSize(12);
+    font.setPixelSize(kVZNoteFontSize);
     button->setTitleFont(font);
     button->setTag(kSwitchButtonTag);
     connect(button, &VZButton::clicked, this, &TableZiXuan::ChangeStockListClicked);

@@ -226,7 +226,7 @@ void DateRangeQuery::takePanel() {
   if (!cancelBtn) cancelBtn = pickerView->findChild<VZButton*>(QStringLiteral("cancelBtn"));
   QFont font;
   font.setBold(true);
-  font.setPixelSize(20);
+  font.setPixelSize(kVZButtonFontSize);
   auto style = [&](VZButton* button, const char* title, const char* normal, const char* pressed) {
     if (!button) return;
     button->setBackgroundImage(UIImagePlus::stretchableImageNamed(QLatin1String(normal)),

@@ -470,7 +470,7 @@ VZTableViewCell* TableAddBroker::cellForRowAtIndexPath(VZTableView* table, const
     label = new QLabel(cell->contentView());
     label->setObjectName(QStringLiteral("brokerName"));
     label->setGeometry(20, 0, 200, 44);
-    label->setFont(vzlook::Font(22));
+    label->setFont(vzlook::Font(kVZBrokerFontSize));
     label->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
   } else {
     label = cell->contentView()->findChild<QLabel*>(QStringLiteral("brokerName"));

@@ -144,7 +144,7 @@ VZTableViewCell* BrokerListPageBase::cellForRowAtIndexPath(VZTableView* table, c
   const QRect frame = labelFrame();
   label->setGeometry(frame);
   const QString text = rowText(indexPath.row);
-  QFont font = vzlook::Font(22);
+  QFont font = vzlook::Font(kVZBrokerFontSize);
   // Shrinks to fit the label's width, as the branch names ask.
   if (shrinks()) {
     while (font.pixelSize() > 10 && QFontMetricsF(font).horizontalAdvance(text) > frame.width())

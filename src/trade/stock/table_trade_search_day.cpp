@@ -282,7 +282,7 @@ void TableTradeSearchDay::bindAction(QWidget* dateView) {
 void TableTradeSearchDay::initOkAndCancelBtnStyle(VZButton* ok, VZButton* cancel) {
   QFont font;
   font.setBold(true);
-  font.setPixelSize(20);
+  font.setPixelSize(kVZButtonFontSize);
   auto style = [&](VZButton* button, const char* title, const char* normal, const char* pressed) {
     if (!button) return;
     button->setBackgroundImage(UIImagePlus::stretchableImageNamed(QLatin1String(normal)),

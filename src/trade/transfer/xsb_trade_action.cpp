@@ -131,7 +131,7 @@ void XSBTradeAction::onFinishInflate() {
   SetText(upperCaption(), U(kUpperCaption));
   SetText(lowerCaption(), U(kLowerCaption));
   QFont field = font();
-  field.setPixelSize(15);
+  field.setPixelSize(kVZBodyFontSize);
   for (VZTextField* edit : {numberField(), seatField()}) {
     if (!edit) continue;
     edit->setFont(field);

@@ -67,7 +67,7 @@ void ProductBody::willAppear() {
   if (textViewDetail) {
     textViewDetail->setReadOnly(true);
     QFont font = textViewDetail->font();
-    font.setPixelSize(15);
+    font.setPixelSize(kVZBodyFontSize);
     textViewDetail->setFont(font);
     // The body's text lines up with the title and time above it, 10 points in from the page's edges.
     textViewDetail->document()->setDocumentMargin(kBodyMargin);

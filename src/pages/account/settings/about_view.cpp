@@ -103,7 +103,7 @@ VZTableViewCell* AboutView::cellForRowAtIndexPath(VZTableView* table, const VZIn
         QPixmap::fromImage(UIImagePlus::imageNamed(QString::fromLatin1(kContactPictures[row])).image()));
     palette.setColor(QPalette::WindowText, kContactColour);
     QFont font = cell->textLabel()->font();
-    font.setPixelSize(17);
+    font.setPixelSize(kVZFieldFontSize);
     cell->textLabel()->setFont(font);
     cell->setAccessoryType(VZTableViewCellAccessory::None);
   } else {

@@ -88,7 +88,7 @@ void addHoldStore::initSegmentControl() {
                                  VZControlState::Normal);
   _buttonSyn->setTitleColor(Qt::white, VZControlState::Normal);
   QFont font;
-  font.setPixelSize(17);
+  font.setPixelSize(kVZFieldFontSize);
   font.setBold(true);
   _buttonSyn->setTitleFont(font);
   connect(_buttonSyn, &VZButton::clicked, this, &addHoldStore::onButtonSyn);

@@ -74,7 +74,7 @@ VZButton* BarButton(QWidget* parent, const QString& title, int x) {
   label->setAlignment(Qt::AlignCenter);
   QFont font = label->font();
   font.setBold(true);
-  font.setPixelSize(12);
+  font.setPixelSize(kVZNoteFontSize);
   label->setFont(font);
   label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
   label->setAttribute(Qt::WA_TransparentForMouseEvents);
