@@ -39,8 +39,8 @@ constexpr char kPriceParam[] = "newPrice";
 constexpr char kChangeParam[] = "newChange";
 constexpr char kDetailTitle[] = "消息详情";
 
-const QColor kUnreadTitle(50, 50, 50);
-const QColor kReadText(140, 140, 140);
+const QColor kUnreadTitle(kVZTitleText);
+const QColor kReadText(kVZReadText);
 
 QString Encoded(const QString& value) {
   return QString::fromLatin1(QUrl::toPercentEncoding(value));

@@ -37,7 +37,7 @@ constexpr QPointF kGuideOrigin(40, 140);
 inline constexpr char kCurveKlineShuSegment[] = "default";
 inline constexpr char kCurveKlineShuParamModifyStock[] = "KLineParamModifyGV";
 inline constexpr char kCurveKlineShuParamModifyIndex[] = "KLineParamModifyDV";
-const QColor kStripRule(180, 180, 180);
+const QColor kStripRule(kVZRuleLine);
 
 bool IsMarker(double v) {
   return v == FLT_MAX || v == -FLT_MAX;

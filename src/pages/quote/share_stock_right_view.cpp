@@ -11,7 +11,7 @@
 
 namespace {
 
-const QColor kDetailsBackground(235, 231, 228);
+const QColor kDetailsBackground(kVZPageGround);
 // A chosen tab's button: light title on the dark red of the bars; the others dark on grey.
 const QColor kChosenFill(160, 20, 20);
 const QColor kChosenTitle(Qt::white);

@@ -25,7 +25,7 @@
 
 namespace {
 
-const QColor kVolumeStatisticsGrey(180, 180, 180);
+const QColor kVolumeStatisticsGrey(kVZRuleLine);
 const QRectF kPie(22, 20, 59, 59);
 constexpr int kTableTop = 86;
 constexpr int kTableHeight = 144;
@@ -209,7 +209,7 @@ void VolumeStatistics::paintEvent(QPaintEvent* event) {
   const QSizeF ts = CurveDrawTool::calTextSize(&font, title);
   CurveDrawTool::drawText(&p, title,
                           QRectF((W - ts.width()) / 2, (20 - ts.height()) / 2, ts.width(), ts.height()),
-                          QColor(50, 50, 50), &font, 1);
+                          kVZTitleText, &font, 1);
   auto stacked = [&](const char* key, bool right, const QColor& colour) {
     const QString text = VZNormalName(key);
     const QSizeF s = CurveDrawTool::calTextSize(&font, text);
@@ -228,7 +228,7 @@ void VolumeStatistics::paintEvent(QPaintEvent* event) {
   };
   stacked("主动买入", true, kVZActiveBuyColour);
   stacked("主动卖出", false, kVZActiveSellColour);
-  const QColor disc = CurveDrawTool::cgcolorWithlong(0x444444);
+  const QColor disc = CurveDrawTool::cgcolorWithlong(kVZVolumeDiscColour);
   p.setRenderHint(QPainter::Antialiasing, true);
   CurveDrawTool::FillEllipse(&p, kPie, disc, disc);
   for (const VZPieSector& s : sectors()) {

@@ -24,8 +24,8 @@
 namespace {
 
 constexpr const char* kTableZiXuanSegment = "default";
-const QColor kAddRowGrey(170, 170, 170);
-const QColor kAddRowTapped(44, 105, 231);
+const QColor kAddRowGrey(kVZFaintText);
+const QColor kAddRowTapped(kVZTappedText);
 constexpr int kSwitchButtonTag = 2;
 constexpr int kUpDownShownAt = 2;
 constexpr int kUpDownLast = 3;

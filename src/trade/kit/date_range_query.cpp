@@ -258,7 +258,7 @@ void DateRangeQuery::buildPanel() {
   pickerView = new VZView(this);
   pickerView->setObjectName(QStringLiteral("pickerView"));
   pickerView->setFrame(kPanelFrame);
-  pickerView->setBackgroundColor(QColor(60, 66, 78));
+  pickerView->setBackgroundColor(kVZPickerFrameGround);
   pickerView->setAutoFillBackground(true);
   auto* wheel = new VZDatePicker(pickerView);
   wheel->setObjectName(QStringLiteral("picker"));

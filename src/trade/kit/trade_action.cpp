@@ -248,7 +248,7 @@ void TradeAction::onFinishInflate() {
   showMarketSwitch();
   if (btnSJCL) btnSJCL->hide();
   showSJWTPicture(false);
-  if (btnSJCL) btnSJCL->setTitleColor(QColor(0x33, 0x3a, 0x44), VZControlState::Normal);
+  if (btnSJCL) btnSJCL->setTitleColor(kVZFormButtonTitle, VZControlState::Normal);
   // The strategies' names run longer than the button: its face shrinks or the name takes two lines.
   if (btnSJCL) {
     btnSJCL->setTitleFont(vzlook::Font(kStrategyFacePoints));
@@ -357,7 +357,7 @@ void TradeAction::connectFields() {
   for (VZButton* button : findChildren<VZButton*>()) {
     const int tag = VZTag(button);
     if (tag < 12 || tag > 17) continue;
-    button->setTitleColor(QColor(0x33, 0x3a, 0x44), VZControlState::Normal);
+    button->setTitleColor(kVZFormButtonTitle, VZControlState::Normal);
     connect(button, &VZButton::clicked, this, [this, button] { modifiedPrice(button); });
   }
 }

@@ -116,7 +116,7 @@ void ChangePasswordPage::setRows(const QList<VZTableViewCell*>& cells, VZTableVi
 }
 
 void ChangePasswordPage::onFinishInflate() {
-  setBackgroundColor(QColor(235, 231, 228));
+  setBackgroundColor(kVZPageGround);
 }
 
 void ChangePasswordPage::willAppear() {

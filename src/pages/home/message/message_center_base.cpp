@@ -35,7 +35,7 @@ constexpr char kSectionImage[] = "msgCenter_Title_bg.png";
 const QRectF kNextButtonFrame(50, 28, 220, 25);
 constexpr int kTurnerPull = 60;
 constexpr int kFetchTimeoutMs = 10000;
-const QColor kReadColour(140, 140, 140);
+const QColor kReadColour(kVZReadText);
 
 int Setting(const char* name, int missing) {
   int value = missing;

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QColor kPageBackground(235, 231, 228);
+const QColor kPageBackground(kVZPageGround);
 const QColor kSectionText(76, 86, 108);
 constexpr double kRoundedRadius = 10.0;
 

@@ -65,7 +65,7 @@ void addHoldStore::awakeFromNib(const VZNib& nib) {
   _btnProtocal = nib.Find<VZButton>(QStringLiteral("_btnProtocal"));
   _imgviewAgree = nib.Find(QStringLiteral("_imgviewAgree"));
   if (!_btnProtocal) return;
-  _btnProtocal->setTitleColor(QColor(0x2a, 0x5c, 0xaa), VZControlState::Normal);
+  _btnProtocal->setTitleColor(kVZAgreementLinkTitle, VZControlState::Normal);
   connect(_btnProtocal, &VZButton::clicked, this, &addHoldStore::onProtocal);
 }
 
