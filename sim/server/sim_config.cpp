@@ -115,14 +115,18 @@ std::string RestOfLine(std::istringstream& in) {
 
 const SimPayloadKind* SimPayloadKindNamed(const std::string& name) {
   for (const SimPayloadKind& kind : kSimPayloadKinds)
-    if (name == kind.name) return &kind;
+    if (kind.payload != SimPayload::Bytes && name == kind.name) return &kind;
   return nullptr;
 }
 
-bool SimAnswer::ForCode() const {
+const SimPayloadKind& SimPayloadKindOf(SimPayload payload) {
   for (const SimPayloadKind& kind : kSimPayloadKinds)
-    if (kind.payload == payload) return kind.bForCode;
-  return false;
+    if (kind.payload == payload) return kind;
+  return kSimPayloadKinds[0];
+}
+
+bool SimAnswer::ForCode() const {
+  return SimPayloadKindOf(payload).bForCode;
 }
 
 const SimAnswer* SimConfig::FindAnswer(long requestId) const {

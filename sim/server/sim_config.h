@@ -10,6 +10,7 @@
 #include "home/sim_account.h"
 #include "server/login.h"
 #include "server/sim_behaviour.h"
+#include "server/sim_payload_handlers.h"
 #include "trade/sim_trade_ledger.h"
 
 namespace vzsim {
@@ -65,38 +66,67 @@ enum class SimPayload {
   HoldingsQuotes,
 };
 
-// A made payload as an answer line names it, and whether it is made for the request's "stockcode=".
+// A payload as an answer line names it, whether it is made for the request's "stockcode=", and its
+// handlers (sim_payload_handlers.h).
 struct SimPayloadKind {
   const char* name;
   SimPayload payload;
   bool bForCode;
+  SimPayloadHandler handler;
 };
 
-// Every made payload: the one table the configuration's parser and both faces go by.
+namespace sim_payload_rows {
+using H = SimPayloadHandlers;
+// Every payload: the one table the configuration's parser and both faces go by. The first row, the bytes
+// of the line, has no name of its own and answers for a payload without a row.
 inline constexpr SimPayloadKind kSimPayloadKinds[] = {
-    {"fenshi-day", SimPayload::FenShiDay, false},
-    {"index-bar", SimPayload::IndexBar, false},
-    {"order-book", SimPayload::OrderBook, true},
-    {"sector", SimPayload::Sector, true},
-    {"stock-head", SimPayload::StockHead, true},
-    {"kline", SimPayload::KLine, false},
-    {"trade-details", SimPayload::TradeDetails, true},
-    {"ten-level", SimPayload::TenLevel, true},
-    {"order-queue", SimPayload::OrderQueue, true},
-    {"volume-statistics", SimPayload::VolumeStatistics, true},
-    {"cloud-search", SimPayload::CloudSearch, false},
-    {"account-query", SimPayload::AccountQuery, false},
-    {"warnings", SimPayload::Warnings, false},
-    {"market-table", SimPayload::MarketTable, false},
-    {"index-head", SimPayload::IndexHead, true},
-    {"index-detail", SimPayload::IndexDetail, true},
-    {"stock-detail", SimPayload::StockDetail, true},
-    {"self-stocks", SimPayload::SelfStocks, false},
-    {"self-list", SimPayload::SelfList, false},
-    {"user-data", SimPayload::UserData, false},
-    {"holdings-relay", SimPayload::HoldingsRelay, false},
-    {"holdings-quotes", SimPayload::HoldingsQuotes, false},
+    {"", SimPayload::Bytes, false, {&H::AnswerBytes, &H::PushBytes, &H::PollBytes}},
+    {"fenshi-day", SimPayload::FenShiDay, false, {&H::AnswerFenShiDay, &H::PushFenShiDay, &H::PollFenShiDay}},
+    {"index-bar", SimPayload::IndexBar, false, {&H::AnswerIndexBar, &H::PushIndexBar, &H::PollIndexBar}},
+    {"order-book", SimPayload::OrderBook, true, {&H::AnswerForCode, &H::PushForCode, &H::PollForCode}},
+    {"sector", SimPayload::Sector, true, {&H::AnswerForCode, &H::PushForCode, &H::PollForCode}},
+    {"stock-head", SimPayload::StockHead, true, {&H::AnswerForCode, &H::PushForCode, &H::PollForCode}},
+    {"kline", SimPayload::KLine, false, {&H::AnswerKLine, &H::PushKLine, &H::PollKLine}},
+    {"trade-details",
+     SimPayload::TradeDetails,
+     true,
+     {&H::AnswerForCode, &H::PushForCode, &H::PollTradeDetails}},
+    {"ten-level", SimPayload::TenLevel, true, {&H::AnswerForCode, &H::PushForCode, &H::PollForCode}},
+    {"order-queue", SimPayload::OrderQueue, true, {&H::AnswerForCode, &H::PushForCode, &H::PollForCode}},
+    {"volume-statistics",
+     SimPayload::VolumeStatistics,
+     true,
+     {&H::AnswerForCode, &H::PushForCode, &H::PollForCode}},
+    {"cloud-search", SimPayload::CloudSearch, false, {&H::AnswerCloudSearch, &H::PushBytes, &H::PollBytes}},
+    {"account-query",
+     SimPayload::AccountQuery,
+     false,
+     {&H::AnswerAccountQuery, &H::PushBytes, &H::PollAccountQuery}},
+    {"warnings", SimPayload::Warnings, false, {&H::AnswerWarnings, &H::PushBytes, &H::PollBytes}},
+    {"market-table",
+     SimPayload::MarketTable,
+     false,
+     {&H::AnswerMarketTable, &H::PushMarketTable, &H::PollBytes}},
+    {"index-head", SimPayload::IndexHead, true, {&H::AnswerForCode, &H::PushForCode, &H::PollForCode}},
+    {"index-detail", SimPayload::IndexDetail, true, {&H::AnswerForCode, &H::PushForCode, &H::PollForCode}},
+    {"stock-detail", SimPayload::StockDetail, true, {&H::AnswerForCode, &H::PushForCode, &H::PollForCode}},
+    {"self-stocks", SimPayload::SelfStocks, false, {&H::AnswerSelfStocks, &H::PushNothing, &H::PollBytes}},
+    {"self-list", SimPayload::SelfList, false, {&H::AnswerSelfList, &H::PushSelfList, &H::PollBytes}},
+    {"user-data", SimPayload::UserData, false, {&H::AnswerUserData, &H::PushBytes, &H::PollBytes}},
+    {"holdings-relay",
+     SimPayload::HoldingsRelay,
+     false,
+     {&H::AnswerHoldingsRelay, &H::PushNothing, &H::PollBytes}},
+    {"holdings-quotes",
+     SimPayload::HoldingsQuotes,
+     false,
+     {&H::AnswerHoldingsQuotes, &H::PushHoldingsQuotes, &H::PollBytes}},
 };
+}  // namespace sim_payload_rows
+using sim_payload_rows::kSimPayloadKinds;
+
+// The row of a payload (the bytes row for none).
+const SimPayloadKind& SimPayloadKindOf(SimPayload payload);
 
 // The made payload an answer line names, else null (its payload is then bytes).
 const SimPayloadKind* SimPayloadKindNamed(const std::string& name);

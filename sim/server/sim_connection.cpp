@@ -241,114 +241,147 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
     }
     // Only this component's answer is cut short.
     m_bTruncateNext = fault == SimFaultKind::Truncate;
-    if (answer && answer->Is(SimPayload::FenShiDay)) {
-      const std::string* code = section->second.Find("stockcode");
-      if (!code) continue;
-      FenShiServed& day = m_fenshi[instance];
-      // The second request of a BBD or DDE pane: the day with its column, and the pushes bring it too.
-      if (const std::string* tech = section->second.Find("tech")) {
-        day.code = *code;
-        day.tech = *tech;
-        day.nSent = FenShiMinutesNow();
-        Send(packetId, answer->nType, static_cast<uint16_t>(instance),
-             static_cast<uint32_t>(request.nFrameId), BuildSimFenShiTechAnswer(*code, *tech, 0, day.nSent));
-        continue;
-      }
-      day.tech.clear();
-      day.code = *code;
-      day.nSent = FenShiMinutesNow();
-      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
-           BuildSimFenShiAnswer(day.code, 0, day.nSent));
-    } else if (answer && answer->Is(SimPayload::IndexBar)) {
-      m_indexBarMinutes[instance] = FenShiMinutesNow() - 1;
-      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
-           BuildSimIndexBarAnswer(TheSimMarket(), m_indexBarMinutes[instance]));
-    } else if (answer && answer->Is(SimPayload::KLine)) {
-      SimKLineAsk ask;
-      if (!ParseSimKLineAsk(section->second, ask)) continue;
-      // Pushes follow the chart's bars, not its history or indicator requests.
-      if (ask.tech.empty() && !ask.bHasEnd) m_klines[instance] = ask;
-      ask.bUnordered = fault == SimFaultKind::UnorderedBars;
-      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
-           BuildSimKLineAnswer(TheSimMarket(), ask, FenShiMinutesNow() - 1));
-    } else if (answer && answer->Is(SimPayload::CloudSearch)) {
-      const std::string* typed = section->second.Find("Pinyin");
-      const std::string* rows = section->second.Find("rowcount");
-      const int count = rows ? std::atoi(rows->c_str()) : 0;
-      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
-           BuildSimCloudSearchAnswer(TheSimMarket(), typed ? *typed : std::string(), count > 0 ? count : 20));
-    } else if (answer && answer->Is(SimPayload::SelfStocks) && fault == SimFaultKind::EmptyList &&
-               !section->second.Find("reqctrl")) {
-      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
-           BuildSimSelfStocksAnswer(SimSelfStocks()));
-    } else if (answer && answer->Is(SimPayload::AccountQuery)) {
-      const std::string* url = section->second.Find("url");
-      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
-           BuildSimAccountQueryAnswer(url ? *url : std::string()));
-    } else if (answer && answer->Is(SimPayload::UserData)) {
-      const std::string* url = section->second.Find("Url");
-      if (!url) url = section->second.Find("url");
-      const std::string xml = BuildSimDesktopColumnsAnswer(m_config, url ? *url : std::string());
-      Send(packetId, xml.empty() ? static_cast<uint32_t>(kAnswerKindIgnored) : answer->nType,
-           static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId), xml);
-    } else if (answer && answer->Is(SimPayload::Warnings)) {
-      const std::string* url = section->second.Find("url");
-      SimOutgoing reply;
-      reply.nType = answer->nType;
-      reply.nInstanceId = static_cast<uint16_t>(instance);
-      reply.nPageId = static_cast<uint32_t>(request.nFrameId);
-      // The service does what it was asked whether or not its answer gets through.
-      reply.data =
-          AnswerSimWarningService(url ? *url : std::string(), TheSimMarket(), FenShiMinutesNow() - 1);
-      if (fault == SimFaultKind::Late) {
-        reply.nDelayMs = delayMs;
-        m_recorder.Record("quote late request=" + std::to_string(requestId) +
-                          " ms=" + std::to_string(delayMs) + " conn=" + std::to_string(m_nNumber));
-      }
-      if (fault != SimFaultKind::Unanswered) SendOutgoing(packetId, reply);
-    } else if (answer && answer->Is(SimPayload::HoldingsRelay)) {
-      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
-           BuildSimHoldingsReply(TheSimMarket(), section->second, FenShiMinutesNow() - 1));
-    } else if (answer && answer->Is(SimPayload::HoldingsQuotes)) {
-      m_holdingCodes[instance] = SimHoldingsCodes(section->second);
-      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
-           BuildSimHoldingsQuotes(TheSimMarket(), m_holdingCodes[instance], FenShiMinutesNow() - 1));
-    } else if (answer && answer->Is(SimPayload::SelfStocks)) {
-      AnswerSelfStocks(packetId, *answer, instance, request.nFrameId, section->second);
-    } else if (answer && answer->Is(SimPayload::SelfList)) {
-      SimTableRequest& table = m_tables[instance];
-      table.clear();
-      for (const auto& line : section->second.values) table[line.first] = line.second;
-      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
-           BuildSimCodesTableAnswer(TheSimMarket(), SimSelfStocksOfUser(m_config).Codes(), table,
-                                    FenShiMinutesNow() - 1));
-    } else if (answer && answer->Is(SimPayload::MarketTable)) {
-      SimTableRequest& table = m_tables[instance];
-      table.clear();
-      for (const auto& line : section->second.values) table[line.first] = line.second;
-      SimTableRequest asked = table;
-      if (fault == SimFaultKind::HugeStartRow) asked[kSimHugeRowsKey] = "1";
-      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
-           BuildSimMarketTableAnswer(TheSimMarket(), requestId, asked, FenShiMinutesNow() - 1));
-    } else if (answer && answer->ForCode()) {
-      const std::string* code = section->second.Find("stockcode");
-      if (!code) continue;
-      m_codes[instance] = *code;
-      if (answer->Is(SimPayload::TradeDetails)) {
-        const std::string* page = section->second.Find("currentpage");
-        const std::string* rows = section->second.Find("rowcount");
-        m_tradePages[instance] = {page ? std::atoi(page->c_str()) : 1, rows ? std::atoi(rows->c_str()) : 10};
-      }
-      const std::string labelled = fault == SimFaultKind::ForeignCode ? SimForeignCode(*code) : *code;
-      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
-           CodeAnswer(*answer, labelled, instance));
-    } else if (answer) {
-      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
-           answer->bytes);
+    if (answer) {
+      const SimTcpAsk ask{packetId, instance, request.nFrameId, requestId, *answer, section->second, fault,
+                          delayMs};
+      SimPayloadKindOf(answer->payload).handler.answer(*this, ask);
     }
     m_bTruncateNext = false;
   }
   m_bTruncateNext = false;
+}
+
+void SimConnection::Answer(const SimTcpAsk& ask, const std::string& data) {
+  Send(ask.nPacketId, ask.answer.nType, static_cast<uint16_t>(ask.nInstance),
+       static_cast<uint32_t>(ask.nFrameId), data);
+}
+
+void SimPayloadHandlers::AnswerBytes(SimConnection& connection, const SimTcpAsk& ask) {
+  connection.Answer(ask, ask.answer.bytes);
+}
+
+void SimPayloadHandlers::AnswerFenShiDay(SimConnection& connection, const SimTcpAsk& ask) {
+  const std::string* code = ask.section.Find("stockcode");
+  if (!code) return;
+  SimConnection::FenShiServed& day = connection.m_fenshi[ask.nInstance];
+  // The second request of a BBD or DDE pane: the day with its column, and the pushes bring it too.
+  if (const std::string* tech = ask.section.Find("tech")) {
+    day.code = *code;
+    day.tech = *tech;
+    day.nSent = connection.FenShiMinutesNow();
+    connection.Answer(ask, BuildSimFenShiTechAnswer(*code, *tech, 0, day.nSent));
+    return;
+  }
+  day.tech.clear();
+  day.code = *code;
+  day.nSent = connection.FenShiMinutesNow();
+  connection.Answer(ask, BuildSimFenShiAnswer(day.code, 0, day.nSent));
+}
+
+void SimPayloadHandlers::AnswerIndexBar(SimConnection& connection, const SimTcpAsk& ask) {
+  connection.m_indexBarMinutes[ask.nInstance] = connection.FenShiMinutesNow() - 1;
+  connection.Answer(ask, BuildSimIndexBarAnswer(TheSimMarket(), connection.m_indexBarMinutes[ask.nInstance]));
+}
+
+void SimPayloadHandlers::AnswerKLine(SimConnection& connection, const SimTcpAsk& ask) {
+  SimKLineAsk kline;
+  if (!ParseSimKLineAsk(ask.section, kline)) return;
+  // Pushes follow the chart's bars, not its history or indicator requests.
+  if (kline.tech.empty() && !kline.bHasEnd) connection.m_klines[ask.nInstance] = kline;
+  kline.bUnordered = ask.fault == SimFaultKind::UnorderedBars;
+  connection.Answer(ask, BuildSimKLineAnswer(TheSimMarket(), kline, connection.FenShiMinutesNow() - 1));
+}
+
+void SimPayloadHandlers::AnswerCloudSearch(SimConnection& connection, const SimTcpAsk& ask) {
+  const std::string* typed = ask.section.Find("Pinyin");
+  const std::string* rows = ask.section.Find("rowcount");
+  const int count = rows ? std::atoi(rows->c_str()) : 0;
+  connection.Answer(
+      ask, BuildSimCloudSearchAnswer(TheSimMarket(), typed ? *typed : std::string(), count > 0 ? count : 20));
+}
+
+void SimPayloadHandlers::AnswerAccountQuery(SimConnection& connection, const SimTcpAsk& ask) {
+  const std::string* url = ask.section.Find("url");
+  connection.Answer(ask, BuildSimAccountQueryAnswer(url ? *url : std::string()));
+}
+
+void SimPayloadHandlers::AnswerUserData(SimConnection& connection, const SimTcpAsk& ask) {
+  const std::string* url = ask.section.Find("Url");
+  if (!url) url = ask.section.Find("url");
+  const std::string xml = BuildSimDesktopColumnsAnswer(connection.m_config, url ? *url : std::string());
+  connection.Send(ask.nPacketId, xml.empty() ? static_cast<uint32_t>(kAnswerKindIgnored) : ask.answer.nType,
+                  static_cast<uint16_t>(ask.nInstance), static_cast<uint32_t>(ask.nFrameId), xml);
+}
+
+void SimPayloadHandlers::AnswerWarnings(SimConnection& connection, const SimTcpAsk& ask) {
+  const std::string* url = ask.section.Find("url");
+  SimOutgoing reply;
+  reply.nType = ask.answer.nType;
+  reply.nInstanceId = static_cast<uint16_t>(ask.nInstance);
+  reply.nPageId = static_cast<uint32_t>(ask.nFrameId);
+  // The service does what it was asked whether or not its answer gets through.
+  reply.data =
+      AnswerSimWarningService(url ? *url : std::string(), TheSimMarket(), connection.FenShiMinutesNow() - 1);
+  if (ask.fault == SimFaultKind::Late) {
+    reply.nDelayMs = ask.nDelayMs;
+    connection.m_recorder.Record("quote late request=" + std::to_string(ask.nRequestId) +
+                                 " ms=" + std::to_string(ask.nDelayMs) +
+                                 " conn=" + std::to_string(connection.m_nNumber));
+  }
+  if (ask.fault != SimFaultKind::Unanswered) connection.SendOutgoing(ask.nPacketId, reply);
+}
+
+void SimPayloadHandlers::AnswerHoldingsRelay(SimConnection& connection, const SimTcpAsk& ask) {
+  connection.Answer(ask,
+                    BuildSimHoldingsReply(TheSimMarket(), ask.section, connection.FenShiMinutesNow() - 1));
+}
+
+void SimPayloadHandlers::AnswerHoldingsQuotes(SimConnection& connection, const SimTcpAsk& ask) {
+  std::vector<std::string>& codes = connection.m_holdingCodes[ask.nInstance];
+  codes = SimHoldingsCodes(ask.section);
+  connection.Answer(ask, BuildSimHoldingsQuotes(TheSimMarket(), codes, connection.FenShiMinutesNow() - 1));
+}
+
+void SimPayloadHandlers::AnswerSelfStocks(SimConnection& connection, const SimTcpAsk& ask) {
+  // An empty-list fault answers a list request (not a commit) with no codes.
+  if (ask.fault == SimFaultKind::EmptyList && !ask.section.Find("reqctrl")) {
+    connection.Answer(ask, BuildSimSelfStocksAnswer(SimSelfStocks()));
+    return;
+  }
+  connection.AnswerSelfStocks(ask.nPacketId, ask.answer, ask.nInstance, ask.nFrameId, ask.section);
+}
+
+void SimPayloadHandlers::AnswerSelfList(SimConnection& connection, const SimTcpAsk& ask) {
+  SimTableRequest& table = connection.m_tables[ask.nInstance];
+  table.clear();
+  for (const auto& line : ask.section.values) table[line.first] = line.second;
+  connection.Answer(
+      ask, BuildSimCodesTableAnswer(TheSimMarket(), SimSelfStocksOfUser(connection.m_config).Codes(), table,
+                                    connection.FenShiMinutesNow() - 1));
+}
+
+void SimPayloadHandlers::AnswerMarketTable(SimConnection& connection, const SimTcpAsk& ask) {
+  SimTableRequest& table = connection.m_tables[ask.nInstance];
+  table.clear();
+  for (const auto& line : ask.section.values) table[line.first] = line.second;
+  SimTableRequest asked = table;
+  if (ask.fault == SimFaultKind::HugeStartRow) asked[kSimHugeRowsKey] = "1";
+  connection.Answer(ask, BuildSimMarketTableAnswer(TheSimMarket(), ask.nRequestId, asked,
+                                                   connection.FenShiMinutesNow() - 1));
+}
+
+void SimPayloadHandlers::AnswerForCode(SimConnection& connection, const SimTcpAsk& ask) {
+  const std::string* code = ask.section.Find("stockcode");
+  if (!code) return;
+  connection.m_codes[ask.nInstance] = *code;
+  if (ask.answer.Is(SimPayload::TradeDetails)) {
+    const std::string* page = ask.section.Find("currentpage");
+    const std::string* rows = ask.section.Find("rowcount");
+    connection.m_tradePages[ask.nInstance] = {page ? std::atoi(page->c_str()) : 1,
+                                              rows ? std::atoi(rows->c_str()) : 10};
+  }
+  const std::string labelled = ask.fault == SimFaultKind::ForeignCode ? SimForeignCode(*code) : *code;
+  connection.Answer(ask, connection.CodeAnswer(ask.answer, labelled, ask.nInstance));
 }
 
 bool SimConnection::AnswerTradeText(uint32_t packetId, uint32_t pageId, const std::string& text) {
@@ -479,69 +512,78 @@ void SimConnection::KeepRequestId(long instance, long requestId) {
 }
 
 void SimConnection::PushAnswer(long instance, long requestId) {
-  const SimAnswer* answer = m_config.FindPush(requestId);
-  auto day = m_fenshi.find(instance);
-  if (answer && answer->Is(SimPayload::FenShiDay)) {
-    // Each new minute of the day, pushed with the minute in progress before it (now complete), as the
-    // quote server does.
-    if (day == m_fenshi.end() || day->second.nSent >= FenShiMinutesNow()) return;
-    const int from = std::max(0, day->second.nSent - 1);
-    day->second.nSent = FenShiMinutesNow();
-    const FenShiServed& served = day->second;
-    Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
-         static_cast<uint32_t>(m_nPushPageId),
-         served.tech.empty() ? BuildSimFenShiAnswer(served.code, from, served.nSent)
-                             : BuildSimFenShiTechAnswer(served.code, served.tech, from, served.nSent));
-  } else if (answer && answer->Is(SimPayload::IndexBar)) {
-    // A new minute goes out at once, as the chart's does: a strip's line never lags its chart.
-    const int minute = FenShiMinutesNow() - 1;
-    int& sent = m_indexBarMinutes[instance];
-    if (m_rPushTicks % kIndexBarPushTicks != 0 && sent == minute) return;
-    sent = minute;
-    Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
-         static_cast<uint32_t>(m_nPushPageId), BuildSimIndexBarAnswer(TheSimMarket(), minute));
-  } else if (answer && answer->Is(SimPayload::KLine)) {
-    auto ask = m_klines.find(instance);
-    if (ask == m_klines.end()) return;
-    SimKLineAsk newest = ask->second;
-    newest.nCount = 1;
-    Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
-         static_cast<uint32_t>(m_nPushPageId),
-         BuildSimKLineAnswer(TheSimMarket(), newest, FenShiMinutesNow() - 1));
-  } else if (answer && answer->Is(SimPayload::SelfStocks)) {
-    // The codes are asked for, never pushed.
-    return;
-  } else if (answer && answer->Is(SimPayload::HoldingsRelay)) {
-    return;
-  } else if (answer && answer->Is(SimPayload::HoldingsQuotes)) {
-    auto codes = m_holdingCodes.find(instance);
-    if (codes == m_holdingCodes.end()) return;
-    Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
-         static_cast<uint32_t>(m_nPushPageId),
-         BuildSimHoldingsQuotes(TheSimMarket(), codes->second, FenShiMinutesNow() - 1));
-  } else if (answer && answer->Is(SimPayload::SelfList)) {
-    auto table = m_tables.find(instance);
-    if (table == m_tables.end()) return;
-    Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
-         static_cast<uint32_t>(m_nPushPageId),
-         BuildSimCodesTableAnswer(TheSimMarket(), SimSelfStocksOfUser(m_config).Codes(), table->second,
-                                  FenShiMinutesNow() - 1));
-  } else if (answer && answer->Is(SimPayload::MarketTable)) {
-    auto table = m_tables.find(instance);
-    if (table == m_tables.end()) return;
-    Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
-         static_cast<uint32_t>(m_nPushPageId),
-         BuildSimMarketTableAnswer(TheSimMarket(), requestId, table->second, FenShiMinutesNow() - 1));
-  } else if (answer && answer->ForCode()) {
-    // The price moves each minute; the book and the sector follow it.
-    auto code = m_codes.find(instance);
-    if (code == m_codes.end()) return;
-    Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
-         static_cast<uint32_t>(m_nPushPageId), CodeAnswer(*answer, code->second, instance, true));
-  } else if (answer) {
-    Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
-         static_cast<uint32_t>(m_nPushPageId), answer->bytes);
-  }
+  if (const SimAnswer* answer = m_config.FindPush(requestId))
+    SimPayloadKindOf(answer->payload).handler.push(*this, SimTcpPush{instance, requestId, *answer});
+}
+
+void SimConnection::PushData(const SimTcpPush& push, const std::string& data) {
+  Send(kPacketIdPushed, push.answer.nType, static_cast<uint16_t>(push.nInstance),
+       static_cast<uint32_t>(m_nPushPageId), data);
+}
+
+void SimPayloadHandlers::PushBytes(SimConnection& connection, const SimTcpPush& push) {
+  connection.PushData(push, push.answer.bytes);
+}
+
+void SimPayloadHandlers::PushNothing(SimConnection&, const SimTcpPush&) {}
+
+void SimPayloadHandlers::PushFenShiDay(SimConnection& connection, const SimTcpPush& push) {
+  // Each new minute of the day, pushed with the minute in progress before it (now complete), as the
+  // quote server does.
+  auto day = connection.m_fenshi.find(push.nInstance);
+  if (day == connection.m_fenshi.end() || day->second.nSent >= connection.FenShiMinutesNow()) return;
+  const int from = std::max(0, day->second.nSent - 1);
+  day->second.nSent = connection.FenShiMinutesNow();
+  const SimConnection::FenShiServed& served = day->second;
+  connection.PushData(push, served.tech.empty()
+                                ? BuildSimFenShiAnswer(served.code, from, served.nSent)
+                                : BuildSimFenShiTechAnswer(served.code, served.tech, from, served.nSent));
+}
+
+void SimPayloadHandlers::PushIndexBar(SimConnection& connection, const SimTcpPush& push) {
+  // A new minute goes out at once, as the chart's does: a strip's line never lags its chart.
+  const int minute = connection.FenShiMinutesNow() - 1;
+  int& sent = connection.m_indexBarMinutes[push.nInstance];
+  if (connection.m_rPushTicks % kIndexBarPushTicks != 0 && sent == minute) return;
+  sent = minute;
+  connection.PushData(push, BuildSimIndexBarAnswer(TheSimMarket(), minute));
+}
+
+void SimPayloadHandlers::PushKLine(SimConnection& connection, const SimTcpPush& push) {
+  auto ask = connection.m_klines.find(push.nInstance);
+  if (ask == connection.m_klines.end()) return;
+  SimKLineAsk newest = ask->second;
+  newest.nCount = 1;
+  connection.PushData(push, BuildSimKLineAnswer(TheSimMarket(), newest, connection.FenShiMinutesNow() - 1));
+}
+
+void SimPayloadHandlers::PushHoldingsQuotes(SimConnection& connection, const SimTcpPush& push) {
+  auto codes = connection.m_holdingCodes.find(push.nInstance);
+  if (codes == connection.m_holdingCodes.end()) return;
+  connection.PushData(
+      push, BuildSimHoldingsQuotes(TheSimMarket(), codes->second, connection.FenShiMinutesNow() - 1));
+}
+
+void SimPayloadHandlers::PushSelfList(SimConnection& connection, const SimTcpPush& push) {
+  auto table = connection.m_tables.find(push.nInstance);
+  if (table == connection.m_tables.end()) return;
+  connection.PushData(
+      push, BuildSimCodesTableAnswer(TheSimMarket(), SimSelfStocksOfUser(connection.m_config).Codes(),
+                                     table->second, connection.FenShiMinutesNow() - 1));
+}
+
+void SimPayloadHandlers::PushMarketTable(SimConnection& connection, const SimTcpPush& push) {
+  auto table = connection.m_tables.find(push.nInstance);
+  if (table == connection.m_tables.end()) return;
+  connection.PushData(push, BuildSimMarketTableAnswer(TheSimMarket(), push.nRequestId, table->second,
+                                                      connection.FenShiMinutesNow() - 1));
+}
+
+void SimPayloadHandlers::PushForCode(SimConnection& connection, const SimTcpPush& push) {
+  // The price moves each minute; the book and the sector follow it.
+  auto code = connection.m_codes.find(push.nInstance);
+  if (code == connection.m_codes.end()) return;
+  connection.PushData(push, connection.CodeAnswer(push.answer, code->second, push.nInstance, true));
 }
 
 void SimConnection::Send(uint32_t packetId, uint32_t type, uint16_t instanceId, uint32_t pageId,

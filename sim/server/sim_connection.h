@@ -15,6 +15,7 @@
 #include "quote/sim_kline.h"
 #include "server/login.h"
 #include "server/sim_config.h"
+#include "server/sim_payload_handlers.h"
 #include "server/sim_recorder.h"
 #include "server/sim_request.h"
 
@@ -37,6 +38,9 @@ class SimConnection : public QObject {
   int Number() const { return m_nNumber; }
 
  private:
+  // The payload table's answer and push handlers work on the connection's state.
+  friend struct SimPayloadHandlers;
+
   void OnReadyRead();
   void HandlePacket(const std::string& packet, const std::string& frame);
   void AnswerSessionOpen(uint32_t packetId, uint16_t instanceId, const std::string& data);
@@ -48,6 +52,9 @@ class SimConnection : public QObject {
   void AnswerSelfStocks(uint32_t packetId, const SimAnswer& answer, long instance, long frameId,
                         const SimSection& section);
   void Send(uint32_t packetId, uint32_t type, uint16_t instanceId, uint32_t pageId, const std::string& data);
+  // A component's answer, and its pushed answer, with the answer's type.
+  void Answer(const SimTcpAsk& ask, const std::string& data);
+  void PushData(const SimTcpPush& push, const std::string& data);
   // Now, or after its delay (a late answer).
   void SendOutgoing(uint32_t packetId, const SimOutgoing& answer);
   void Refuse(const std::string& why);

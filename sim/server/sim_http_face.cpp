@@ -83,40 +83,51 @@ std::string Unframed(const std::string& frame) {
                                                                 : std::string();
 }
 
+}  // namespace
+
 // A polled answer, at the session clock's minute: the TCP face's pushes move a pinned clock on, a poll
 // does not. Payloads only the TCP face makes fall back to the line's bytes.
-std::string PolledAnswer(const SimAnswer& answer, const std::string& code, const SimSection* asked,
-                         int minutesAtStart) {
-  SimMarket& market = TheSimMarket();
-  const int minute = minutesAtStart - 1;
-  switch (answer.payload) {
-    case SimPayload::FenShiDay:
-      return BuildSimFenShiAnswer(code, 0, minutesAtStart);
-    case SimPayload::IndexBar:
-      return BuildSimIndexBarAnswer(market, minute);
-    case SimPayload::TradeDetails:
-      return BuildSimTradeDetailsAnswer(market, code, minute, 1, 10);
-    case SimPayload::KLine:
-      if (SimKLineAsk ask; asked && ParseSimKLineAsk(*asked, ask))
-        return BuildSimKLineAnswer(market, ask, minute);
-      return answer.bytes;
-    case SimPayload::AccountQuery: {
-      const std::string* url = asked ? asked->Find("url") : nullptr;
-      return BuildSimAccountQueryAnswer(url ? *url : std::string());
-    }
-    default:
-      break;
-  }
-  // A poll without a code asks of the first stock or the composite index.
-  const bool ofIndex = answer.payload == SimPayload::IndexHead || answer.payload == SimPayload::IndexDetail;
-  const bool ofStock = answer.payload == SimPayload::StockHead || answer.payload == SimPayload::StockDetail;
-  const std::string polledCode = !code.empty() ? code : ofIndex ? "1A0001" : ofStock ? "600000" : code;
-  if (std::optional<std::string> bytes = BuildSimCodeAnswer(answer.payload, market, polledCode, minute))
-    return *bytes;
-  return answer.bytes;
+std::string SimPayloadHandlers::PollBytes(const SimPoll& poll) {
+  return poll.answer.bytes;
 }
 
-}  // namespace
+std::string SimPayloadHandlers::PollFenShiDay(const SimPoll& poll) {
+  return BuildSimFenShiAnswer(poll.code, 0, poll.nMinutesAtStart);
+}
+
+std::string SimPayloadHandlers::PollIndexBar(const SimPoll& poll) {
+  return BuildSimIndexBarAnswer(TheSimMarket(), poll.nMinutesAtStart - 1);
+}
+
+std::string SimPayloadHandlers::PollTradeDetails(const SimPoll& poll) {
+  return BuildSimTradeDetailsAnswer(TheSimMarket(), poll.code, poll.nMinutesAtStart - 1, 1, 10);
+}
+
+std::string SimPayloadHandlers::PollKLine(const SimPoll& poll) {
+  if (SimKLineAsk ask; poll.asked && ParseSimKLineAsk(*poll.asked, ask))
+    return BuildSimKLineAnswer(TheSimMarket(), ask, poll.nMinutesAtStart - 1);
+  return poll.answer.bytes;
+}
+
+std::string SimPayloadHandlers::PollAccountQuery(const SimPoll& poll) {
+  const std::string* url = poll.asked ? poll.asked->Find("url") : nullptr;
+  return BuildSimAccountQueryAnswer(url ? *url : std::string());
+}
+
+std::string SimPayloadHandlers::PollForCode(const SimPoll& poll) {
+  // A poll without a code asks of the first stock or the composite index.
+  const SimPayload payload = poll.answer.payload;
+  const bool ofIndex = payload == SimPayload::IndexHead || payload == SimPayload::IndexDetail;
+  const bool ofStock = payload == SimPayload::StockHead || payload == SimPayload::StockDetail;
+  const std::string polledCode = !poll.code.empty() ? poll.code
+                                 : ofIndex          ? "1A0001"
+                                 : ofStock          ? "600000"
+                                                    : poll.code;
+  if (std::optional<std::string> bytes =
+          BuildSimCodeAnswer(payload, TheSimMarket(), polledCode, poll.nMinutesAtStart - 1))
+    return *bytes;
+  return poll.answer.bytes;
+}
 
 SimHttpFace::SimHttpFace(const SimConfig& config, SimRecorder& recorder)
     : m_config(config), m_recorder(recorder) {
@@ -320,7 +331,8 @@ std::string SimHttpFace::AnswerFor(int number, const std::string& host, const st
     if (!answer) return std::string();
     type = answer->nType;
     page = static_cast<uint32_t>(frame.nFrameId);
-    answerData = PolledAnswer(*answer, code, asked, SimSessionPoints(SimNow()));
+    answerData = SimPayloadKindOf(answer->payload)
+                     .handler.poll(SimPoll{*answer, code, asked, SimSessionPoints(SimNow())});
   }
   m_recorder.Record("http-send conn=" + std::to_string(number) +
                     " packet=" + std::to_string(head.m_nPacketId) + " type=" + TypeText(type) +

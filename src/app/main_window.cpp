@@ -65,7 +65,6 @@ namespace {
 
 constexpr int kWindowWidth = 320;
 constexpr int kWindowHeight = 480;
-constexpr int kTallWindowHeight = 568;
 // A swipe: more than 100 points across, less than 10 down, within 0.2 s of the touch-down.
 constexpr int kSwipeMinDx = 100;
 constexpr int kSwipeMaxHalfDy = 5;
@@ -171,8 +170,8 @@ void QX_GESTURE::ReInit() {
 }
 
 QRect VZUIWindow::FrameForScreenHeight(double screenHeight) {
-  if (std::fabs(screenHeight - kTallWindowHeight) < DBL_EPSILON)
-    return QRect(0, 0, kWindowWidth, kTallWindowHeight);
+  if (std::fabs(screenHeight - kVZTallScreenHeight) < DBL_EPSILON)
+    return QRect(0, 0, kWindowWidth, static_cast<int>(kVZTallScreenHeight));
   return QRect(0, 0, kWindowWidth, kWindowHeight);
 }
 

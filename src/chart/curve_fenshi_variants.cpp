@@ -16,6 +16,7 @@
 #include "platform/ui/scroll_view.h"
 #include "services/stock_database.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -23,7 +24,6 @@ constexpr double kFenshiVariantsNear = 1e-06;
 constexpr int kSmallLeftScale = 50;
 constexpr int kStockContentExtra = 436;
 constexpr int kIndexContentExtra = 388;
-constexpr double kTallScreenWidth = 568;
 constexpr int kLandscapeRightDiff = 50;
 constexpr double kPriceRiseStep = 0.005;
 constexpr char kTopBarImage[] = "topbarBg.png";
@@ -134,7 +134,7 @@ void Curve_FenShi_HengPing::onFinishInflate() {
 
 QRectF Curve_FenShi_HengPing::layoutFrame() const {
   QRectF f = frame();
-  if (VZMainScreen::isTall() && f.width() < kTallScreenWidth) f.setWidth(kTallScreenWidth);
+  if (VZMainScreen::isTall() && f.width() < kVZTallScreenHeight) f.setWidth(kVZTallScreenHeight);
   return f;
 }
 
@@ -225,7 +225,8 @@ void Curve_FenShi_HengPing::drawTopBar(QPainter* ctx) {
   const double change = _topCurve->getDataArray()[2].values(0)[last];
   const QColor colour = Colour(AgainstClose(change, 0));
   const double x0 = f.x() + 70, width = f.width() - 140;
-  const QFont big = CurveDrawTool::defaultFont(24), small = CurveDrawTool::defaultFont(12);
+  const QFont big = CurveDrawTool::defaultFont(kVZChartPriceFontSize),
+              small = CurveDrawTool::defaultFont(kVZChartScaleFontSize);
   const int drawn =
       CurveDrawTool::drawText(ctx, texts[0], QRectF(x0, f.y() + 8, width, 24), colour, &big, kTextAlignLeft);
   const double x1 = x0 + drawn + 15;

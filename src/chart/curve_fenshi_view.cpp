@@ -20,6 +20,7 @@
 #include "kit/smart_buffer.h"
 #include "kit/vz_string.h"
 #include "platform/notification_center.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ QString FenShiLabelText(const QString& label, const QString& value) {
 CurveFenShi::CurveFenShi(QWidget* parent) : CompView(parent) {}
 
 CurveFenShi::CurveFenShi(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {
-  _scaleFont = CurveDrawTool::defaultFont(12);
+  _scaleFont = CurveDrawTool::defaultFont(kVZChartScaleFontSize);
 }
 
 CurveFenShi::~CurveFenShi() = default;
@@ -115,7 +116,7 @@ void CurveFenShi::addButtons() {
   auto* button = new QPushButton(this);
   button->setGeometry(static_cast<int>(line.x()), static_cast<int>(line.y()), static_cast<int>(_techBtnWidth),
                       static_cast<int>(line.height()));
-  button->setFont(CurveDrawTool::defaultFont(12));
+  button->setFont(CurveDrawTool::defaultFont(kVZChartScaleFontSize));
   button->setProperty(kVZTagProperty, 1);
   button->setStyleSheet(
       "QPushButton{color:black;border:1px solid #b4b4b4;background:#f0f0f0;}"

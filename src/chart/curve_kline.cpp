@@ -24,6 +24,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
 #include "services/curve_setting_manager.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -64,9 +65,9 @@ CurveKline::~CurveKline() {
 void CurveKline::onFinishInflate() {
   initPosition();
   addButtons();
-  _defaultFont = CurveDrawTool::defaultFont(14);
+  _defaultFont = CurveDrawTool::defaultFont(kVZChartTextFontSize);
   _defaultFontHeight = QFontMetrics(_defaultFont).height();
-  _smallFont = CurveDrawTool::defaultFont(12);
+  _smallFont = CurveDrawTool::defaultFont(kVZChartScaleFontSize);
   createTechTypeList();
   _columnWidth = kline::kNarrowBarWidth;
   _columnCount = static_cast<int>(_rcTopGraph.width() / _columnWidth);

@@ -28,7 +28,7 @@ const QColor kCloudy(255, 174, 0);
 const QColor kRainy(0, 212, 140);
 const QColor kBuyArrow(255, 20, 20);
 const QColor kSellArrow(50, 180, 50);
-const QColor kSettingsArea(235, 231, 228);
+const QColor kSettingsArea(kVZPageGround);
 constexpr double kSarDotSize = 3;
 constexpr int kGridTop = 5;
 constexpr int kGridBottom = 3;

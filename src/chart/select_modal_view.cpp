@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kRowHeight = 44;
+constexpr int kRowHeight = kVZRowHeight;
 constexpr int kMarkWidth = 44;
 constexpr QRectF kPickerFrame(0, 20, 320, 460);
 constexpr char16_t kChosenMark[] = u"√";
@@ -30,7 +30,7 @@ SelectModalView::SelectModalView(QWidget* parent) : VZView(parent) {
   auto* bar = new VZView(this);
   _bar = bar;
   bar->setFrame(QRectF(0, 0, w, kVZBarHeight));
-  bar->setBackgroundColor(QColor(0xf7, 0xf7, 0xf7));
+  bar->setBackgroundColor(kVZPickerBarGround);
   bar->setAutoresizingMask(VZAutoresizingFlexibleWidth | VZAutoresizingFlexibleBottomMargin);
   _titleLabel = new QLabel(QString::fromUtf16(kDefaultTitle), bar);
   _titleLabel->setAlignment(Qt::AlignCenter);

@@ -13,6 +13,7 @@
 #include "platform/ui/picker_view.h"
 #include "platform/ui/view_animation.h"
 #include "platform/ui/window_layers.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ bool HasRows(VZPickerView* wheel) {
 
 CustomPickerView::CustomPickerView(IVZPickerViewDataSource* dataSource, IVZPickerViewDelegate* delegate) {
   setFrame(kCreatedFrame);
-  setBackgroundColor(QColor(0, 0, 0, int(255 * 0.3)));
+  setBackgroundColor(kVZPickerDim);
   setTag(kTagPanel);
   setAutoresizingMask(VZAutoresizingFlexibleWidth | VZAutoresizingFlexibleHeight);
 

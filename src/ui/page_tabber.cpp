@@ -31,9 +31,9 @@ int g_handleTabing = 0;
 namespace {
 
 constexpr const char* kUsagePageTab = "pagetab";
-const QColor kTabberBackground(235, 231, 228);
+const QColor kTabberBackground(kVZPageGround);
 const QColor kBaseBand(214, 210, 208);
-const QColor kSelectedTitle(204, 31, 13);
+const QColor kSelectedTitle(kVZChosenText);
 constexpr const char* kTitleFontFamily = "Helvetica";
 constexpr int kTitleFontSize = 13;
 constexpr int kSelectedTitleFontSize = 15;

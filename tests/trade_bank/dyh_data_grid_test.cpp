@@ -11,8 +11,11 @@
 #include <functional>
 #include <vector>
 
+#include "dyh_total_cases.h"
+#include "kit/vz_trace.h"
 #include "platform/ui/view_animation.h"
 #include "support/qt_gui_app.h"
+#include "trade/bank/dyh_totals.h"
 #include "trade_kit/trade_grid_fixture.h"
 
 namespace {
@@ -234,6 +237,28 @@ TEST_F(DYHDataGridTest, AccountsInSeveralCurrenciesGetATotalsRowPerCurrency) {
   EXPECT_EQ(VZDYHGridCurrencies({"欧元", "港币", "", "欧元"}), (QStringList{"港币", "欧元"}));
 }
 
+// The grid's totals row shows what the account funds list shows for the same texts: the shared table.
+TEST_F(DYHDataGridTest, TotalsRowShowsTheMultiBankTotal) {
+  const std::vector<Column> columns = {
+      {2908, u"资金账户"}, {2173, u"币种"}, {2112, u"资金余额"}, {2116, u"可用资金"}};
+  for (const dyhtest::DYHTotalCase& c : dyhtest::kDYHTotalCases) {
+    Make(2905, "20013");
+    const auto cells = [&c](int id, int r) -> std::u16string {
+      if (id == 2173) return u"人民币";
+      if (id == 2112 || id == 2116) return c.texts[r].toStdU16String();
+      return u"账户";
+    };
+    const int before = VZTraceAssertionCount();
+    // Cells wide enough for the longest text.
+    Take(Answer(columns, int(c.texts.size()), 0, int(c.texts.size()), cells, {}, 64));
+    ASSERT_EQ(grid->dataSource()->data.size(), c.texts.size() + 1);
+    const QStringList totals = Row(int(c.texts.size()));
+    EXPECT_EQ(totals, (QStringList{"汇总", "", c.total, c.total})) << c.texts.join('|').toStdString();
+    // One currency: no currency title. One assertion a cell without a number, in each of the two sums.
+    EXPECT_EQ(VZTraceAssertionCount() - before, 2 * c.nAssertions) << c.texts.join('|').toStdString();
+  }
+}
+
 TEST_F(DYHDataGridTest, SumsReadTheNumberEachTextStartsWith) {
   struct Case {
     QStringList texts;
@@ -241,7 +266,7 @@ TEST_F(DYHDataGridTest, SumsReadTheNumberEachTextStartsWith) {
   } cases[] = {{{"100.5", "20"}, "120.500"},    {{"abc", ""}, "0.000"},
                {{" 12.3元", "-2.3"}, "10.000"}, {{"0.0005", "0.0005"}, "0.001"},
                {{"1.23456", "0"}, "1.235"},     {{"99999999.99", "0.01"}, "100000000.000"}};
-  for (const Case& c : cases) EXPECT_EQ(VZDYHGridSum(c.texts), c.sum) << c.texts.join('|').toStdString();
+  for (const Case& c : cases) EXPECT_EQ(VZDYHTotalText(c.texts), c.sum) << c.texts.join('|').toStdString();
 }
 
 TEST_F(DYHDataGridTest, TwentyRowsOfFortyFiveAndAPushLeavesPagingAlone) {

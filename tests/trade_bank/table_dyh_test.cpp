@@ -9,7 +9,10 @@
 #include <memory>
 
 #include "dyh_page_fixture.h"
+#include "dyh_total_cases.h"
+#include "kit/vz_trace.h"
 #include "platform/ui/toolbar.h"
+#include "trade/bank/dyh_totals.h"
 #include "trade/kit/table_chedan_gj.h"
 #include "ui/page_turner.h"
 #include "wire_encode/answer_builder.h"
@@ -253,8 +256,28 @@ TEST_F(TableDYHTest, AccountFundsCurrencyView) {
   Funds(list, {u"D(4)"}, {u"美元"}, {u"7"});
   list->willDisappear();
   EXPECT_TRUE(list->viewColumn(0).isEmpty());
-  EXPECT_EQ(VZDYHSumText({"-0.0015", "0.001", " +2x"}), "2.000") << "half away from zero, a sign and spaces";
-  EXPECT_EQ(VZDYHSumText({"-0.0015", "0.001"}), "-0.001");
+  EXPECT_EQ(VZDYHTotalText({"-0.0015", "0.001", " +2x"}), "2.000")
+      << "half away from zero, a sign and spaces";
+  EXPECT_EQ(VZDYHTotalText({"-0.0015", "0.001"}), "-0.001");
+}
+
+// The account funds list's totals show what the grid's totals row shows for the same texts.
+TEST_F(TableDYHTest, FundsTotalsShowTheMultiBankTotal) {
+  TableDYH* list = List("MutiBankFundsPage", 2903);
+  for (const dyhtest::DYHTotalCase& c : dyhtest::kDYHTotalCases) {
+    std::vector<std::u16string> names, currencies, amounts;
+    for (const QString& text : c.texts) {
+      names.push_back(u"工商银行(1)");
+      currencies.push_back(u"人民币");
+      amounts.push_back(text.toStdU16String());
+    }
+    const int before = VZTraceAssertionCount();
+    Funds(list, names, currencies, amounts);
+    for (int v = 1; v < 4; ++v)
+      EXPECT_EQ(list->viewColumn(v).last(), c.total) << v << ": " << c.texts.join('|').toStdString();
+    // One assertion a cell without a number, in each of the three sums.
+    EXPECT_EQ(VZTraceAssertionCount() - before, 3 * c.nAssertions) << c.texts.join('|').toStdString();
+  }
 }
 
 TEST_F(TableDYHTest, OneKeyCollection) {

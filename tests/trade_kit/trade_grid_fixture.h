@@ -46,14 +46,14 @@ struct TradeGridColumn {
 struct TradeGridAnswer {
   TradeGridAnswer(const std::vector<TradeGridColumn>& columns, int total, int first, int count,
                   std::function<std::u16string(int, int)> cell = {},
-                  std::vector<std::pair<uint16_t, int>> extras = {}) {
+                  std::vector<std::pair<uint16_t, int>> extras = {}, int fieldBytes = 24) {
     CVZTableFileBuilder b(1, 0);
     b.AddHeadInt(34056, total);
     b.AddHeadInt(34055, first);
     for (const auto& [id, value] : extras) b.AddHeadInt(id, value);
     std::vector<int> fields;
     for (const TradeGridColumn& c : columns) {
-      fields.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeText | c.id), 24));
+      fields.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeText | c.id), fieldBytes));
       if (!c.title.empty()) b.SetColumnTitle(fields.back(), c.title);
     }
     b.SetRecordCount(static_cast<uint32_t>(count));

@@ -15,6 +15,7 @@
 #include "services/ui_services.h"
 #include "ui/comp_view.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 #include "ui/tab_frame.h"
 #include "ui/tooles.h"
 
@@ -97,8 +98,8 @@ void VZDarkenButtonTitles(QWidget* root) {
   if (!root) return;
   for (VZButton* button : root->findChildren<VZButton*>()) {
     if (button->imageName() == QLatin1String("Login.png")) continue;
-    button->setTitleColor(QColor(0x22, 0x22, 0x22), VZControlState::Normal);
-    button->setTitleColor(QColor(0x22, 0x22, 0x22), VZControlState::Highlighted);
+    button->setTitleColor(kVZAccountButtonTitle, VZControlState::Normal);
+    button->setTitleColor(kVZAccountButtonTitle, VZControlState::Highlighted);
   }
 }
 

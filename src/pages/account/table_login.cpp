@@ -16,6 +16,7 @@
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/table_view_cell.h"
 #include "ui/common_process.h"
+#include "ui/look.h"
 #include "ui/tooles.h"
 
 namespace {
@@ -182,9 +183,9 @@ VZView* TableLogin::buildFooter() {
     _smsCodeTip->setGeometry(20, 66, 280, 40);
     _smsCodeTip->setVisible(_isSmsCodeMode);
   }
-  VZButton* tel = FooterButton(footer, QRectF(20, 116, 280, 40), "customer_service_bg.png",
-                               "customer_service_bg_press.png", VZAccountText("客服电话"),
-                               QColor(0x33, 0x33, 0x33), kTelTag);
+  VZButton* tel =
+      FooterButton(footer, QRectF(20, 116, 280, 40), "customer_service_bg.png",
+                   "customer_service_bg_press.png", VZAccountText("客服电话"), kVZAccountPhoneTitle, kTelTag);
   connect(tel, &VZButton::clicked, this, &TableLogin::telButtonClicked);
   return footer;
 }

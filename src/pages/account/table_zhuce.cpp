@@ -14,6 +14,7 @@
 #include "platform/ui/look.h"
 #include "platform/ui/table_view_cell.h"
 #include "ui/common_process.h"
+#include "ui/look.h"
 #include "ui/tooles.h"
 
 namespace {
@@ -218,7 +219,7 @@ VZView* TableZhuce::buildFooter() {
   tel->setBackgroundImage(UIImagePlus::stretchableImageNamed(QStringLiteral("customer_service_bg_press.png")),
                           VZControlState::Highlighted);
   tel->setTitle(VZAccountText("客服电话"), VZControlState::Normal);
-  tel->setTitleColor(QColor(0x33, 0x33, 0x33), VZControlState::Normal);
+  tel->setTitleColor(kVZAccountPhoneTitle, VZControlState::Normal);
   connect(tel, &VZButton::clicked, this, &TableZhuce::telButtonClicked);
   return footer;
 }

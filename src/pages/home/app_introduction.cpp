@@ -21,10 +21,10 @@ constexpr double kDotsWidth = 320;
 constexpr double kDotsHeight = 30;
 constexpr double kDotsYTall = 488;
 constexpr double kDotsY = 440;
-constexpr double kTallHeight = 568.0;
 
 bool IsTall() {
-  return std::fabs(VZMainScreen::bounds().height() - kTallHeight) < std::numeric_limits<double>::epsilon();
+  return std::fabs(VZMainScreen::bounds().height() - kVZTallScreenHeight) <
+         std::numeric_limits<double>::epsilon();
 }
 
 }  // namespace

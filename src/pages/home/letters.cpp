@@ -21,6 +21,7 @@
 #include "platform/ui/table_view_cell.h"
 #include "services/url_cache.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 #include "ui/page_view.h"
 #include "ui/tooles.h"
 
@@ -38,8 +39,8 @@ constexpr char kPriceParam[] = "newPrice";
 constexpr char kChangeParam[] = "newChange";
 constexpr char kDetailTitle[] = "消息详情";
 
-const QColor kUnreadTitle(50, 50, 50);
-const QColor kReadText(140, 140, 140);
+const QColor kUnreadTitle(kVZTitleText);
+const QColor kReadText(kVZReadText);
 
 QString Encoded(const QString& value) {
   return QString::fromLatin1(QUrl::toPercentEncoding(value));
@@ -222,7 +223,7 @@ VZTableViewCell* LettersListView::cellForRowAtIndexPath(VZTableView* table, cons
     title->setProperty("tag", kTitleTag);
     title->setGeometry(10, 10, 275, 15);
     QFont bold = title->font();
-    bold.setPixelSize(16);
+    bold.setPixelSize(kVZHeadlineFontSize);
     bold.setBold(true);
     title->setFont(bold);
     title->setAttribute(Qt::WA_TranslucentBackground);
@@ -232,7 +233,7 @@ VZTableViewCell* LettersListView::cellForRowAtIndexPath(VZTableView* table, cons
     time->setProperty("tag", kTimeTag);
     time->setGeometry(10, 28, 134, 15);
     QFont small = time->font();
-    small.setPixelSize(12);
+    small.setPixelSize(kVZNoteFontSize);
     time->setFont(small);
     time->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     time->setAttribute(Qt::WA_TranslucentBackground);

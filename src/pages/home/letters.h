@@ -17,6 +17,7 @@
 #include "platform/ui/nib.h"
 #include "platform/ui/table_view.h"
 #include "ui/comp_view.h"
+#include "ui/look.h"
 
 class VZBarButtonItem;
 
@@ -59,7 +60,7 @@ class LettersListView : public CompView,
   Q_OBJECT
  public:
   static constexpr double kRowHeight = 52;
-  static constexpr double kEmptyRowHeight = 44;
+  static constexpr double kEmptyRowHeight = kVZRowHeight;
 
   explicit LettersListView(QWidget* parent = nullptr);
   LettersListView(VZNibDecoding, QWidget* parent);

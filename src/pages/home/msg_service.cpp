@@ -24,6 +24,7 @@
 #include "platform/ui/view_animation.h"
 #include "ui/age_text.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 #include "ui/page_view.h"
 #include "ui/tooles.h"
 
@@ -203,7 +204,7 @@ void Msg_TitleList::onFinishInflate() {
     _showNextBtn->setFrame(kNextButtonFrame);
     _showNextBtn->setNormalTitle(QString::fromUtf8(kNextTitle));
     QFont font(QStringLiteral("Helvetica"));
-    font.setPixelSize(13);
+    font.setPixelSize(kVZDetailFontSize);
     _showNextBtn->setTitleFont(font);
     _showNextBtn->setTitleColor(Qt::black, VZControlState::Normal);
     _showNextBtn->setTitleColor(Qt::white, VZControlState::Highlighted);

@@ -78,7 +78,7 @@ void CurveKline_heng::onFinishInflate() {
   _controller = std::make_unique<SelectModalViewController>();
   // The period and indicator pickers lay themselves out for landscape.
   _controller->view()->setLandscape(true);
-  _defaultFont = CurveDrawTool::defaultFont(14);
+  _defaultFont = CurveDrawTool::defaultFont(kVZChartTextFontSize);
   _defaultFontHeight = QFontMetrics(_defaultFont).height();
   _columnWidth = kline::kWideBarWidth;
   _columnCount = static_cast<int>(_rcTopGraph.width() / _columnWidth);
@@ -228,7 +228,8 @@ void CurveKline_heng::drawTopBar(QPainter* ctx) {
   if (!texts) return;
   const QRectF area = _rcTopBar.adjusted(kTopBarInset, 0, -kTopBarInset, 0);
   const QColor colour = CurveDrawTool::cgcolorWithInt(texts->colour);
-  const QFont big = CurveDrawTool::defaultFont(24), small = CurveDrawTool::defaultFont(12);
+  const QFont big = CurveDrawTool::defaultFont(kVZChartPriceFontSize),
+              small = CurveDrawTool::defaultFont(kVZChartScaleFontSize);
   const int priceWidth = CurveDrawTool::drawText(
       ctx, texts->price, QRectF(area.x(), area.y() + 8, area.width(), 24), colour, &big, kTextAlignLeft);
   if (texts->percent.isEmpty() || texts->change.isEmpty()) return;
@@ -255,7 +256,7 @@ void CurveKline_heng::drawBaseData(QPainter* ctx) {
   if (!turnover) return;
   const QRectF r(_rcBaseValue.x() + _usedTopValueWidth, _rcBaseValue.y() + 3,
                  _rcBaseValue.width() - _usedTopValueWidth, _rcBaseValue.height());
-  const QFont font = CurveDrawTool::defaultFont(14);
+  const QFont font = CurveDrawTool::defaultFont(kVZChartTextFontSize);
   const QString caption = QString::fromUtf16(kTurnoverCaption);
   const QString value = CurveMenager::ChangeValueFormat(*turnover, 2, true) + QStringLiteral("%");
   const double x = r.x() + 5;

@@ -20,6 +20,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/look.h"
 #include "platform/ui/screen.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ constexpr QPointF kGuideOrigin(40, 140);
 inline constexpr char kCurveKlineShuSegment[] = "default";
 inline constexpr char kCurveKlineShuParamModifyStock[] = "KLineParamModifyGV";
 inline constexpr char kCurveKlineShuParamModifyIndex[] = "KLineParamModifyDV";
-const QColor kStripRule(180, 180, 180);
+const QColor kStripRule(kVZRuleLine);
 
 bool IsMarker(double v) {
   return v == FLT_MAX || v == -FLT_MAX;
@@ -66,12 +67,12 @@ void CurveKline_Shu::onFinishInflate() {
   // The portrait set-up in place of the chart's; the corners stay square.
   initPosition();
   addButtons();
-  _defaultFont = CurveDrawTool::defaultFont(14);
+  _defaultFont = CurveDrawTool::defaultFont(kVZChartTextFontSize);
   _defaultFontHeight = QFontMetrics(_defaultFont).height();
-  _smallFont = CurveDrawTool::defaultFont(12);
+  _smallFont = CurveDrawTool::defaultFont(kVZChartScaleFontSize);
   // The scales, the time axis and the cursor's boxes use the smaller system fonts.
-  _frameFont = vzlook::Font(10);
-  _cursorFont = vzlook::Font(12);
+  _frameFont = vzlook::Font(kVZChartFigureFontSize);
+  _cursorFont = vzlook::Font(kVZChartScaleFontSize);
   createTechTypeList();
   _columnWidth = kline::kNarrowBarWidth;
   _columnCount = static_cast<int>(_rcTopGraph.width() / _columnWidth);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "chart/curve_menager.h"
+#include "platform/ui/screen.h"
 
 namespace klinepage {
 
@@ -22,7 +23,7 @@ QString PriceText(double v, int decimals) {
 }  // namespace
 
 bool IsTallScreen(double screenHeight) {
-  return std::fabs(screenHeight - 568) < std::numeric_limits<double>::epsilon();
+  return std::fabs(screenHeight - kVZTallScreenHeight) < std::numeric_limits<double>::epsilon();
 }
 
 PortraitLayout PortraitLayoutOf(const QRectF& f, bool tall) {
@@ -45,7 +46,7 @@ PortraitLayout PortraitLayoutOf(const QRectF& f, bool tall) {
 LandscapeLayout LandscapeLayoutOf(const QRectF& frame, double screenHeight) {
   LandscapeLayout l;
   QRectF f = frame;
-  if (IsTallScreen(screenHeight) && f.width() < 568) f.setWidth(f.width() + 88);
+  if (IsTallScreen(screenHeight) && f.width() < kVZTallScreenHeight) f.setWidth(f.width() + 88);
   l.frame = f;
   l.topBar = QRectF(f.x(), f.y(), f.width(), kTopBarHeight);
   l.baseValue = QRectF(f.x(), f.y() + kTopBarHeight, f.width(), 20);

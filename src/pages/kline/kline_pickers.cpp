@@ -17,7 +17,7 @@ inline constexpr char16_t kBarTitle[] = u"K线设置";
 inline constexpr char16_t kCancelTitle[] = u"取消";
 inline constexpr char16_t kChosenMark[] = u"√";
 inline constexpr char kCellId[] = "Cell";
-const QColor kGroupBackground(235, 231, 228);
+const QColor kGroupBackground(kVZPageGround);
 const QColor kCaptionGrey(96, 96, 96);
 constexpr int kPortraitOrientation = 1;
 
@@ -25,7 +25,7 @@ constexpr int kPortraitOrientation = 1;
 QWidget* MakeBar(SelectModalView* picker, const QString& title) {
   auto* bar = new VZView(picker);
   bar->setFrame(QRectF(0, 0, 320, kVZBarHeight));
-  bar->setBackgroundColor(QColor(0xf7, 0xf7, 0xf7));
+  bar->setBackgroundColor(kVZPickerBarGround);
   bar->setAutoresizingMask(VZAutoresizingFlexibleWidth | VZAutoresizingFlexibleBottomMargin);
   auto* label = new QLabel(title, bar);
   label->setAlignment(Qt::AlignCenter);
@@ -68,7 +68,7 @@ SelectModalViewForKlineRi::SelectModalViewForKlineRi(QWidget* parent) : SelectMo
   _grouped->setFrame(QRectF(0, 34, 320, 426));
   _grouped->setBackgroundColor(kGroupBackground);
   _grouped->setAutoresizingMask(VZAutoresizingFlexibleWidth | VZAutoresizingFlexibleHeight);
-  _grouped->setRowHeight(44);
+  _grouped->setRowHeight(kVZRowHeight);
   _grouped->setDataSource(this);
   _grouped->setDelegate(this);
   auto* caption = new QLabel(QString::fromUtf16(kSwitchCaption), _grouped);

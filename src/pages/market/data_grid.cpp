@@ -25,6 +25,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/view_animation.h"
 #include "services/collect_user_behavior.h"
+#include "ui/look.h"
 #include "ui/navigation_items.h"
 #include "ui/page_texts.h"
 
@@ -312,7 +313,7 @@ void QXDataGridComponent::creatLabelAndShow(const QStringList& titles, int rows)
                                   VZControlState::Normal);
       restore->setTitle(QString::fromUtf8(kVZGridRestoreTitle), VZControlState::Normal);
       restore->setTitleColor(Qt::white, VZControlState::Normal);
-      restore->setTitleFont(SystemFont(14));
+      restore->setTitleFont(SystemFont(kVZCellFontSize));
       restore->setTag(0);
       VZSetHidden(restore, true);
       continue;
@@ -325,7 +326,7 @@ void QXDataGridComponent::creatLabelAndShow(const QStringList& titles, int rows)
     button->setBackgroundImage(image, VZControlState::Highlighted);
     button->setTitle(titles[c], VZControlState::Normal);
     button->setTitleColor(Qt::black, VZControlState::Normal);
-    button->setTitleFont(SystemFont(14));
+    button->setTitleFont(SystemFont(kVZCellFontSize));
     button->setTag(c);
     if (c > 0) stripWidth = std::max(stripWidth, frames[c].right());
   }
@@ -336,7 +337,7 @@ void QXDataGridComponent::creatLabelAndShow(const QStringList& titles, int rows)
     mark->setFrame(QRectF());
     mark->setBackgroundImage(UIImagePlus::imageNamed(QString::fromLatin1(kVZGridSortMarkImage)),
                              VZControlState::Normal);
-    mark->setTitleFont(SystemFont(15));
+    mark->setTitleFont(SystemFont(kVZBodyFontSize));
     mark->setTitleColor(Qt::red, VZControlState::Normal);
     SetTouchable(mark, false);
   };
@@ -348,7 +349,7 @@ void QXDataGridComponent::creatLabelAndShow(const QStringList& titles, int rows)
       const QRectF f = c == 0 ? QRectF(0, r * m_cellHeight, leftCellWidth_, m_cellHeight)
                               : QRectF((c - 1) * cellWidth_, r * m_cellHeight, cellWidth_, m_cellHeight);
       label->setGeometry(f.toRect());
-      label->setFont(c == 0 ? SystemFont(14, true) : SystemFont(14));
+      label->setFont(c == 0 ? SystemFont(kVZCellFontSize, true) : SystemFont(kVZCellFontSize));
       label->setAlignment(Qt::AlignCenter);
       label->setAutoFillBackground(true);
       QPalette palette = label->palette();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "pages/market/table_base_view.h"
+#include "platform/ui/screen.h"
 
 double VZGridContentWidth(int titles, double cellWidth, double leftCellWidth, double width) {
   const double all = cellWidth * (titles - 1) + leftCellWidth;
@@ -18,8 +19,8 @@ double VZGridContentHeight(int rows, double cellHeight, double height) {
 }
 
 double VZGridLayoutWidth(double frameWidth, double screenHeight) {
-  const bool tall = std::abs(screenHeight - kVZGridTallScreenHeight) < 1e-9;
-  return tall && frameWidth < kVZGridTallScreenHeight ? frameWidth + kVZGridTallScreenExtra : frameWidth;
+  const bool tall = std::abs(screenHeight - kVZTallScreenHeight) < 1e-9;
+  return tall && frameWidth < kVZTallScreenHeight ? frameWidth + kVZGridTallScreenExtra : frameWidth;
 }
 
 QList<QRectF> VZGridTitleFrames(int titles, double leftCellWidth, double cellWidth, double cellHeight) {

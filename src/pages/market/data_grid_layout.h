@@ -13,7 +13,6 @@ constexpr double kVZGridLeftCellWidth = 90;
 // The sort mark over a scrolling title sits this far right of its column.
 constexpr double kVZGridSortMarkShift = 10;
 // The tall phone screen lays the grid out this much wider.
-constexpr double kVZGridTallScreenHeight = 568;
 constexpr double kVZGridTallScreenExtra = 88;
 constexpr int kVZGridLabelTagBase = 1000;
 

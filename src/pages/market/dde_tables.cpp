@@ -18,6 +18,7 @@
 #include "pages/market/table_pming.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
+#include "ui/look.h"
 #include "ui/navigation_items.h"
 
 namespace {
@@ -117,16 +118,16 @@ TableCellDDEbk::TableCellDDEbk(QWidget* parent) : VZTableViewCell(parent) {}
 TableCellDDEbk* TableCellDDEbk::initWithXibCode(const QString& reuseIdentifier) {
   auto* cell = new TableCellDDEbk;
   cell->setReuseIdentifier(reuseIdentifier);
-  cell->setFrame(QRectF(0, 0, 320, 44));
+  cell->setFrame(QRectF(0, 0, 320, kVZRowHeight));
   auto* back = new VZImageView(cell);
-  back->setFrame(QRectF(0, 0, 320, 44));
+  back->setFrame(QRectF(0, 0, 320, kVZRowHeight));
   back->setImage(UIImagePlus::imageNamed(QString::fromLatin1(kCellBackground)));
   back->setAttribute(Qt::WA_TransparentForMouseEvents);
   QFont bold(QStringLiteral("Helvetica"));
   bold.setBold(true);
-  bold.setPixelSize(20);
+  bold.setPixelSize(kVZStockNameFontSize);
   QFont plain;
-  plain.setPixelSize(18);
+  plain.setPixelSize(kVZStockCodeFontSize);
   cell->_stockName = CellLabel(cell, 100, QRect(9, 6, 127, 30), bold, Qt::AlignLeft);
   cell->_stockLast = CellLabel(cell, 101, QRect(141, 5, 72, 30), plain, Qt::AlignRight);
   cell->_stockRise = CellLabel(cell, 102, QRect(229, 5, 84, 30), plain, Qt::AlignRight);

@@ -10,10 +10,11 @@
 #include "pages/market/table_base_view.h"
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/image_view.h"
+#include "ui/look.h"
 
 inline constexpr const char* kVZSectorPlaceholder = "--";
 // The header's touched background.
-const QColor kVZSectorHeadHighlight(44, 105, 231);
+const QColor kVZSectorHeadHighlight(kVZTappedText);
 
 // A server colour as the header's dark slate shows it: dark ones lighter, rises red and falls green still.
 QColor VZReadableOnSlate(const QColor& colour);

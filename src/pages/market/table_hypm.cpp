@@ -8,6 +8,7 @@
 #include "config/page_ids.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/image_plus.h"
+#include "ui/look.h"
 
 TableCell_hypm::TableCell_hypm(const QString& reuseIdentifier, QWidget* parent)
     : VZTableViewCell(VZTableViewCellStyle::Default, reuseIdentifier, parent) {
@@ -17,14 +18,14 @@ TableCell_hypm::TableCell_hypm(const QString& reuseIdentifier, QWidget* parent)
   m_stockName->setGeometry(7, 8, 183, 30);
   QFont bold(QStringLiteral("Helvetica"));
   bold.setBold(true);
-  bold.setPixelSize(20);
+  bold.setPixelSize(kVZStockNameFontSize);
   m_stockName->setFont(bold);
   m_stockName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   VZSetTag(m_stockName, 1);
   m_stockRaise = new QLabel(this);
   m_stockRaise->setGeometry(210, 8, 84, 30);
   QFont plain;
-  plain.setPixelSize(18);
+  plain.setPixelSize(kVZStockCodeFontSize);
   m_stockRaise->setFont(plain);
   m_stockRaise->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   VZSetTag(m_stockRaise, 2);
@@ -43,7 +44,7 @@ void Table_hypm::onFinishInflate() {
   _titleRight1 = VZNormalName(QStringLiteral("涨幅下跌"));
   if (titleLabelRight) {
     QFont font(QStringLiteral("Helvetica"));
-    font.setPixelSize(14);
+    font.setPixelSize(kVZCellFontSize);
     titleLabelRight->setFont(font);
     titleLabelRight->setText(_titleRight1);
   }

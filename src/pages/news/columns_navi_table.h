@@ -16,10 +16,11 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"
 #include "ui/comp_view.h"
+#include "ui/look.h"
 
 inline constexpr char kVZColumnsCellId[] = "ColumnsNavi";
 inline constexpr char kVZColumnsUsageSegment[] = "columnId";
-inline constexpr double kVZColumnsRowHeight = 44;
+inline constexpr double kVZColumnsRowHeight = kVZRowHeight;
 
 class ColumnsNaviTableView : public CompView,
                              public IVZNibAwaking,

@@ -11,6 +11,7 @@
 #include "pages/news/news_list_rules.h"
 #include "platform/ui/image_plus.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ class NoticeHeader : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     if (m_pattern.isNull())
-      painter.fillRect(rect(), QColor(230, 230, 230));
+      painter.fillRect(rect(), kVZPressedRowGround);
     else
       painter.fillRect(rect(), QBrush(m_pattern));
   }

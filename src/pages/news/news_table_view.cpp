@@ -24,6 +24,7 @@
 #include "services/zixun_cache_manager.h"
 #include "ui/elided_label.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ VZButton* NewsTableView::nextButton() {
   _showNextBtn->setFrame(kNextButtonFrame);
   _showNextBtn->setTitle(QString::fromUtf8(kVZNewsNextTitle), VZControlState::Normal);
   QFont font(QStringLiteral("Helvetica"));
-  font.setPixelSize(13);
+  font.setPixelSize(kVZDetailFontSize);
   _showNextBtn->setTitleFont(font);
   _showNextBtn->setTitleColor(Qt::black, VZControlState::Normal);
   _showNextBtn->setTitleColor(Qt::white, VZControlState::Highlighted);
@@ -613,7 +614,7 @@ VZTableViewCell* NewsTableView::cellForRowAtIndexPath(VZTableView* table, const 
     label->setGeometry(0, 0, 320, static_cast<int>(kVZNewsRowHeight));
     label->setAlignment(Qt::AlignCenter);
     QFont font(QStringLiteral("Helvetica"));
-    font.setPixelSize(15);
+    font.setPixelSize(kVZBodyFontSize);
     label->setFont(font);
     label->setStyleSheet(QStringLiteral("color: grey; background: transparent;"));
     return cell;

@@ -29,6 +29,7 @@
 #include "platform/ui/view.h"
 #include "services/news_fetch.h"
 #include "ui/comp_view.h"
+#include "ui/look.h"
 #include "ui/page_turner.h"
 
 inline constexpr char kVZNewsCellNib[] = "TableCell_Zixun";
@@ -40,7 +41,7 @@ inline constexpr char kVZLastRefreshNotice[] = "上次刷新时间  %1";
 inline constexpr int kVZNewsMaxRows = 100;
 inline constexpr double kVZNewsRowHeight = 52;
 inline constexpr int kVZNewsPullQuietSeconds = 60;
-inline const QColor kVZNewsReadTitle(140, 140, 140);
+inline const QColor kVZNewsReadTitle(kVZReadText);
 
 class TableCellNews : public VZTableViewCell, public IVZNibAwaking {
   Q_OBJECT

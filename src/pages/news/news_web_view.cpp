@@ -27,6 +27,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/navigation_item.h"
 #include "services/url_cache.h"
+#include "ui/look.h"
 #include "ui/tooles.h"
 
 namespace {
@@ -591,7 +592,7 @@ void NewsWebView::addOverlay(CustomWebView* view, const char* picture, const cha
   image->setFrame(imageFrame);
   auto* label = new QLabel(QString::fromUtf8(text), overlay);
   QFont font{QString::fromLatin1(kOverlayFont)};
-  font.setPixelSize(failed ? 15 : 13);
+  font.setPixelSize(failed ? kVZBodyFontSize : kVZDetailFontSize);
   label->setFont(font);
   label->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
   const double labelY = imageFrame.bottom() + kLabelGap;

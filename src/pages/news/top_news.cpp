@@ -15,10 +15,11 @@
 #include "pages/news/news_table_view.h"
 #include "platform/ui/image_plus.h"
 #include "services/zixun_cache_manager.h"
+#include "ui/look.h"
 
 namespace {
 
-const QColor kBackground(235, 231, 228);
+const QColor kBackground(kVZPageGround);
 const QColor kTopNewsCellBackground(240, 240, 240);
 constexpr int kTopNewsTurnerPull = 60;
 
@@ -110,7 +111,7 @@ void TopNewsCell::setTime(const QString& time) {
 void TopNewsCell::setReadStatus(bool read) {
   if (_digest)
     _digest->setStyleSheet(QStringLiteral("background: transparent; color: %1;")
-                               .arg((read ? QColor(109, 109, 109) : QColor(50, 50, 50)).name()));
+                               .arg((read ? kVZReadHeadlineText : kVZTitleText).name()));
   if (_time) _time->setStyleSheet(QStringLiteral("background: transparent; color: #787878;"));
 }
 

@@ -17,6 +17,7 @@
 #include "platform/ui/glide.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -76,10 +77,10 @@ int GeGuCursorMinute(const std::vector<int>& sections, int index) {
 }
 
 GeGu_CurveFenShi::GeGu_CurveFenShi(QWidget* parent)
-    : CurveFenShi(parent), _newTagFont(CurveDrawTool::defaultFont(12)) {}
+    : CurveFenShi(parent), _newTagFont(CurveDrawTool::defaultFont(kVZChartScaleFontSize)) {}
 
 GeGu_CurveFenShi::GeGu_CurveFenShi(VZNibDecoding decoding, QWidget* parent)
-    : CurveFenShi(decoding, parent), _newTagFont(CurveDrawTool::defaultFont(12)) {}
+    : CurveFenShi(decoding, parent), _newTagFont(CurveDrawTool::defaultFont(kVZChartScaleFontSize)) {}
 
 // ---- Layout ----
 

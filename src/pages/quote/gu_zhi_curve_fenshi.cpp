@@ -12,6 +12,7 @@
 #include "config/page_ids.h"
 #include "pages/quote/gegu_curve_fenshi.h"
 #include "platform/ui/screen.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -81,10 +82,10 @@ std::vector<FenShiTagText> VZFenShiLowerTags(const CurveMenager* pane, int index
 }
 
 GuZhi_CurveFenShi::GuZhi_CurveFenShi(QWidget* parent)
-    : CurveFenShi(parent), _newTagFont(CurveDrawTool::defaultFont(12)) {}
+    : CurveFenShi(parent), _newTagFont(CurveDrawTool::defaultFont(kVZChartScaleFontSize)) {}
 
 GuZhi_CurveFenShi::GuZhi_CurveFenShi(VZNibDecoding decoding, QWidget* parent)
-    : CurveFenShi(decoding, parent), _newTagFont(CurveDrawTool::defaultFont(12)) {}
+    : CurveFenShi(decoding, parent), _newTagFont(CurveDrawTool::defaultFont(kVZChartScaleFontSize)) {}
 
 QRectF GuZhi_CurveFenShi::pageFrame() const {
   return QRectF(0, kVZGuZhiChartY, kGuZhiCurveFenshiWidth,

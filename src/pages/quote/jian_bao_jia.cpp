@@ -25,6 +25,7 @@
 #include "platform/ui/view_animation.h"
 #include "platform/user_defaults.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 #include "ui/tab_frame.h"
 #include "ui/ui_view_plus.h"
 
@@ -347,7 +348,7 @@ void JianBaoJia::doAddStockAnimation() {
   _bAnimating = true;
   const QString text = stockNameLabel->text() + ' ' + (stockCodeLabel ? stockCodeLabel->text() : QString());
   QFont measure(QStringLiteral("Helvetica"));
-  measure.setPixelSize(20);
+  measure.setPixelSize(kVZStockNameFontSize);
   const QSize size = QFontMetrics(measure).size(Qt::TextSingleLine, text);
   const QPoint origin = stockNameLabel->mapTo(window(), QPoint(0, 0));
   _labelAnimation->setParent(mainView);

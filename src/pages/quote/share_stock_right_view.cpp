@@ -7,10 +7,11 @@
 #include "platform/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/scroll_view.h"
+#include "ui/look.h"
 
 namespace {
 
-const QColor kDetailsBackground(235, 231, 228);
+const QColor kDetailsBackground(kVZPageGround);
 // A chosen tab's button: light title on the dark red of the bars; the others dark on grey.
 const QColor kChosenFill(160, 20, 20);
 const QColor kChosenTitle(Qt::white);
@@ -31,7 +32,7 @@ void TakeNibTitle(VZButton* button) {
   const QString title = button->property("title").toString();
   if (!title.isEmpty()) button->setTitle(title, VZControlState::Normal);
   QFont font = button->titleFont();
-  font.setPixelSize(12);
+  font.setPixelSize(kVZNoteFontSize);
   button->setTitleFont(font);
 }
 

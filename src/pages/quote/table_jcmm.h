@@ -10,6 +10,7 @@
 
 #include "pages/quote/feature_menus.h"
 #include "platform/ui/alert_view.h"
+#include "ui/look.h"
 
 inline constexpr const char* kVZJcmmNewBadge = "new_cell.png";
 inline constexpr const char* kVZJcmmLoginTitle = "请登录";
@@ -19,7 +20,7 @@ inline constexpr const char* kVZJcmmLoginOk = "确定";
 constexpr int kVZJcmmLoginAlertTag = 1000;
 constexpr int kVZJcmmLoginOkIndex = 1;
 constexpr double kVZJcmmDescribedRowHeight = 54;
-constexpr double kVZJcmmPlainRowHeight = 44;
+constexpr double kVZJcmmPlainRowHeight = kVZRowHeight;
 constexpr double kVZJcmmHeaderHeight = 20;
 constexpr double kVZJcmmFooterHeight = 20;
 constexpr double kVZJcmmHeaderFontSize = 14;

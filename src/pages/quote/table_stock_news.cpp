@@ -97,7 +97,7 @@ VZButton* TableStockNews::nextButton() {
   _showNextBtn->setFrame(kNextButtonFrame);
   _showNextBtn->setTitle(QString::fromUtf8(kVZStockNewsNextTitle), VZControlState::Normal);
   QFont font(QStringLiteral("Helvetica"));
-  font.setPixelSize(13);
+  font.setPixelSize(kVZDetailFontSize);
   _showNextBtn->setTitleFont(font);
   _showNextBtn->setTitleColor(Qt::black, VZControlState::Normal);
   _showNextBtn->setTitleColor(Qt::white, VZControlState::Highlighted);

@@ -20,6 +20,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"
 #include "ui/comp_view.h"
+#include "ui/look.h"
 
 class VZActivityIndicator;
 
@@ -28,7 +29,7 @@ constexpr double kVZStockNewsRowHeight = 52;
 inline constexpr const char* kVZStockNewsCellNib = "TableCell_StockNews";
 inline constexpr const char* kVZStockNewsMoreCell = "TableCell_StockNews_More";
 inline constexpr const char* kVZStockNewsNextTitle = "点击查看下一页";
-inline const QColor kVZNewsUnreadColour(50, 50, 50);
+inline const QColor kVZNewsUnreadColour(kVZTitleText);
 inline const QColor kVZNewsReadColour(120, 120, 120);
 
 class TableCellStockNews : public VZTableViewCell, public IVZNibAwaking {

@@ -21,12 +21,13 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/view_animation.h"
 #include "ui/common_process.h"
+#include "ui/look.h"
 
 namespace {
 
 constexpr int kLevels = 10;
 constexpr const char* kTenLevelSegmentDefault = "default";
-const QColor kDivider(180, 180, 180);
+const QColor kDivider(kVZRuleLine);
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "kit/vz_trace.h"
 #include "pages/quote/quote_head.h"
 #include "platform/ui/scroll_view.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -46,11 +47,11 @@ TradeQuene::~TradeQuene() {
 }
 
 QColor TradeQuene::labelColour(int side) {
-  return CurveDrawTool::cgcolorWithlong(side == 0 ? 0x3D7B00 : 0xC00000);
+  return CurveDrawTool::cgcolorWithlong(side == 0 ? kVZQueueBidColour : kVZQueueAskColour);
 }
 
 QColor TradeQuene::barColour(int side) {
-  return CurveDrawTool::cgcolorWithlong(side == 0 ? 0x89AA64 : 0xD36564);
+  return CurveDrawTool::cgcolorWithlong(side == 0 ? kVZQueueBidBarColour : kVZQueueAskBarColour);
 }
 
 void TradeQuene::setControl() {

@@ -25,7 +25,7 @@
 
 namespace {
 
-const QColor kVolumeStatisticsGrey(180, 180, 180);
+const QColor kVolumeStatisticsGrey(kVZRuleLine);
 const QRectF kPie(22, 20, 59, 59);
 constexpr int kTableTop = 86;
 constexpr int kTableHeight = 144;
@@ -172,7 +172,7 @@ QList<VZDrawnText> VolumeStatistics::tableLayout() const {
   QList<VZDrawnText> texts;
   const double W = frame().width();
   const int u = static_cast<int>(W / 50);
-  const QFont font = VZPanelFont(10, true);
+  const QFont font = VZPanelFont(kVZChartFigureFontSize, true);
   const QSizeF unit = CurveDrawTool::calTextSize(&font, VZNormalName("万"));
   const double w1 = unit.width();
   const int h1 = static_cast<int>(unit.height());
@@ -202,14 +202,14 @@ void VolumeStatistics::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   const double W = frame().width();
   const int u = static_cast<int>(W / 50);
-  const QFont font = VZPanelFont(10, true);
+  const QFont font = VZPanelFont(kVZChartFigureFontSize, true);
   CurveDrawTool::drawPixelRect(&p, QRectF(0, kTableTop, W, kTableHeight), kVolumeStatisticsGrey);
   CurveDrawTool::drawPixelHorizontal(&p, QPointF(0, 158), static_cast<int>(W), 1, kVolumeStatisticsGrey);
   const QString title = QStringLiteral("成交统计");
   const QSizeF ts = CurveDrawTool::calTextSize(&font, title);
   CurveDrawTool::drawText(&p, title,
                           QRectF((W - ts.width()) / 2, (20 - ts.height()) / 2, ts.width(), ts.height()),
-                          QColor(50, 50, 50), &font, 1);
+                          kVZTitleText, &font, 1);
   auto stacked = [&](const char* key, bool right, const QColor& colour) {
     const QString text = VZNormalName(key);
     const QSizeF s = CurveDrawTool::calTextSize(&font, text);
@@ -228,7 +228,7 @@ void VolumeStatistics::paintEvent(QPaintEvent* event) {
   };
   stacked("主动买入", true, kVZActiveBuyColour);
   stacked("主动卖出", false, kVZActiveSellColour);
-  const QColor disc = CurveDrawTool::cgcolorWithlong(0x444444);
+  const QColor disc = CurveDrawTool::cgcolorWithlong(kVZVolumeDiscColour);
   p.setRenderHint(QPainter::Antialiasing, true);
   CurveDrawTool::FillEllipse(&p, kPie, disc, disc);
   for (const VZPieSector& s : sectors()) {

@@ -10,6 +10,7 @@
 #include "config/page_ids.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/view.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -46,13 +47,13 @@ int Send(bool wait, int instanceId, const QString& text) {
 
 ZiXuanCurveFenShi::ZiXuanCurveFenShi(QWidget* parent)
     : CurveFenShi(parent),
-      m_upperFont(CurveDrawTool::defaultFont(13)),
-      m_lowerFont(CurveDrawTool::defaultFont(14)) {}
+      m_upperFont(CurveDrawTool::defaultFont(kVZChartCaptionFontSize)),
+      m_lowerFont(CurveDrawTool::defaultFont(kVZChartTextFontSize)) {}
 
 ZiXuanCurveFenShi::ZiXuanCurveFenShi(VZNibDecoding decoding, QWidget* parent)
     : CurveFenShi(decoding, parent),
-      m_upperFont(CurveDrawTool::defaultFont(13)),
-      m_lowerFont(CurveDrawTool::defaultFont(14)) {}
+      m_upperFont(CurveDrawTool::defaultFont(kVZChartCaptionFontSize)),
+      m_lowerFont(CurveDrawTool::defaultFont(kVZChartTextFontSize)) {}
 
 unsigned short ZiXuanCurveFenShi::getInstanceId() {
   if (CompView* holder = Holder(this)) return holder->getInstanceId();

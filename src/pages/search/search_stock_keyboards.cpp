@@ -20,6 +20,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/soft_keyboard.h"
 #include "platform/ui/view_animation.h"
+#include "ui/look.h"
 #include "ui/page_view.h"
 
 namespace {
@@ -29,11 +30,10 @@ constexpr int kFlexibleLeftAndTop = VZAutoresizingFlexibleLeftMargin | VZAutores
 const QColor kHelpBackground(128, 128, 128);
 const QColor kEnabledTitle(255, 255, 255);
 const QColor kPressedTitle(0, 0, 0);
-const QColor kDisabledTitle(170, 170, 170);
+const QColor kDisabledTitle(kVZFaintText);
 constexpr double kTipX = 13;
 constexpr double kTipYTall = 439;
 constexpr double kTipY = 351;
-constexpr double kTallScreenHeight = 568;
 
 bool IsSearchPage(int pageId) {
   return pageId == kPageStockSearchAdd || pageId == kPageStockSearch || pageId == kPageStockSearchHoldings;
@@ -301,7 +301,7 @@ bool SearchStock::touchesBegan(const QPointF& point) {
 
 void SearchStock::ShowTips() {
   HideTips(false);
-  const double y = VZMainScreen::bounds().height() == kTallScreenHeight ? kTipYTall : kTipY;
+  const double y = VZMainScreen::bounds().height() == kVZTallScreenHeight ? kTipYTall : kTipY;
   _tipView = VZShowGuidePicture(this, QString::fromLatin1(kVZSearchTipPicture), 0.5,
                                 [y](const QSizeF&, const QRectF&) { return QPointF(kTipX, y); });
 }

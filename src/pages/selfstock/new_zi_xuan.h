@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "pages/selfstock/zixuan_heng.h"
+#include "ui/look.h"
 
 class VZGlide;
 
@@ -24,7 +25,7 @@ inline constexpr const char* kVZNewZiXuanTitleImage = "scroll_title_ex.png";
 inline constexpr const char* kVZNewZiXuanMarkImage = "btn_bg_sort_ex.png";
 inline constexpr const char* kVZNewZiXuanAddImage = "add_stock.png";
 // The highlight of a touched row.
-inline const QColor kVZNewZiXuanHighlight(44, 105, 231);
+inline const QColor kVZNewZiXuanHighlight(kVZTappedText);
 
 // Tag of the cell of table row r and column c: r × cell height + c + 1000, truncated.
 int VZNewZiXuanCellTag(int tableRow, int column, double cellHeight);

@@ -24,13 +24,12 @@
 namespace {
 
 constexpr const char* kTableZiXuanSegment = "default";
-const QColor kAddRowGrey(170, 170, 170);
-const QColor kAddRowTapped(44, 105, 231);
+const QColor kAddRowGrey(kVZFaintText);
+const QColor kAddRowTapped(kVZTappedText);
 constexpr int kSwitchButtonTag = 2;
 constexpr int kUpDownShownAt = 2;
 constexpr int kUpDownLast = 3;
 constexpr double kShortScreenGuideY = 173;
-constexpr double kTallScreenHeight = 568;
 
 std::function<QDate()>& TodaySource() {
   static std::function<QDate()> source;
@@ -257,7 +256,7 @@ void TableZiXuan::didDisappear() {
 void TableZiXuan::ShowTips(bool rotation) {
   HideTips(false);
   m_tipPicture = QString::fromLatin1(rotation ? "rotation.png" : "Kline_UpDown_Tip.png");
-  const bool tall = VZMainScreen::bounds().height() >= kTallScreenHeight;
+  const bool tall = VZMainScreen::bounds().height() >= kVZTallScreenHeight;
   _tipView = VZShowGuidePicture(this, m_tipPicture, 0.5, [tall](const QSizeF& size, const QRectF& overlay) {
     const double x = (overlay.width() - size.width()) / 2;
     return QPointF(x, tall ? (overlay.height() - size.height()) / 2 : kShortScreenGuideY);
@@ -299,7 +298,7 @@ VZTableViewCell* TableZiXuan::addRowCell(VZTableView* table) {
     button->setTitleColor(kAddRowGrey, VZControlState::Normal);
     QFont font = button->titleFont();
     font.setBold(true);
-    font.setPixelSize(12);
+    font.setPixelSize(kVZNoteFontSize);
     button->setTitleFont(font);
     button->setTag(kSwitchButtonTag);
     connect(button, &VZButton::clicked, this, &TableZiXuan::ChangeStockListClicked);

@@ -20,13 +20,13 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view.h"
+#include "ui/look.h"
 #include "ui/page_view.h"
 
 namespace {
 
 constexpr const char* kTableZiXuanEditSegment = "default";
 constexpr double kCellWidth = 320;
-constexpr double kTableZiXuanEditTallScreenHeight = 568;
 constexpr double kTallScreenExtra = 88;
 
 QStringList Column(CVZStuffTableStruct* table, int dataId, bool* present) {
@@ -128,7 +128,7 @@ QString VZZiXuanEditList::listText() const {
 
 TableCellZixuanEdit::TableCellZixuanEdit(QWidget* parent) : VZTableViewCell(parent) {
   setReuseIdentifier(QString::fromLatin1(kVZZiXuanEditCellId));
-  setFrame(QRectF(0, 0, kCellWidth, 44));
+  setFrame(QRectF(0, 0, kCellWidth, kVZRowHeight));
   QWidget* host = contentView() ? static_cast<QWidget*>(contentView()) : this;
   m_stockName = TableZiXuanEditCellLabel(host, QRectF(45, 10, 85, 21));
   m_stockCode = TableZiXuanEditCellLabel(host, QRectF(160, 10, 60, 21));
@@ -178,7 +178,7 @@ void TableZiXuanEdit::onFinishInflate() {
   if (_rows < 1 && _propertyLabel) _rows = _propertyLabel->text().toInt();
   if (_rows < 1) _rows = 40;
   setUpDeleteButton();
-  if (VZMainScreen::bounds().height() >= kTableZiXuanEditTallScreenHeight && _tableView) {
+  if (VZMainScreen::bounds().height() >= kVZTallScreenHeight && _tableView) {
     QRectF f = _tableView->frame();
     f.setHeight(f.height() + kTallScreenExtra);
     _tableView->setFrame(f);

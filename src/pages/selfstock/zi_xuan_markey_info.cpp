@@ -28,11 +28,12 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_animation.h"
+#include "ui/look.h"
 #include "ui/tooles.h"
 
 namespace {
 
-const QColor kLineText(50, 50, 50);
+const QColor kLineText(kVZTitleText);
 const QColor kBand(211, 211, 211);
 const QColor kChosenTitle(204, 0, 0);
 const QColor kOtherTitle(90, 90, 90);

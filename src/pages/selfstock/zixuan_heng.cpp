@@ -17,7 +17,6 @@ namespace {
 
 constexpr const char* kZixuanHengSegment = "default";
 constexpr const char* kVarMarketId = "marketId";
-constexpr double kZixuanHengTallScreenHeight = 568;
 constexpr double kTipTop = 40;
 
 }  // namespace
@@ -220,8 +219,8 @@ void ZixuanHeng::willDisappear() {
 void ZixuanHeng::ShowTips() {
   HideTips(false);
   _isTipViewHidden = false;
-  const bool tall = VZMainScreen::bounds().height() >= kZixuanHengTallScreenHeight ||
-                    VZMainScreen::bounds().width() >= kZixuanHengTallScreenHeight;
+  const bool tall = VZMainScreen::bounds().height() >= kVZTallScreenHeight ||
+                    VZMainScreen::bounds().width() >= kVZTallScreenHeight;
   _tipView = VZShowGuidePicture(this, QString::fromLatin1(kVZZixuanHengTipPicture), 1,
                                 [tall](const QSizeF& size, const QRectF& overlay) {
                                   const double x = tall ? (overlay.width() - size.width()) / 2

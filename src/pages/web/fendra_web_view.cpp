@@ -6,6 +6,7 @@
 #include "pages/web/custom_web_view.h"
 #include "pages/web/web_page_rules.h"
 #include "platform/ui/activity_indicator.h"
+#include "platform/ui/screen.h"
 #include "services/url_cache.h"
 
 FendraWebView::FendraWebView(QWidget* parent) : CompView(parent) {
@@ -34,7 +35,7 @@ void FendraWebView::initWebView() {
   auto* view = new VZWebView(this);
   int h = height();
   if (QObject* main = QX_UI_Public_Proxy::GetMainView()) {
-    if (auto* widget = qobject_cast<QWidget*>(main); widget && widget->height() == kTallScreenHeight)
+    if (auto* widget = qobject_cast<QWidget*>(main); widget && widget->height() == kVZTallScreenHeight)
       h += int(kTallScreenExtra);
   }
   view->setGeometry(0, 0, width(), h);

@@ -15,7 +15,6 @@ class FendraWebView : public CompView {
   static constexpr char kAddressKey[] = "FenDra";
   static constexpr char kReaderTitle[] = "觅川";
   static constexpr char kEntranceType[] = "Fendra";
-  static constexpr double kTallScreenHeight = 568;
   static constexpr double kTallScreenExtra = 88;
 
   explicit FendraWebView(QWidget* parent = nullptr);

@@ -16,6 +16,7 @@
 #include "pages/web/web_page_rules.h"
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
 #include "ui/tab_controllers.h"
 #include "ui/tab_frame.h"
 
@@ -88,7 +89,7 @@ void WebStockPool::willAppear() {
     auto* view = new StockPoolWebView(this, this);
     QRect frame = rect();
     if (QObject* main = QX_UI_Public_Proxy::GetMainView()) {
-      if (auto* widget = qobject_cast<QWidget*>(main); widget && widget->height() == kTallScreenHeight)
+      if (auto* widget = qobject_cast<QWidget*>(main); widget && widget->height() == kVZTallScreenHeight)
         frame.setHeight(frame.height() + int(kTallScreenExtra));
     }
     view->setGeometry(frame);

@@ -34,7 +34,6 @@ class WebStockPool : public CompView {
   static constexpr char kNeedRefreshKey[] = "needrefresh";
   static constexpr char kDefaultCallback[] = "receive";
   static constexpr int kRetryDelayMs = 500;
-  static constexpr double kTallScreenHeight = 568;
   static constexpr double kTallScreenExtra = 88;
 
   explicit WebStockPool(QWidget* parent = nullptr);

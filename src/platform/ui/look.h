@@ -24,6 +24,15 @@ inline const QColor kPlaceholder{0xB3, 0xB3, 0xB3};
 inline const QColor kFieldBorder{0x9A, 0x9A, 0x9A};
 inline const QColor kPickerFrame{0x2B, 0x31, 0x3F};
 inline const QColor kPickerBand{0x9E, 0xA9, 0xD2, 0x90};
+// The picker wheel's shade, dark at its edges and light towards its middle, and the lines of its band.
+inline const QColor kPickerWheelEdge{0x60, 0x60, 0x68};
+inline const QColor kPickerWheelFace{0xF4, 0xF4, 0xF4};
+inline const QColor kPickerBandLine{0x6A, 0x74, 0x94};
+// A table's index column letters; the search bar's ground, top to bottom; the navigation bar's own ground.
+inline const QColor kIndexText{90, 98, 110};
+inline const QColor kSearchGroundTop{196, 204, 212};
+inline const QColor kSearchGroundBottom{160, 170, 182};
+inline const QColor kNavigationBarGround{0xa0, 0x10, 0x10};
 
 inline constexpr double kRowHeight = 44;
 inline constexpr double kGroupInset = 10;
@@ -35,6 +44,13 @@ inline constexpr double kDeleteButtonWidth = 64;
 inline constexpr double kReorderWidth = 32;
 inline constexpr double kPickerHeight = 216;
 inline constexpr double kPickerRowHeight = 44;
+
+// Font sizes by role: a table's index letters and the tab bar's titles, a bar button's title, a table's
+// plain header and a cell's delete button, a text field's text and a grouped table's header.
+inline constexpr int kIndexFontSize = 11;
+inline constexpr int kBarButtonFontSize = 14;
+inline constexpr int kCellTitleFontSize = 15;
+inline constexpr int kFieldFontSize = 17;
 
 // A font of the given size in points (one point is one pixel at the app's scale).
 inline QFont Font(double points, bool bold = false) {

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "kit/vz_trace.h"
+#include "platform/ui/look.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view_animation.h"
 
@@ -33,7 +34,7 @@ VZNavigationBar::VZNavigationBar(QWidget* parent) : VZView(parent) {
   m_title = new QLabel(this);
   m_title->setAlignment(Qt::AlignCenter);
   // The bar's own colours, so the title reads on any window.
-  setBackgroundColor(QColor(0xa0, 0x10, 0x10));
+  setBackgroundColor(vzlook::kNavigationBarGround);
   m_title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
   setFrame(QRectF(0, 0, kVZScreenWidth, kVZNavigationBarHeight));
 }

@@ -284,11 +284,11 @@ void VZPickerView::paintComponent(QPainter& painter, int index) {
   const Component& component = m_components[index];
   const QRectF column = rectForComponent(index);
   QLinearGradient shade(column.topLeft(), column.bottomLeft());
-  shade.setColorAt(0, QColor(0x60, 0x60, 0x68));
-  shade.setColorAt(0.25, QColor(0xF4, 0xF4, 0xF4));
+  shade.setColorAt(0, vzlook::kPickerWheelEdge);
+  shade.setColorAt(0.25, vzlook::kPickerWheelFace);
   shade.setColorAt(0.5, Qt::white);
-  shade.setColorAt(0.75, QColor(0xF4, 0xF4, 0xF4));
-  shade.setColorAt(1, QColor(0x60, 0x60, 0x68));
+  shade.setColorAt(0.75, vzlook::kPickerWheelFace);
+  shade.setColorAt(1, vzlook::kPickerWheelEdge);
   painter.fillRect(column, shade);
   // The band's tint lies under the rows, so the chosen row reads as clearly as the others.
   painter.fillRect(selectionBand().intersected(column), vzlook::kPickerBand);
@@ -326,7 +326,7 @@ void VZPickerView::paintEvent(QPaintEvent*) {
   const QRectF band = selectionBand();
   painter.fillRect(band, vzlook::kPickerBand);
   for (int c = 0; c < m_components.size(); ++c) paintComponent(painter, c);
-  painter.setPen(QPen(QColor(0x6A, 0x74, 0x94), 1));
+  painter.setPen(QPen(vzlook::kPickerBandLine, 1));
   painter.drawLine(band.topLeft(), band.topRight());
   painter.drawLine(band.bottomLeft(), band.bottomRight());
 }

@@ -27,7 +27,7 @@ VZSearchBar::VZSearchBar(QWidget* parent) : VZView(parent) {
   m_cancel = new VZButton(this);
   m_cancel->setNormalTitle(QStringLiteral("Cancel"));
   m_cancel->setTitleColor(Qt::white, VZControlState::Normal);
-  m_cancel->setTitleFont(vzlook::Font(14, true));
+  m_cancel->setTitleFont(vzlook::Font(vzlook::kBarButtonFontSize, true));
   m_cancel->hide();
   connect(m_cancel, &VZButton::clicked, this, [this] {
     if (m_delegate) m_delegate->searchBarCancelButtonClicked(this);
@@ -92,8 +92,8 @@ void VZSearchBar::paintEvent(QPaintEvent*) {
   if (!m_bShowsBackground) return;
   QPainter painter(this);
   QLinearGradient ground(0, 0, 0, height());
-  ground.setColorAt(0, QColor(196, 204, 212));
-  ground.setColorAt(1, QColor(160, 170, 182));
+  ground.setColorAt(0, vzlook::kSearchGroundTop);
+  ground.setColorAt(1, vzlook::kSearchGroundBottom);
   painter.fillRect(rect(), ground);
 }
 

@@ -7,6 +7,7 @@
 
 #include "kit/vz_trace.h"
 #include "platform/ui/image_plus.h"
+#include "platform/ui/look.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 
@@ -59,7 +60,7 @@ void VZTabBar::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   QFont font = painter.font();
-  font.setPixelSize(11);
+  font.setPixelSize(vzlook::kIndexFontSize);
   painter.setFont(font);
   for (int i = 0; i < m_items.size(); ++i) {
     const VZTabBarItem& item = m_items[i];

@@ -29,12 +29,12 @@ QLabel* TitleLabel(const QString& title, VZTableViewStyle style, bool header, QW
     label->setAutoFillBackground(true);
     palette.setColor(QPalette::Window, vzlook::kPlainHeader);
     palette.setColor(QPalette::WindowText, Qt::white);
-    label->setFont(vzlook::Font(15, true));
+    label->setFont(vzlook::Font(vzlook::kCellTitleFontSize, true));
     label->setContentsMargins(12, 0, 12, 0);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   } else {
     palette.setColor(QPalette::WindowText, vzlook::kHeaderText);
-    label->setFont(vzlook::Font(header ? 17 : 15, header));
+    label->setFont(vzlook::Font(header ? vzlook::kFieldFontSize : vzlook::kCellTitleFontSize, header));
     label->setContentsMargins(int(vzlook::kGroupInset + 10), 0, int(vzlook::kGroupInset + 10),
                               header ? 6 : 0);
     label->setAlignment(header ? (Qt::AlignLeft | Qt::AlignBottom) : (Qt::AlignHCenter | Qt::AlignTop));
@@ -64,8 +64,8 @@ class VZTableIndexStrip : public VZView {
   void paintEvent(QPaintEvent*) override {
     if (titles.isEmpty()) return;
     QPainter painter(this);
-    painter.setFont(vzlook::Font(11, true));
-    painter.setPen(QColor(90, 98, 110));
+    painter.setFont(vzlook::Font(vzlook::kIndexFontSize, true));
+    painter.setPen(vzlook::kIndexText);
     const double step = height() / titles.size();
     for (int i = 0; i < titles.size(); ++i)
       painter.drawText(QRectF(0, i * step, width(), step), Qt::AlignCenter, titles.at(i));

@@ -52,7 +52,7 @@ class ConfirmDeleteButton : public QWidget {
     painter.setBrush(vzlook::kDeleteRed);
     painter.drawRoundedRect(rect(), 5, 5);
     painter.setPen(Qt::white);
-    painter.setFont(vzlook::Font(15, true));
+    painter.setFont(vzlook::Font(vzlook::kCellTitleFontSize, true));
     painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("删除"));
   }
 };

@@ -46,7 +46,7 @@ VZTextRange DiffRange(const QString& before, const QString& after, QString* repl
 
 VZTextField::VZTextField(QWidget* parent) : QLineEdit(parent) {
   setFrame(false);
-  setFont(vzlook::Font(17));
+  setFont(vzlook::Font(vzlook::kFieldFontSize));
   QPalette palette = this->palette();
   palette.setColor(QPalette::PlaceholderText, vzlook::kPlaceholder);
   setPalette(palette);

@@ -1,7 +1,5 @@
 #include "trade/bank/dyh_data_grid.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 
 #include "app/main_window.h"
@@ -13,27 +11,15 @@
 #include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
 #include "kit/vz_containers.h"
-#include "kit/vz_decimal.h"
 #include "kit/vz_trace.h"
 #include "platform/notification_center.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_animation.h"
+#include "trade/bank/dyh_totals.h"
 #include "trade/kit/trade_request.h"
 #include "ui/frame_work.h"
 #include "ui/qs_config_loader.h"
-
-namespace {
-
-// The number a text starts with ("[+-]digits[.digits]" after blanks), 0 without one; places beyond
-// the decimal's four are dropped.
-VZDecimal LeadingDecimal(const QString& text) {
-  static const QRegularExpression number(QStringLiteral("^\\s*([+-]?[0-9]*(?:\\.[0-9]{1,4})?)"));
-  const QString found = number.match(text).captured(1);
-  return VZDecimal::Parse(found).value_or(VZDecimal());
-}
-
-}  // namespace
 
 int VZDYHGridTypeOfPage(int pageId) {
   switch (pageId) {
@@ -48,12 +34,6 @@ int VZDYHGridTypeOfPage(int pageId) {
     default:
       return -1;
   }
-}
-
-QString VZDYHGridSum(const QStringList& texts) {
-  VZDecimal sum;
-  for (const QString& text : texts) sum = sum + LeadingDecimal(text);
-  return sum.Format(3);
 }
 
 DYHDataGridComponent::DYHDataGridComponent(QWidget* parent)
@@ -176,7 +156,7 @@ void DYHDataGridComponent::appendTotals(CVZStuffTableStruct* table) {
             if (currencyTexts[r] == currency) ofCurrency.append(cells[r]);
           cells = ofCurrency;
         }
-        if (!cells.isEmpty()) text = VZDYHGridSum(cells);
+        if (!cells.isEmpty()) text = VZDYHTotalText(cells);
       }
       row.append(text);
     }

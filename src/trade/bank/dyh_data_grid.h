@@ -38,8 +38,6 @@ enum DYHGridType {
 int VZDYHGridTypeOfPage(int pageId);
 // The currencies among a column's texts: "人民币", "美元", "港币" when present, then others as they come.
 QStringList VZDYHGridCurrencies(const QStringList& currencyTexts);
-// The exact sum of cell texts, each read as the number it starts with (0 without one), as "%.3f".
-QString VZDYHGridSum(const QStringList& texts);
 
 class DYHDataGridComponent : public TradeFixedDataGrid {
   Q_OBJECT

@@ -4,6 +4,7 @@
 
 #include "kit/vz_string.h"
 #include "platform/ui/image_plus.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ void StyleButton(VZButton* button, const char* normal, const char* pressed, cons
   button->setTitleColor(Qt::black, VZControlState::Highlighted);
   QFont font = button->font();
   font.setBold(true);
-  font.setPixelSize(20);
+  font.setPixelSize(kVZButtonFontSize);
   button->setTitleFont(font);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/toolbar.h"
 #include "platform/ui/view.h"
 #include "trade/bank/dyh_comp_view.h"
+#include "trade/bank/dyh_totals.h"
 #include "trade/kit/table_chedan_gj.h"
 #include "trade/kit/trade_back_button.h"
 #include "trade/kit/trade_confirm.h"
@@ -32,30 +33,6 @@ constexpr int kViewSlots[4] = {0, 2, 4, 6};
 
 QString TableDyhU(const char* utf8) {
   return QString::fromUtf8(utf8);
-}
-
-// The leading number of a text in millionths (digits beyond the sixth decimal dropped); 0 without one.
-long long LeadingMillionths(const QString& text) {
-  int i = 0;
-  while (i < text.size() && text[i].isSpace()) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-    negative = text[i++] == QLatin1Char('-');
-  long long whole = 0, fraction = 0;
-  int decimals = 0;
-  bool digits = false;
-  for (; i < text.size() && text[i].isDigit() && whole < 1000000000000LL; ++i, digits = true)
-    whole = whole * 10 + text[i].digitValue();
-  if (i < text.size() && text[i] == QLatin1Char('.'))
-    for (++i; i < text.size() && text[i].isDigit(); ++i, digits = true)
-      if (decimals < 6) {
-        fraction = fraction * 10 + text[i].digitValue();
-        ++decimals;
-      }
-  if (!digits) return 0;
-  for (; decimals < 6; ++decimals) fraction *= 10;
-  const long long value = whole * 1000000 + fraction;
-  return negative ? -value : value;
 }
 
 }  // namespace
@@ -102,18 +79,6 @@ int VZDYHListTypeOfLabel(const QString& text) {
     if (rest.contains(QLatin1String(kDYHListKinds[type].name))) return type;
   VZ_ASSERT_FAIL();
   return kDYHZhzj;
-}
-
-QString VZDYHSumText(const QStringList& texts) {
-  long long sum = 0;
-  for (const QString& text : texts) sum += LeadingMillionths(text);
-  // Thousandths, half away from zero, as "%.3f" shows a sum.
-  const bool negative = sum < 0;
-  const long long thousandths = ((negative ? -sum : sum) + 500) / 1000;
-  return QStringLiteral("%1%2.%3")
-      .arg(negative && thousandths ? QStringLiteral("-") : QString())
-      .arg(thousandths / 1000)
-      .arg(thousandths % 1000, 3, 10, QLatin1Char('0'));
 }
 
 int VZDYHCurrencyIndex(const QString& title) {
@@ -394,7 +359,7 @@ void TableDYH::addTotalsRow() {
   _wtDataAry[0] << TableDyhU(kDYHTotals);
   // The amounts stay aligned with their names.
   while (_wtDataAry[2].size() < rows) _wtDataAry[2] << QString();
-  _wtDataAry[2] << VZDYHSumText(amounts);
+  _wtDataAry[2] << VZDYHTotalText(amounts);
 }
 
 // ---- The account funds view
@@ -442,7 +407,7 @@ void TableDYH::adjustData(int currency) {
     m_view[0] << (paren >= 0 ? account.left(paren) : account) + at(1) + at(3);
     for (int v = 1; v < 4; ++v) m_view[v] << at(kViewSlots[v]);
   }
-  for (int v = 1; v < 4; ++v) m_view[v] << VZDYHSumText(m_view[v]);
+  for (int v = 1; v < 4; ++v) m_view[v] << VZDYHTotalText(m_view[v]);
   m_view[0] << TableDyhU(kDYHTotals);
 }
 
@@ -463,8 +428,8 @@ void TableDYH::onYJGJ(QObject* sender) {
   for (int r = 0; r < _wtDataAry[0].size() && !possible; ++r) {
     const QString& name = _wtDataAry[0][r];
     const QString amount = r < _wtDataAry[2].size() ? _wtDataAry[2][r] : QString();
-    possible =
-        !name.contains(QLatin1Char('*')) && name != TableDyhU(kDYHTotals) && LeadingMillionths(amount) > 0;
+    possible = !name.contains(QLatin1Char('*')) && name != TableDyhU(kDYHTotals) &&
+               VZDYHLeadingAmount(amount).value_or(VZDecimal()) > VZDecimal();
   }
   if (!possible) {
     QX_UI_Public_Proxy::ShowTipNs(TableDyhU(kDYHNothingToCollect));

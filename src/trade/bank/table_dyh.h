@@ -22,11 +22,12 @@
 
 class CVZStuffTextStruct;
 #include "platform/ui/toolbar.h"
+#include "ui/look.h"
 
 inline constexpr int kDYHListSlots = 8;
 inline constexpr int kDYHListKindCount = 5;
 inline constexpr int kDYHListMinRows = 10;
-inline constexpr int kDYHListRowHeight = 44;
+inline constexpr int kDYHListRowHeight = kVZRowHeight;
 inline constexpr double kDYHSegmentHeight = 40;
 inline constexpr const char* kDYHListTypeKey = "tabletype=";
 inline constexpr const char* kDYHListReuseId = "DYH";
@@ -48,8 +49,6 @@ extern const DYHListKind kDYHListKinds[kDYHListKindCount];
 
 // The list type a "tabletype=" label's text names; 0 with the assertion line when it names none.
 int VZDYHListTypeOfLabel(const QString& text);
-// The sum of the leading numbers of the texts (0 for a text without one), exactly, as "%.3f".
-QString VZDYHSumText(const QStringList& texts);
 // The currency index of a title (0 人民币, 1 美元, 2 港币), -1 for another.
 int VZDYHCurrencyIndex(const QString& title);
 

@@ -22,6 +22,7 @@
 #include "trade/kit/trade_back_button.h"
 #include "trade/kit/trade_request.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 #include "ui/qs_config_loader.h"
 
 namespace {
@@ -225,7 +226,7 @@ void DateRangeQuery::takePanel() {
   if (!cancelBtn) cancelBtn = pickerView->findChild<VZButton*>(QStringLiteral("cancelBtn"));
   QFont font;
   font.setBold(true);
-  font.setPixelSize(20);
+  font.setPixelSize(kVZButtonFontSize);
   auto style = [&](VZButton* button, const char* title, const char* normal, const char* pressed) {
     if (!button) return;
     button->setBackgroundImage(UIImagePlus::stretchableImageNamed(QLatin1String(normal)),
@@ -257,7 +258,7 @@ void DateRangeQuery::buildPanel() {
   pickerView = new VZView(this);
   pickerView->setObjectName(QStringLiteral("pickerView"));
   pickerView->setFrame(kPanelFrame);
-  pickerView->setBackgroundColor(QColor(60, 66, 78));
+  pickerView->setBackgroundColor(kVZPickerFrameGround);
   pickerView->setAutoFillBackground(true);
   auto* wheel = new VZDatePicker(pickerView);
   wheel->setObjectName(QStringLiteral("picker"));

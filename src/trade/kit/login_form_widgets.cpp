@@ -7,6 +7,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/soft_keyboard.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void SetUpCell(VZTableViewCell* cell, const QRectF& frame) {
   cell->setFrame(frame);
   cell->setBackgroundColor(Qt::white);
   cell->setTag(1);
-  cell->textLabel()->setFont(Font("Helvetica", 17));
+  cell->textLabel()->setFont(Font("Helvetica", kVZFieldFontSize));
 }
 
 QLabel* MakeLabel(QWidget* parent, const QRectF& frame, const QFont& font, int tag) {
@@ -48,10 +49,10 @@ QLabel* MakeLabel(QWidget* parent, const QRectF& frame, const QFont& font, int t
 
 TableCellWt::TableCellWt(const QString& reuseIdentifier, QWidget* parent)
     : VZTableViewCell(VZTableViewCellStyle::Default, reuseIdentifier, parent) {
-  SetUpCell(this, QRectF(0, 0, 265, 44));
+  SetUpCell(this, QRectF(0, 0, 265, kVZRowHeight));
   m_label = new QLabel(QStringLiteral("--"), contentView());
   m_label->setGeometry(13, 10, 74, 24);
-  m_label->setFont(Font("Helvetica Neue", 18, true));
+  m_label->setFont(Font("Helvetica Neue", kVZLabelFontSize, true));
   m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   m_label->setProperty("tag", 1);
   m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -59,7 +60,7 @@ TableCellWt::TableCellWt(const QString& reuseIdentifier, QWidget* parent)
   m_inputText = new VZTextField(contentView());
   m_inputText->setFieldKind(VZFieldKind::Secret);
   m_inputText->setGeometry(96, 6, 149, 31);
-  m_inputText->setFont(Font("Helvetica", 18));
+  m_inputText->setFont(Font("Helvetica", kVZLabelFontSize));
   m_inputText->setFrame(false);
   m_inputText->setClearButtonEnabled(true);
   m_inputText->setTag(2);
@@ -132,14 +133,14 @@ bool TableCellWt::textFieldShouldReturn(VZTextField* field) {
 
 TableCellWtButton::TableCellWtButton(const QString& reuseIdentifier, QWidget* parent)
     : VZTableViewCell(VZTableViewCellStyle::Default, reuseIdentifier, parent) {
-  SetUpCell(this, QRectF(0, 0, 320, 44));
+  SetUpCell(this, QRectF(0, 0, 320, kVZRowHeight));
   m_cellButton = new VZButton(this);
-  m_cellButton->setFrame(QRectF(10, 0, 300, 44));
+  m_cellButton->setFrame(QRectF(10, 0, 300, kVZRowHeight));
   m_cellButton->setTag(1);
   m_cellButton->setAutoresizingMask(0x3f);
-  MakeLabel(m_cellButton, QRectF(10, 3, 280, 28), Font("Helvetica", 17, true), kCellWtTitleTag);
+  MakeLabel(m_cellButton, QRectF(10, 3, 280, 28), Font("Helvetica", kVZFieldFontSize, true), kCellWtTitleTag);
   QFont small;
-  small.setPixelSize(12);
+  small.setPixelSize(kVZNoteFontSize);
   MakeLabel(m_cellButton, QRectF(10, 28, 280, 14), small, kCellWtSubtitleTag);
 }
 
@@ -150,7 +151,7 @@ void TableCellWtButton::resizeEvent(QResizeEvent* event) {
     setBackgroundColor(Qt::transparent);
     m_cellButton->setFrame(QRectF(0, 0, width(), height()));
   } else {
-    m_cellButton->setFrame(QRectF(10, 0, 300, 44));
+    m_cellButton->setFrame(QRectF(10, 0, 300, kVZRowHeight));
   }
   for (QLabel* label : m_cellButton->findChildren<QLabel*>())
     label->setGeometry(10, label->y(), int(m_cellButton->width()) - 20, label->height());
@@ -252,7 +253,7 @@ void UIAlertViewPlus::keyboardWillShow() {
   done->setObjectName(QString::fromLatin1(kDoneKeyName));
   done->setFrame(kDoneKeyFrame);
   done->setTitle(QStringLiteral("DONE"), VZControlState::Normal);
-  done->setTitleFont(Font("Helvetica", 20, true));
+  done->setTitleFont(Font("Helvetica", kVZButtonFontSize, true));
   done->setTitleColor(Qt::darkGray, VZControlState::Normal);
   done->setTitleColor(Qt::white, VZControlState::Highlighted);
   done->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("DoneUp.png")), VZControlState::Normal);

@@ -21,6 +21,7 @@
 #include "platform/ui/text_field.h"
 #include "trade/kit/trade_confirm.h"
 #include "trade/kit/trade_text_handler.h"
+#include "ui/look.h"
 
 class CVZStuffTextStruct;
 class TradeAction;
@@ -28,7 +29,7 @@ class WeiTuoMaiMaiPan;
 
 inline constexpr int kChedanFieldCount = 8;
 inline constexpr int kChedanKindCount = 8;
-inline constexpr int kChedanRowHeight = 44;
+inline constexpr int kChedanRowHeight = kVZRowHeight;
 inline constexpr int kChedanHistoryRows = 40;
 inline constexpr int kChedanTextCancelConfirm = 3024;
 inline constexpr int kChedanTextRefresh = 3008;

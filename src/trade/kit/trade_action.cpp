@@ -248,7 +248,7 @@ void TradeAction::onFinishInflate() {
   showMarketSwitch();
   if (btnSJCL) btnSJCL->hide();
   showSJWTPicture(false);
-  if (btnSJCL) btnSJCL->setTitleColor(QColor(0x33, 0x3a, 0x44), VZControlState::Normal);
+  if (btnSJCL) btnSJCL->setTitleColor(kVZFormButtonTitle, VZControlState::Normal);
   // The strategies' names run longer than the button: its face shrinks or the name takes two lines.
   if (btnSJCL) {
     btnSJCL->setTitleFont(vzlook::Font(kStrategyFacePoints));
@@ -266,7 +266,7 @@ void TradeAction::showSJWTPicture(bool on) {
 void TradeAction::buildViews() {
   const TradeDirection& row = kTradeDirections[direction() ? m_TradeType : 0];
   QFont small = font();
-  small.setPixelSize(12);
+  small.setPixelSize(kVZNoteFontSize);
   if (m_pAbleAmount) {
     const QRect able = m_pAbleAmount->geometry();
     m_pAbleCaption = new QLabel(ActionU(row.ableCaption), this);
@@ -277,7 +277,7 @@ void TradeAction::buildViews() {
     m_pNeedMoney->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("dataMoney.png")),
                                      VZControlState::Normal);
     QFont money = font();
-    money.setPixelSize(13);
+    money.setPixelSize(kVZDetailFontSize);
     m_pNeedMoney->setTitleFont(money);
     m_pNeedMoney->hide();
   }
@@ -314,7 +314,7 @@ void TradeAction::buildViews() {
   _riseStop = caption(m_pRiseStopPrice);
   _fallStop = caption(m_pFallStopPrice);
   QFont field = font();
-  field.setPixelSize(15);
+  field.setPixelSize(kVZBodyFontSize);
   for (QLineEdit* edit : {static_cast<QLineEdit*>(m_pStockCode), static_cast<QLineEdit*>(m_pPrice),
                           static_cast<QLineEdit*>(m_pAmount)}) {
     if (edit) edit->setFont(field);
@@ -325,7 +325,7 @@ void TradeAction::buildViews() {
     const int height = m_pStockCode->height();
     m_pStockName->setGeometry(m_pStockCode->width() - 70, 0, 60, height);
     QFont name = font();
-    name.setPixelSize(13);
+    name.setPixelSize(kVZDetailFontSize);
     m_pStockName->setFont(name);
     m_pStockName->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_pStockCode->setTextMargins(0, 0, 70, 0);
@@ -357,7 +357,7 @@ void TradeAction::connectFields() {
   for (VZButton* button : findChildren<VZButton*>()) {
     const int tag = VZTag(button);
     if (tag < 12 || tag > 17) continue;
-    button->setTitleColor(QColor(0x33, 0x3a, 0x44), VZControlState::Normal);
+    button->setTitleColor(kVZFormButtonTitle, VZControlState::Normal);
     connect(button, &VZButton::clicked, this, [this, button] { modifiedPrice(button); });
   }
 }

@@ -9,6 +9,7 @@
 #include "kit/vz_trace.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
+#include "ui/look.h"
 
 #include <QPainterPath>
 #include <QRegion>
@@ -214,7 +215,7 @@ void VZStylePickButton(VZButton* button, const QString& title, const QString& no
   button->setBackgroundImage(UIImagePlus::stretchableImageNamed(pressed), VZControlState::Highlighted);
   QFont font = button->titleFont();
   font.setBold(true);
-  font.setPixelSize(20);
+  font.setPixelSize(kVZButtonFontSize);
   button->setTitleFont(font);
   button->setNormalTitle(title);
   button->setTitleColor(Qt::white, VZControlState::Normal);

@@ -28,6 +28,7 @@
 #include "trade/kit/trade_business_base.h"
 #include "trade/kit/trade_request.h"
 #include "ui/elided_label.h"
+#include "ui/look.h"
 #include "ui/qs_config_loader.h"
 
 namespace {
@@ -181,7 +182,7 @@ void TradeDataGridComponent::onFinishInflate() {
     m_tips->setAlignment(Qt::AlignCenter);
     m_tips->setAttribute(Qt::WA_TranslucentBackground);
     QFont font = GridFont();
-    font.setPixelSize(16);
+    font.setPixelSize(kVZHeadlineFontSize);
     // Fitted to the width: a smaller size for a text that would not fit.
     while (font.pixelSize() > 8 && QFontMetricsF(font).horizontalAdvance(m_tips->text()) > 300)
       font.setPixelSize(font.pixelSize() - 1);

@@ -8,6 +8,7 @@
 #include "pages/market/table_base_view.h"
 #include "ui/elided_label.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ QWidget* VZTradeListHeader(const TradeListLayout& layout, int tableType, const Q
   auto* header = new QWidget;
   header->setAutoFillBackground(true);
   QPalette palette = header->palette();
-  palette.setColor(QPalette::Window, QColor(222, 218, 214));
+  palette.setColor(QPalette::Window, kVZTradeCellGround);
   header->setPalette(palette);
   header->resize(int(4 * kTradeListCellColumnWidth), int(kTradeListHeaderHeight));
   const double line = kTradeListHeaderHeight / 2;

@@ -17,11 +17,12 @@
 #include "platform/ui/nib.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"
+#include "ui/look.h"
 
 inline constexpr int kTradeListCellLabels = 8;
 inline constexpr double kTradeListCellColumnWidth = 80;
 inline constexpr double kTradeListCellLineHeight = 22;
-inline constexpr double kTradeListCellFullHeight = 44;
+inline constexpr double kTradeListCellFullHeight = kVZRowHeight;
 inline constexpr const char* kKFSJJTableCellNib = "KFSJJTableCell";
 inline constexpr const char* kRZRQTableCellNib = "RZRQTableCell";
 

@@ -7,6 +7,7 @@
 #include "trade/kit/trade_request.h"
 #include "trade/margin/rzrq_form_keys.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 
 const RZRQRepayKind kDirectRepayKind{"直接还款", {20, 165, 280, 37}, 1966, 3016, "直接还款确认",
                                      1967,       "请输入还款金额",   true};
@@ -62,7 +63,7 @@ void RZRQRepay::onFinishInflate() {
                         t_payAmount,
                         !m_kind.cash});
   if (b_amountOwnTtl) {
-    b_amountOwnTtl->setTitleColor(QColor(0x1a, 0x4f, 0x9c), VZControlState::Normal);
+    b_amountOwnTtl->setTitleColor(kVZRepayLinkTitle, VZControlState::Normal);
     connect(b_amountOwnTtl, &VZButton::clicked, this, &RZRQRepay::onClickOwnTtl);
   }
   // The "." key types into the amount (or the quantity) whichever field edits.

@@ -20,6 +20,7 @@
 #include "trade/kit/trade_confirm.h"
 #include "trade/kit/trade_request.h"
 #include "trade/kit/trade_server_confirm.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ void BJWTAction::onFinishInflate() {
     buyBtn->setFrame(QRectF(10, 175, 300, 37));
     buyBtn->setNormalTitle(BjwtActionU("买入"));
     QFont font = buyBtn->titleFont();
-    font.setPixelSize(20);
+    font.setPixelSize(kVZButtonFontSize);
     buyBtn->setTitleFont(font);
     buyBtn->setTitleColor(Qt::white, VZControlState::Normal);
     buyBtn->setBackgroundImage(UIImagePlus::stretchableImageNamed(BjwtActionU("btn_buy_normal.png")),

@@ -22,6 +22,7 @@
 #include "services/ui_services.h"
 #include "trade/kit/trade_request.h"
 #include "trade/kit/trade_text_handler.h"
+#include "ui/look.h"
 #include "ui/page_view.h"
 
 namespace {
@@ -469,7 +470,7 @@ VZTableViewCell* TableAddBroker::cellForRowAtIndexPath(VZTableView* table, const
     label = new QLabel(cell->contentView());
     label->setObjectName(QStringLiteral("brokerName"));
     label->setGeometry(20, 0, 200, 44);
-    label->setFont(vzlook::Font(22));
+    label->setFont(vzlook::Font(kVZBrokerFontSize));
     label->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
   } else {
     label = cell->contentView()->findChild<QLabel*>(QStringLiteral("brokerName"));

@@ -22,6 +22,7 @@
 #include "trade/session/broker_choice.h"
 #include "ui/common_process.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 #include "ui/page_view.h"
 
 namespace {
@@ -143,7 +144,7 @@ VZTableViewCell* BrokerListPageBase::cellForRowAtIndexPath(VZTableView* table, c
   const QRect frame = labelFrame();
   label->setGeometry(frame);
   const QString text = rowText(indexPath.row);
-  QFont font = vzlook::Font(22);
+  QFont font = vzlook::Font(kVZBrokerFontSize);
   // Shrinks to fit the label's width, as the branch names ask.
   if (shrinks()) {
     while (font.pixelSize() > 10 && QFontMetricsF(font).horizontalAdvance(text) > frame.width())

@@ -18,6 +18,7 @@
 #include "trade/kit/trade_text_handler.h"
 #include "ui/common_process.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 #include "ui/tooles.h"
 
 namespace {
@@ -33,7 +34,7 @@ constexpr char kTemplate[] =
     "[%d]\r\nid=%d\r\nctrlcount=3\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\nctrlvalue_1=%@\r\n"
     "ctrlid_2=%d\r\nctrlvalue_2=%@\r\nreqctrl=%d\r\n%@";
 
-constexpr double kRowHeight = 44, kNoticeHeight = 30;
+constexpr double kRowHeight = kVZRowHeight, kNoticeHeight = 30;
 constexpr double kKeyboardTrim = 50;
 const QRectF kForcedTable(0, 0, 320, 406);
 const QRectF kForcedTableRaised(0, -44, 320, 406);
@@ -115,7 +116,7 @@ void ChangePasswordPage::setRows(const QList<VZTableViewCell*>& cells, VZTableVi
 }
 
 void ChangePasswordPage::onFinishInflate() {
-  setBackgroundColor(QColor(235, 231, 228));
+  setBackgroundColor(kVZPageGround);
 }
 
 void ChangePasswordPage::willAppear() {

@@ -24,6 +24,7 @@
 #include "trade/session/change_password_page.h"
 #include "trade/session/keep_online_page.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 #include "ui/qs_config_loader.h"
 
 namespace {
@@ -70,7 +71,7 @@ VZButton* DialogButton(const QString& title, const QRectF& frame, QWidget* paren
   auto* button = new VZButton(parent);
   button->setFrame(frame);
   button->setNormalTitle(title);
-  button->setTitleColor(QColor(0, 122, 255), VZControlState::Normal);
+  button->setTitleColor(kVZChoiceLinkTitle, VZControlState::Normal);
   return button;
 }
 

@@ -42,6 +42,7 @@
 #include "trade/session/wt_auto_login_util.h"
 #include "ui/common_process.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 #include "ui/tooles.h"
 
 namespace {
@@ -78,8 +79,7 @@ constexpr int kBindMode = 2;
 constexpr char kBindSource[] = "001007";
 constexpr int kBindType = 1;
 
-constexpr double kWtLoginGjRowHeight = 44;
-constexpr double kTallScreenHeight = 568;
+constexpr double kWtLoginGjRowHeight = kVZRowHeight;
 // The edited field's frame is taken at this place in its row when it is scrolled into view.
 constexpr double kKeyboardFieldY = 20;
 constexpr char kConfigButtonName[] = "pressConfig";
@@ -285,7 +285,7 @@ void WtLoginGj::build() {
 }
 
 void WtLoginGj::stretchForTallScreen() {
-  if (VZMainScreen::bounds().height() < kTallScreenHeight) return;
+  if (VZMainScreen::bounds().height() < kVZTallScreenHeight) return;
   const double tableHeight = _groupedTable ? VZFrame(_groupedTable).height() : 0;
   QRectF page = VZFrame(this);
   page.setHeight(page.height() + kWtTallScreenExtra);

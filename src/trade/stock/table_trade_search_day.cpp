@@ -19,6 +19,7 @@
 #include "trade/kit/trade_request.h"
 #include "ui/common_process.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 
 const TradeSearchDayKind kTradeSearchDayKinds[2] = {
     {.name = "historydeal",
@@ -168,7 +169,7 @@ void TableTradeSearchDay::closeDateView() {
 
 VZTableViewCell* TableTradeSearchDay::cellWithXibCode() {
   auto* cell = new VZTableViewCell(VZTableViewCellStyle::Default, QString::fromLatin1(kCellId));
-  cell->setFrame(QRectF(0, 0, 320, 44));
+  cell->setFrame(QRectF(0, 0, 320, kVZRowHeight));
   auto* caption = new QLabel(cell);
   VZSetTag(caption, kCaptionTag);
   caption->setGeometry(18, 10, 74, 24);
@@ -281,7 +282,7 @@ void TableTradeSearchDay::bindAction(QWidget* dateView) {
 void TableTradeSearchDay::initOkAndCancelBtnStyle(VZButton* ok, VZButton* cancel) {
   QFont font;
   font.setBold(true);
-  font.setPixelSize(20);
+  font.setPixelSize(kVZButtonFontSize);
   auto style = [&](VZButton* button, const char* title, const char* normal, const char* pressed) {
     if (!button) return;
     button->setBackgroundImage(UIImagePlus::stretchableImageNamed(QLatin1String(normal)),

@@ -13,12 +13,13 @@
 #include "platform/ui/nib.h"
 #include "platform/ui/table_view_cell.h"
 #include "trade/kit/trade_typed_table.h"
+#include "ui/look.h"
 
 inline constexpr const char* kXSBPositionCellNib = "XSBPositionTableCell";
 inline constexpr const char* kXSBPositionCellId = "XSBTableCellID";
 inline constexpr const char* kXSBNoResults = "没有符合条件的结果";
 inline constexpr const char* kXSBCancelTitle = "撤单确认";
-inline constexpr double kXSBPositionRowHeight = 44;
+inline constexpr double kXSBPositionRowHeight = kVZRowHeight;
 inline constexpr int kXSBPercentColumn = 4;
 inline constexpr int kXSBUsableColumn = 6;
 // The data ids of the nine columns; the last is the price.

@@ -18,6 +18,7 @@
 #include "trade/transfer/xsb_position_table.h"
 #include "trade/transfer/xsb_search.h"
 #include "trade/transfer/xsb_trade_confirm.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ void XSBTradeAction::onFinishInflate() {
   SetText(upperCaption(), U(kUpperCaption));
   SetText(lowerCaption(), U(kLowerCaption));
   QFont field = font();
-  field.setPixelSize(15);
+  field.setPixelSize(kVZBodyFontSize);
   for (VZTextField* edit : {numberField(), seatField()}) {
     if (!edit) continue;
     edit->setFont(field);

@@ -14,6 +14,7 @@
 #include "platform/preview/document_preview.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/web/web_view.h"
+#include "ui/look.h"
 #include "ui/tooles.h"
 
 namespace {
@@ -66,7 +67,7 @@ void ProductBody::willAppear() {
   if (textViewDetail) {
     textViewDetail->setReadOnly(true);
     QFont font = textViewDetail->font();
-    font.setPixelSize(15);
+    font.setPixelSize(kVZBodyFontSize);
     textViewDetail->setFont(font);
     // The body's text lines up with the title and time above it, 10 points in from the page's edges.
     textViewDetail->document()->setDocumentMargin(kBodyMargin);

@@ -16,6 +16,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/table_view_cell.h"
+#include "ui/look.h"
 #include "ui/tab_controllers.h"
 #include "ui/tab_frame.h"
 #include "ui/tooles.h"
@@ -102,7 +103,7 @@ VZTableViewCell* AboutView::cellForRowAtIndexPath(VZTableView* table, const VZIn
         QPixmap::fromImage(UIImagePlus::imageNamed(QString::fromLatin1(kContactPictures[row])).image()));
     palette.setColor(QPalette::WindowText, kContactColour);
     QFont font = cell->textLabel()->font();
-    font.setPixelSize(17);
+    font.setPixelSize(kVZFieldFontSize);
     cell->textLabel()->setFont(font);
     cell->setAccessoryType(VZTableViewCellAccessory::None);
   } else {

@@ -9,6 +9,7 @@
 #include "platform/ui/nib.h"
 #include "platform/ui/table_view.h"
 #include "ui/comp_view.h"
+#include "ui/look.h"
 
 class CVZCommunicationManager;
 
@@ -37,7 +38,7 @@ class ipConfigSetting : public CompView,
 
   int numberOfSectionsInTableView(VZTableView*) override { return static_cast<int>(ipPortArr.size()); }
   int numberOfRowsInSection(VZTableView*, int) override { return 1; }
-  double heightForRowAtIndexPath(VZTableView*, const VZIndexPath&) override { return 44; }
+  double heightForRowAtIndexPath(VZTableView*, const VZIndexPath&) override { return kVZRowHeight; }
   VZTableViewCell* cellForRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) override;
   void didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) override;
 

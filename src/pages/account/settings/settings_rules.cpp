@@ -11,6 +11,7 @@
 #include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
 #include "pages/web/web_page_rules.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr int kCommandType[5][4] = {
     {0, 0, 0, 0}, {-3, -4, -5, 0}, {kVZFeedbackCacheId, 4, 10, 0}, {-2, 0, 0, 0}, {0, 0, 0, 0},
 };
 
-constexpr double kRowHeight = 44;
+constexpr double kRowHeight = kVZRowHeight;
 constexpr double kStripOneLine = 93.25;
 constexpr double kStripTwoLines = 187.5;
 

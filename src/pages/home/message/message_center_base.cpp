@@ -23,6 +23,7 @@
 #include "platform/plist.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
+#include "ui/look.h"
 #include "ui/page_tabber.h"
 
 namespace {
@@ -34,7 +35,7 @@ constexpr char kSectionImage[] = "msgCenter_Title_bg.png";
 const QRectF kNextButtonFrame(50, 28, 220, 25);
 constexpr int kTurnerPull = 60;
 constexpr int kFetchTimeoutMs = 10000;
-const QColor kReadColour(140, 140, 140);
+const QColor kReadColour(kVZReadText);
 
 int Setting(const char* name, int missing) {
   int value = missing;
@@ -91,12 +92,12 @@ MessageTableCell::MessageTableCell(VZTableViewCellStyle style, const QString& re
                                    QWidget* parent)
     : VZTableViewCell(style, reuseIdentifier, parent) {
   _lblContent = new QLabel(contentView());
-  _lblContent->setFont(Font("Helvetica", 15, true));
+  _lblContent->setFont(Font("Helvetica", kVZBodyFontSize, true));
   _lblContent->setWordWrap(true);
   _lblContent->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   _lblContent->setStyleSheet(QStringLiteral("background: transparent;"));
   _lblTime = new QLabel(contentView());
-  _lblTime->setFont(Font("Helvetica", 13));
+  _lblTime->setFont(Font("Helvetica", kVZDetailFontSize));
   _lblTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   _lblTime->setStyleSheet(QStringLiteral("background: transparent; color: grey;"));
   resetFrame();
@@ -192,7 +193,7 @@ void MessageCenterBase::makeNextButton() {
   _showNextBtn->hide();
   _showNextBtn->setFrame(kNextButtonFrame);
   _showNextBtn->setTitle(QString::fromUtf8(kVZMessageNextTitle), VZControlState::Normal);
-  _showNextBtn->setTitleFont(Font("Helvetica", 13));
+  _showNextBtn->setTitleFont(Font("Helvetica", kVZDetailFontSize));
   _showNextBtn->setTitleColor(Qt::black, VZControlState::Normal);
   _showNextBtn->setTitleColor(Qt::white, VZControlState::Highlighted);
   _showNextBtn->setBackgroundImage(UIImagePlus::stretchableImageNamed(kNextImage), VZControlState::Normal);
@@ -475,7 +476,7 @@ QWidget* MessageCenterBase::viewForHeaderInSection(VZTableView*, int section) {
   }
   auto* label = new QLabel(day, header);
   label->setGeometry(10, 0, 300, 20);
-  label->setFont(Font("Helvetica", 15, true));
+  label->setFont(Font("Helvetica", kVZBodyFontSize, true));
   label->setStyleSheet(QStringLiteral("background: transparent; color: white;"));
   return header;
 }
@@ -516,7 +517,7 @@ VZTableViewCell* MessageCenterBase::cellForRowAtIndexPath(VZTableView* table, co
   if (!_lblNoNews) {
     _lblNoNews = new QLabel(QString::fromUtf8(kVZMessageEmptyNotice));
     _lblNoNews->setAlignment(Qt::AlignCenter);
-    _lblNoNews->setFont(Font("Helvetica", 15));
+    _lblNoNews->setFont(Font("Helvetica", kVZBodyFontSize));
     _lblNoNews->setStyleSheet(QStringLiteral("background: transparent; color: grey;"));
   }
   _lblNoNews->setParent(cell->contentView());

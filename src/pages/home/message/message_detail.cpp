@@ -13,6 +13,7 @@
 #include "pages/home/message/message_center_base.h"
 #include "pages/news/news_list_rules.h"
 #include "services/url_cache.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -90,10 +91,11 @@ void MessageDetail::showNative() {
   _gujiaView->setFrame(QRectF(QPointF(0, 0), frame().size()));
   // The label's tab stops would push the name out of its 100 points: the tabs show as blanks.
   makeLabel(_lblSource, QRectF(10, 10, 100, 20), QString::fromUtf8(kVZMessageSource).replace('\t', ' '),
-            Qt::gray, DetailFont("Helvetica", 13));
-  makeLabel(_lblTime, QRectF(100, 10, 160, 20), pageValue("rtime"), Qt::gray, DetailFont("Helvetica", 13));
+            Qt::gray, DetailFont("Helvetica", kVZDetailFontSize));
+  makeLabel(_lblTime, QRectF(100, 10, 160, 20), pageValue("rtime"), Qt::gray,
+            DetailFont("Helvetica", kVZDetailFontSize));
   QLabel* content = makeLabel(_lblContent, QRectF(10, 35, 300, frame().height() - 35), pageValue("title"),
-                              Qt::black, DetailFont("Helvetica", 13, true));
+                              Qt::black, DetailFont("Helvetica", kVZDetailFontSize, true));
   content->setWordWrap(true);
   // Sized to its text.
   content->setFixedHeight(content->heightForWidth(300));

@@ -16,6 +16,7 @@
 #include "platform/ui/soft_keyboard.h"
 #include "platform/ui/view.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -30,10 +31,9 @@ constexpr const char* kRangeTip = "数值区间\n 0 - 99999.99";
 constexpr int kRangeTipHeight = 70;
 constexpr int kMaxValueChars = 9;
 constexpr int kDeleteAlertTag = 1;
-constexpr double kTallScreenHeight = 568;
 constexpr double kTallScreenExtra = 88;
 
-const QColor kLightGrey(170, 170, 170);
+const QColor kLightGrey(kVZFaintText);
 
 void SetLabelColour(QLabel* label, const QColor& colour) {
   if (label) VZSetLabelColour(label, colour);
@@ -134,7 +134,7 @@ void ReviewWarningCell::setCellStyle() {
 void ReviewWarningCell::setCellTextColor() {
   for (VZButton* button : {finishedButton, cancelButton, deleteButton}) {
     VZWarningSetFaces(button, "modify_button.png", "modify_button.png", 7);
-    if (button) button->setTitleColor(QColor(40, 44, 52), VZControlState::Normal);
+    if (button) button->setTitleColor(kVZWarningButtonTitle, VZControlState::Normal);
   }
   const QColor colour = colorStyle == 0 ? kLightGrey : QColor(Qt::black);
   SetLabelColour(stockNameLabel, colour);
@@ -191,7 +191,7 @@ void ReviewStockPriceWarning::onFinishInflate() {
   VZWarningSetFaces(_addButton, "addWarning_normal.png", "addWarning_selected.png", 4);
   m_parser.clearRequestType();
   m_parser.setWarningState(kVZWarningStateActive);
-  if (VZMainScreen::bounds().height() >= kTallScreenHeight && _table) {
+  if (VZMainScreen::bounds().height() >= kVZTallScreenHeight && _table) {
     QRectF f = _table->frame();
     f.setHeight(f.height() + kTallScreenExtra);
     _table->setFrame(f);

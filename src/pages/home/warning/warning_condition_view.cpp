@@ -45,7 +45,6 @@ constexpr const char* kSaveFailed = "保存失败";
 constexpr const char* kEmptyLabel = "--";
 constexpr int kMinBoundMobile = 11;
 constexpr int kReviewDelayMs = 1500;
-constexpr double kConditionViewTallScreenHeight = 568;
 constexpr double kConditionViewTallScreenExtra = 88;
 
 const VZConditionDefinition kConditions[kVZConditionRows] = {
@@ -256,7 +255,7 @@ void WarningConditionView::onFinishInflate() {
     _price_bg->setImage(UIImagePlus::imageNamed(QStringLiteral("price_bg.png")).stretchableImage(4, 0));
   if (_tip_bg)
     _tip_bg->setImage(UIImagePlus::imageNamed(QStringLiteral("tip_bg.png")).stretchableImage(3, 0));
-  if (VZMainScreen::bounds().height() >= kConditionViewTallScreenHeight && _table) {
+  if (VZMainScreen::bounds().height() >= kVZTallScreenHeight && _table) {
     QRectF f = _table->frame();
     f.setHeight(f.height() + kConditionViewTallScreenExtra);
     _table->setFrame(f);

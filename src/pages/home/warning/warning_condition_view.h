@@ -26,6 +26,7 @@
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/text_field.h"
 #include "ui/comp_view.h"
+#include "ui/look.h"
 
 class WarningConditionCell;
 
@@ -144,7 +145,7 @@ class WarningConditionView : public CompView,
 
   int numberOfRowsInSection(VZTableView* table, int section) override;
   VZTableViewCell* cellForRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) override;
-  double heightForRowAtIndexPath(VZTableView*, const VZIndexPath&) override { return 44; }
+  double heightForRowAtIndexPath(VZTableView*, const VZIndexPath&) override { return kVZRowHeight; }
   bool textFieldShouldBeginEditing(VZTextField* field) override;
   bool textFieldShouldEndEditing(VZTextField* field) override;
   void textFieldDidEndEditing(VZTextField* field) override;

@@ -12,6 +12,7 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/soft_keyboard.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -83,19 +84,19 @@ CurveParamCell::~CurveParamCell() {
 }
 
 void CurveParamCell::build() {
-  setFrame(QRectF(0, 0, 300, 44));
+  setFrame(QRectF(0, 0, 300, kVZRowHeight));
   setBackgroundColor(Qt::white);
   setTag(1);
-  textLabel()->setFont(Font("Helvetica", 17, false));
-  m_min = MakeLabel(QRectF(155, 22, 30, 21), QStringLiteral("10"), Font("Arial", 14, false), Qt::AlignHCenter,
-                    0.408);
-  m_max = MakeLabel(QRectF(258, 22, 30, 21), QStringLiteral("100"), Font("Arial", 14, false),
+  textLabel()->setFont(Font("Helvetica", kVZFieldFontSize, false));
+  m_min = MakeLabel(QRectF(155, 22, 30, 21), QStringLiteral("10"), Font("Arial", kVZCellFontSize, false),
                     Qt::AlignHCenter, 0.408);
-  m_name = MakeLabel(QRectF(10, 0, 50, 44), QStringLiteral("短期："), Font("Helvetica", 18, true),
-                     Qt::AlignHCenter, 0.243);
+  m_max = MakeLabel(QRectF(258, 22, 30, 21), QStringLiteral("100"), Font("Arial", kVZCellFontSize, false),
+                    Qt::AlignHCenter, 0.408);
+  m_name = MakeLabel(QRectF(10, 0, 50, kVZRowHeight), QStringLiteral("短期："),
+                     Font("Helvetica", kVZLabelFontSize, true), Qt::AlignHCenter, 0.243);
   m_value = new VZTextField;
   m_value->setGeometry(61, 6, 50, 31);
-  m_value->setFont(Font("Arial", 18, true));
+  m_value->setFont(Font("Arial", kVZLabelFontSize, true));
   m_value->setAlignment(Qt::AlignCenter);
   m_value->setStyleSheet(
       QStringLiteral("color: rgb(104, 104, 104); background: white;"
@@ -104,8 +105,8 @@ void CurveParamCell::build() {
   m_value->setShowsSoftKeyboard(true);
   m_value->setDelegate(this);
   connect(m_value, &QLineEdit::textEdited, this, [this] { valueModify(); });
-  m_units = MakeLabel(QRectF(120, 11, 35, 21), QStringLiteral("日"), Font("Helvetica", 18, true),
-                      Qt::AlignLeft, 0.243);
+  m_units = MakeLabel(QRectF(120, 11, 35, 21), QStringLiteral("日"),
+                      Font("Helvetica", kVZLabelFontSize, true), Qt::AlignLeft, 0.243);
   m_slider = new VZSlider;
   m_slider->setFrame(QRectF(164, 5, 118, 23));
   m_slider->setValue(0.5);
@@ -249,7 +250,7 @@ void CurveParamCell::keyboardWillShow() {
   done->setObjectName(QString::fromLatin1(kDoneKeyName));
   done->setFrame(kDoneKeyFrame);
   done->setTitle(QStringLiteral("DONE"), VZControlState::Normal);
-  done->setTitleFont(Font("Helvetica", 20, true));
+  done->setTitleFont(Font("Helvetica", kVZButtonFontSize, true));
   done->setTitleColor(Qt::white, VZControlState::Normal);
   done->setTitleColor(Qt::darkGray, VZControlState::Highlighted);
   done->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("DoneBlue.png")), VZControlState::Normal);

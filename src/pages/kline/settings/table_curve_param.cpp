@@ -16,7 +16,7 @@
 
 namespace {
 
-const QColor kPageBackground(235, 231, 228);
+const QColor kPageBackground(kVZPageGround);
 const QColor kSectionText(76, 86, 108);
 constexpr double kRoundedRadius = 10.0;
 
@@ -237,7 +237,7 @@ QWidget* TableCurveParam::viewWithStringForSection(const QString& text) const {
   view->setFrame(QRectF(10, 0, 300, kParamSectionTextHeight));
   auto* label = new QLabel(text, view);
   QFont font = label->font();
-  font.setPixelSize(14);
+  font.setPixelSize(kVZCellFontSize);
   font.setBold(true);
   label->setFont(font);
   label->setStyleSheet(QStringLiteral("color: rgb(%1, %2, %3); background: transparent;")

@@ -6,6 +6,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/view_animation.h"
 #include "services/curve_setting_manager.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -220,7 +221,7 @@ bool ParamCellWithDeleteBtn::textFieldShouldBeginEditing(VZTextField* field) {
     auto* button = new VZButton;
     button->setFrame(QRectF(slider.x() + slider.width() / 2 + 10, slider.y(), 47, 29));
     button->setTitle(QStringLiteral("删除"), VZControlState::Normal);
-    button->setTitleFont(BoldFont("Helvetica", 14));
+    button->setTitleFont(BoldFont("Helvetica", kVZCellFontSize));
     button->setBackgroundImage(UIImagePlus::stretchableImageNamed(QStringLiteral("deleteBtn.png")),
                                VZControlState::Normal);
     connect(button, &VZButton::clicked, this, [this] { deleteButtonPressed(); });
@@ -282,13 +283,13 @@ AddItemCell::AddItemCell(const QString& identifier, QWidget* parent)
   m_add->setFrame(QRectF(28, 7, 29, 29));
   // The platform's contact-add button: a plus in a ring.
   m_add->setTitle(QStringLiteral("⊕"), VZControlState::Normal);
-  m_add->setTitleFont(BoldFont("Helvetica", 26));
+  m_add->setTitleFont(BoldFont("Helvetica", kVZAddMarkFontSize));
   m_add->setTitleColor(QColor::fromRgbF(0.196f, 0.31f, 0.522f), VZControlState::Normal);
   m_add->setTitleColor(Qt::white, VZControlState::Highlighted);
   connect(m_add, &VZButton::clicked, this, [this] { AddItemCellPressed(); });
   m_title = new QLabel(QStringLiteral("添加均线"));
   m_title->setGeometry(86, 11, 76, 22);
-  m_title->setFont(BoldFont("Helvetica", 18));
+  m_title->setFont(BoldFont("Helvetica", kVZLabelFontSize));
   m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   m_title->setStyleSheet(QStringLiteral("color: rgb(116, 111, 118); background: transparent;"));
   m_title->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -9,6 +9,7 @@
 
 #include "pages/kline/settings/curve_param_cell.h"
 #include "pages/kline/settings/table_curve_param.h"
+#include "ui/look.h"
 
 class IVZAddItemCellDelegate {
  public:
@@ -18,7 +19,7 @@ class IVZAddItemCellDelegate {
 
 inline constexpr const char* kAddItemCellId = "AddItemCell";
 inline constexpr const char* kParamCellWithDeleteBtnId = "ParamCellWithDeleteBtn";
-constexpr double kParamLineRowHeight = 44;
+constexpr double kParamLineRowHeight = kVZRowHeight;
 constexpr double kParamLinesMargin = 20;
 constexpr double kParamLinesGap = 10;
 

@@ -5,6 +5,7 @@
 #include "config/setting_vars_proxy.h"
 #include "pages/selfstock/holdings/hold_store_group.h"
 #include "platform/ui/image_plus.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void addHoldStore::awakeFromNib(const VZNib& nib) {
   _btnProtocal = nib.Find<VZButton>(QStringLiteral("_btnProtocal"));
   _imgviewAgree = nib.Find(QStringLiteral("_imgviewAgree"));
   if (!_btnProtocal) return;
-  _btnProtocal->setTitleColor(QColor(0x2a, 0x5c, 0xaa), VZControlState::Normal);
+  _btnProtocal->setTitleColor(kVZAgreementLinkTitle, VZControlState::Normal);
   connect(_btnProtocal, &VZButton::clicked, this, &addHoldStore::onProtocal);
 }
 
@@ -88,7 +89,7 @@ void addHoldStore::initSegmentControl() {
   // White on the orange picture reads at 2.9:1 only; black reads at 7:1.
   _buttonSyn->setTitleColor(Qt::black, VZControlState::Normal);
   QFont font;
-  font.setPixelSize(17);
+  font.setPixelSize(kVZFieldFontSize);
   font.setBold(true);
   _buttonSyn->setTitleFont(font);
   connect(_buttonSyn, &VZButton::clicked, this, &addHoldStore::onButtonSyn);

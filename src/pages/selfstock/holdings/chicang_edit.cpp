@@ -13,6 +13,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/view_animation.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -531,7 +532,7 @@ VZTableViewCell* TableChicangEdit::cellForRowAtIndexPath(VZTableView* table, con
       text->setText(QStringLiteral("空"));
       text->setAlignment(Qt::AlignCenter);
       QFont font = text->font();
-      font.setPixelSize(14);
+      font.setPixelSize(kVZCellFontSize);
       text->setFont(font);
     }
     cell->setEnabled(false);

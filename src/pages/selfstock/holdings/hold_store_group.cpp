@@ -23,6 +23,7 @@
 #include "platform/ui/image_plus.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/table_view.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ VZButton* BarButton(QWidget* parent, const QString& title, int x) {
   label->setAlignment(Qt::AlignCenter);
   QFont font = label->font();
   font.setBold(true);
-  font.setPixelSize(12);
+  font.setPixelSize(kVZNoteFontSize);
   label->setFont(font);
   label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
   label->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -7,6 +7,7 @@
 
 #include "chart/curve_draw_tool.h"
 #include "pages/selfstock/holdings/holdings_money.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ const long kPieColours[] = {0xFE0000, 0xFE6500, 0xFE9000, 0xFE08F0, 0x00FE98, 0x
 
 QFont Helvetica12() {
   QFont font(QStringLiteral("Helvetica"));
-  font.setPixelSize(12);
+  font.setPixelSize(kVZNoteFontSize);
   return font;
 }
 

@@ -14,6 +14,7 @@
 #include "pages/selfstock/holdings/holdings_records.h"
 #include "platform/strings_table.h"
 #include "platform/ui/scroll_view.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ void profitTable::onFinishInflate() {
   RoundCorners(_bgView);
   RoundCorners(_bgView1);
   if (auto* scroll = qobject_cast<VZScrollView*>(parentWidget())) {
-    scroll->setBackgroundColor(QColor(235, 231, 228));
+    scroll->setBackgroundColor(kVZPageGround);
     scroll->setContentSize(frame().size());
     scroll->setScrollEnabled(true);
   }
