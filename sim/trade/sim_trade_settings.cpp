@@ -120,9 +120,9 @@ std::vector<SimTradeReply> AnswerForcedTxPassword(SimTradeAsk& ask) {
 void AddSimTradeSettingsBusinesses(SimTradeDispatcher& table) {
   table.Add(kRequestIdCreditLogin, true, AnswerCreditLogin);
   table.Add(kRequestIdFundAccess, true, AnswerFundAccess);
-  table.Add(kSimTradeChangePassword, true, AnswerChangePassword);
-  table.Add(kSimTradeChangeTxPassword, true, AnswerChangeTxPassword);
-  table.Add(kSimTradeForcedTxPassword, false, AnswerForcedTxPassword);
+  table.Add(kRequestIdTradeChangePassword, true, AnswerChangePassword);
+  table.Add(kRequestIdTradeChangeTxPassword, true, AnswerChangeTxPassword);
+  table.Add(kRequestIdTradeForcedTxPassword, false, AnswerForcedTxPassword);
 }
 
 }  // namespace vzsim

@@ -6,6 +6,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/trade_text_ids.h"
 #include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/bridges.h"
@@ -39,17 +40,17 @@ struct TextIdRow {
 };
 
 const TextIdRow kRows[] = {
-    {{2000, 2004, 3000}, {}, kPageTradeLogin, false},
+    {{2000, 2004, kTradeTextSessionLost}, {}, kPageTradeLogin, false},
     {{2003, 3026}, {}, kPageTradeLogin, true},
     {{3002, 3042}, {{kWtLogin, 0}, {kXinYongWtLogin, 0}, {kAutoConnectValid, 0}}, kPageTradeLogin, false},
-    {{3004}, {}, kPageTradeBuy, false},
-    {{3006}, {}, kPageTradeSell, false},
+    {{kTradeTextBuyAccepted}, {}, kPageTradeBuy, false},
+    {{kTradeTextSellAccepted}, {}, kPageTradeSell, false},
     {{3010, 3011}, {}, kPageBankToSec, false},
     {{3012, 3013}, {}, kPageSecToBank, false},
     {{3014}, {}, kPageConfirmBankToSec, false},
     {{3015}, {}, kPageConfirmSecToBank, false},
-    {{3016}, {}, kPageTradeConfirmBuy, false},
-    {{3020}, {}, kPageTradeConfirmSell, false},
+    {{kTradeTextBuyConfirm}, {}, kPageTradeConfirmBuy, false},
+    {{kTradeTextSellConfirm}, {}, kPageTradeConfirmSell, false},
     {{3044}, {{kXinYongWtLogin, 1}, {kAutoConnectValid, 1}}, kPageMarginMenu, false},
     {{3045}, {{kWtLogin, -1}}, kPageTradeLocked, false},
     {{3081}, {{kLockAuthState, 0}}, kPageLockInfo, false},

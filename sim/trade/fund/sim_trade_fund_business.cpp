@@ -10,6 +10,7 @@
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "config/page_ids.h"
 #include "server/sim_texts.h"
 #include "trade/fund/sim_trade_fund_table.h"
@@ -32,7 +33,6 @@ constexpr long kLOFSubscribeConfirm = 20605, kLOFSell = 20606, kLOFSellConfirm =
 constexpr long kLOFTransform = 20608, kLOFTransformConfirm = 20609, kLOFOpening = 20610;
 // The money-fund list's seven-day yield comes in the usable amount's column.
 constexpr int kFieldYield = kTradeCtrlFundUsable;
-constexpr int kTextConfirm = 3016, kTextAccepted = 3004;
 constexpr const char* kQuestion = "申购金额低于最低申购金额，是否继续？";
 
 enum class Kind { MoneyBuy, MoneySell, LOFSubscribe, LOFBuy, LOFSell, LOFTransform };
@@ -223,7 +223,7 @@ SimTradeReply ConfirmText(const TradeFundBusinessPending& order) {
   } else {
     text += " 赎回份额:" + SimUnitsText(order.nValue);
   }
-  return SimTradeConfirmText(text, kTextConfirm);
+  return SimTradeConfirmText(text, kTradeTextBuyConfirm);
 }
 
 std::vector<SimTradeReply> Submit(SimTradeAsk& ask, Kind kind) {
@@ -320,7 +320,7 @@ std::vector<SimTradeReply> TradeFundBusinessConfirm(SimTradeAsk& ask, Kind kind)
   ask.record += " code=" + order.code + " value=" + std::to_string(order.nValue) +
                 " contract=" + std::to_string(contract);
   return {SimTradeText(std::string(Operation(kind)) + "委托已提交，合同号：" + std::to_string(contract),
-                       kTextAccepted)};
+                       kTradeTextBuyAccepted)};
 }
 
 int ParseHoldings(const std::string& rest, SimTradeBook& book, std::string& error, bool money) {

@@ -413,19 +413,19 @@ bool SimCreditOrderCancelled(const std::string& account, const std::string& numb
 }
 
 void AddSimTradeMarginBusinesses(SimTradeDispatcher& table) {
-  table.Add(2010, true, Business(Columns(kTradeMarginStockColumns), TradeMarginStocks));
-  table.Add(1978, true, Business(Columns(kDebtColumns), [](const SimCreditAccount& a) {
+  table.Add(kRequestIdMarginStocks, true, Business(Columns(kTradeMarginStockColumns), TradeMarginStocks));
+  table.Add(kRequestIdLendingDebts, true, Business(Columns(kDebtColumns), [](const SimCreditAccount& a) {
               return Debts(a.lending, false);
             }));
-  table.Add(1975, true, Business(Columns(kFinancingColumns), [](const SimCreditAccount& a) {
-              return Debts(a.financing, true);
-            }));
-  table.Add(2012, true, Business(Columns(kOrderColumns), CancellableOrders));
-  table.Add(2015, true, Business(Columns(kOrderColumns), TradeMarginOrders));
-  table.Add(2014, true, Business(Columns(kTradeColumns), TradeMarginTrades));
-  table.Add(kSimMarginFinancingTargets, true, Business(Columns(kTargetColumns), [](const SimCreditAccount&) {
-              return TradeMarginTargets(false);
-            }));
+  table.Add(kRequestIdFinancingDebts, true,
+            Business(Columns(kFinancingColumns),
+                     [](const SimCreditAccount& a) { return Debts(a.financing, true); }));
+  table.Add(kRequestIdCreditOrderCancel, true, Business(Columns(kOrderColumns), CancellableOrders));
+  table.Add(kRequestIdMarginOrders, true, Business(Columns(kOrderColumns), TradeMarginOrders));
+  table.Add(kRequestIdMarginTrades, true, Business(Columns(kTradeColumns), TradeMarginTrades));
+  table.Add(
+      kRequestIdMarginFinancingTargets, true,
+      Business(Columns(kTargetColumns), [](const SimCreditAccount&) { return TradeMarginTargets(false); }));
   table.Add(kRequestIdCreditRecords, true, Business(Columns(kTargetColumns), [](const SimCreditAccount&) {
               return TradeMarginTargets(true);
             }));

@@ -9,6 +9,7 @@
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
 #include "kit/vz_trace.h"
@@ -220,7 +221,7 @@ void TableDYH::buildTexts() {
   lost.delayMs = kSessionLostDelayMs;
   lost.clearsLogin = true;
   rows.push_back(lost);
-  for (int id : {3004, 3006}) {
+  for (int id : {kTradeTextBuyAccepted, kTradeTextSellAccepted}) {
     TradeTextRow row;
     row.textId = id;
     row.action = TradeTextAction::Refresh;

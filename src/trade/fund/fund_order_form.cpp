@@ -6,6 +6,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/control_types.h"
+#include "comm/trade_text_ids.h"
 #include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
@@ -180,7 +181,7 @@ QLabel* FundOrderForm::label(int ctrlId) const {
 void FundOrderForm::setTextEffects(std::shared_ptr<TradeTextEffects> effects) {
   m_effects = std::move(effects);
   std::vector<TradeTextRow> rows{VZTradeLoginAtOnceRow()};
-  for (int id : {3004, 3006}) {
+  for (int id : {kTradeTextBuyAccepted, kTradeTextSellAccepted}) {
     TradeTextRow row;
     row.textId = id;
     row.step = [this](CVZStuffTextStruct&) {

@@ -5,6 +5,7 @@
 #include "comm/answer_structs.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "config/page_ids.h"
 #include "kit/vz_string.h"
 #include "platform/notification_center.h"
@@ -81,7 +82,8 @@ void FundSearch::setSearchBar(VZSearchBar* bar) {
 void FundSearch::setTextEffects(std::shared_ptr<TradeTextEffects> effects) {
   m_effects = std::move(effects);
   std::vector<TradeTextRow> rows{VZTradeLoginAtOnceRow()};
-  for (int id : {3004, 3006}) rows.push_back({id, TradeTextAction::Refresh, false, kPageTradeLogin, nullptr});
+  for (int id : {kTradeTextBuyAccepted, kTradeTextSellAccepted})
+    rows.push_back({id, TradeTextAction::Refresh, false, kPageTradeLogin, nullptr});
   TradeTextRow credit;
   credit.textId = kKFSJJTextCreditLost;
   credit.silent = true;

@@ -404,12 +404,12 @@ void BJWTAction::setTextEffects(std::shared_ptr<TradeTextEffects> effects) {
 int BJWTAction::ProcessTipAndSwitchId(CVZStuffTextStruct* text) {
   if (!m_texts) {
     TradeTextRow done;
-    done.textId = kTradeTextRequestAgain;
+    done.textId = kTradeTextBuyAccepted;
     done.action = TradeTextAction::Refresh;
     // The form clears before the page asks again (the answer to that comes later).
     done.step = [this](CVZStuffTextStruct&) { clearAll(); };
     TradeTextRow doneToo = done;
-    doneToo.textId = kTradeTextRequestAgainToo;
+    doneToo.textId = kTradeTextSellAccepted;
     const TradeTextRow confirm = VZTradeConfirmRow(kBJWTConfirmTextId, [this](CVZStuffTextStruct& t) {
       const QString body = CopyVZStringToNsString(t.GetStrText());
       if (!body.isEmpty()) showConfirm(body);
