@@ -4,6 +4,7 @@
 #pragma once
 
 inline constexpr int kTradeTextSessionLost = 3000;
+inline constexpr int kTradeTextLoginAgain = 3002;    // the login ended: the shared handler clears the logins
 inline constexpr int kTradeTextBuyAccepted = 3004;   // an order or move accepted; a list asks again
 inline constexpr int kTradeTextSellAccepted = 3006;  // the same for a sell
 inline constexpr int kTradeTextCancelled = 3008;
@@ -19,13 +20,17 @@ inline constexpr int kTradeTextCreditLoggedIn = 3044;
 inline constexpr int kTradeTextMultiBankInConfirm = 3045;   // (the shared handler: the account locked)
 inline constexpr int kTradeTextMultiBankOutConfirm = 3046;  // (the shared handler: the broker's tip)
 inline constexpr int kTradeTextRiskWarning = 3047;
+inline constexpr int kTradeTextRepoConfirm = 3048;   // a quote-repo order's confirmation
 inline constexpr int kTradeTextCreditTarget = 3049;  // the credit login made: its page, without a tip
 inline constexpr int kTradeTextQuiet = 3050;         // never shown
 inline constexpr int kTradeTextCreditSessionLost = 3051;
-inline constexpr int kTradeTextCreditRefused = 3052;    // the credit login refused: asked again
-inline constexpr int kTradeTextSilent = 3055;           // never shown on the positions and lock pages
-inline constexpr int kTradeTextMarketConfirm = 3056;    // a market-price order's confirmation
-inline constexpr int kTradeTextCreditTargetTip = 3058;  // the same as 3049, with its tip
+inline constexpr int kTradeTextCreditRefused = 3052;     // the credit login refused: asked again
+inline constexpr int kTradeTextSilent = 3055;            // never shown on the positions and lock pages
+inline constexpr int kTradeTextMarketConfirm = 3056;     // a market-price order's confirmation
+inline constexpr int kTradeTextCreditTargetTip = 3058;   // the same as 3049, with its tip
+inline constexpr int kTradeTextLockState = 3081;         // the account lock's state 0; 3082 and 3083: 1 and 2
+inline constexpr int kTradeTextLockInfoModified = 3088;  // the reserved security message changed
+inline constexpr int kTradeTextLockInfo = 3089;          // the reserved security message
 
 // An order refused: by the broker, or for its code, its price or its amount.
 inline constexpr int kTradeTextBuyRefused = 3005;

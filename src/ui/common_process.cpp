@@ -131,7 +131,7 @@ int CCommonProcess::ProcessTipAndSwitchId(CVZStuffTextStruct* text, VZTextSource
     Fun_Vz_Trace_ToFile("text answer %d of %d units not shown", textId, units);
     return 1;
   }
-  if (textId == kVZTextIdBrokerTips) {
+  if (textId == kTradeTextMultiBankOutConfirm) {
     StoreBrokerTips(*tip, units);
   } else if (textId != kVZTextIdSilent) {
     CVZString16 shown(*tip);
@@ -143,7 +143,7 @@ int CCommonProcess::ProcessTipAndSwitchId(CVZStuffTextStruct* text, VZTextSource
 bool CCommonProcess::TakeFrameText(CVZStuffBaseStruct* answer) {
   if (!answer || !answer->IsTextData()) return false;
   auto* text = static_cast<CVZStuffTextStruct*>(answer);
-  if (text->GetTextId() != kVZTextIdBrokerTips) return false;
+  if (text->GetTextId() != kTradeTextMultiBankOutConfirm) return false;
   ProcessTipAndSwitchId(text, VZTextSource::Trading);
   return true;
 }

@@ -14,7 +14,6 @@ class CVZStuffTextStruct;
 enum class VZTextSource { Quote, Trading };
 
 // Text ids with a meaning of their own.
-inline constexpr int kVZTextIdBrokerTips = 3046;
 // A component's property: the text ids (a QVariantList of int) that are its own confirmations, which
 // the frame hands the component and does not take as broker tips.
 inline constexpr const char* kVZKeepsTextIdsProperty = "vzKeepsTextIds";

@@ -21,8 +21,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr int32_t kTradeMutibankTextConfirmIn = 3045, kTradeMutibankTextConfirmOut = 3046;
-
 // The two forms: their request ids and the controls that differ.
 struct MutiForm {
   long start, change, transfer, confirm;
@@ -142,7 +140,7 @@ std::vector<SimTradeReply> TradeMutibankTransfer(SimTradeAsk& ask, const MutiFor
   const std::string text =
       form.in ? "您将从" + bank.name + "转入资金账户" + SimFenText(fen) + "元(人民币)，请确认。"
               : "您将从资金账户转出" + SimFenText(fen) + "元(人民币)到" + bank.name + "，请确认。";
-  return {SimTradeConfirmText(text, form.in ? kTradeMutibankTextConfirmIn : kTradeMutibankTextConfirmOut)};
+  return {SimTradeConfirmText(text, form.in ? kTradeTextMultiBankInConfirm : kTradeTextMultiBankOutConfirm)};
 }
 
 std::vector<SimTradeReply> TradeMutibankConfirm(SimTradeAsk& ask, const MutiForm& form) {

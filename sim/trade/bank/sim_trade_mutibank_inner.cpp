@@ -19,7 +19,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr int32_t kTextConfirmCollect = 3045, kTextConfirmTransfer = 3046;
 constexpr const char* kRmb = "人民币";
 
 struct InnerPending {
@@ -114,7 +113,7 @@ std::vector<SimTradeReply> TradeMutibankInnerTransfer(SimTradeAsk& ask) {
   ask.record += " result=asked";
   return {SimTradeConfirmText("您将从" + SimFundName(from) + "划转" + SimFenText(fen) + "元(" +
                                   from.currency + ")到" + SimFundName(to) + "，请确认。",
-                              kTextConfirmTransfer)};
+                              kTradeTextMultiBankOutConfirm)};
 }
 
 std::vector<SimTradeReply> TradeMutibankInnerConfirm(SimTradeAsk& ask) {
@@ -178,7 +177,7 @@ std::vector<SimTradeReply> Collect(SimTradeAsk& ask) {
   return {SimTradeConfirmText("您将把" + std::to_string(from.size()) + "个账户的资金共" + SimFenText(total) +
                                   "元(人民币)归集到主资金账户" + SimFundName(account->fundAccounts[main]) +
                                   "，请确认。",
-                              kTextConfirmCollect)};
+                              kTradeTextMultiBankInConfirm)};
 }
 
 std::vector<SimTradeReply> CollectConfirm(SimTradeAsk& ask) {

@@ -13,6 +13,7 @@
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "market/sim_clock.h"
 #include "market/sim_market.h"
 #include "market/sim_market_universe.h"
@@ -28,7 +29,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr int32_t kTextCreditLost = 3051;
 constexpr int kTargetCount = 45;
 
 using TradeMarginRow = SimMarginRow;
@@ -190,7 +190,7 @@ std::function<std::vector<SimTradeReply>(SimTradeAsk&)> Business(std::vector<Tra
   return [columns, list](SimTradeAsk& ask) -> std::vector<SimTradeReply> {
     if (!ask.session.bCredit) {
       ask.record = "trade margin request=" + std::to_string(ask.nRequestId) + " result=no-credit-login";
-      return {SimTradeText("信用账户未登录，请重新登录", kTextCreditLost)};
+      return {SimTradeText("信用账户未登录，请重新登录", kTradeTextCreditSessionLost)};
     }
     return TradeMarginTable(ask, columns, list(SimCreditAccountOf(ask)));
   };

@@ -11,6 +11,7 @@
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "config/page_ids.h"
 #include "market/sim_market.h"
 #include "server/sim_texts.h"
@@ -28,8 +29,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr int32_t kTradeMarginQueriesTextConfirmIn = 3014, kTradeMarginQueriesTextConfirmOut = 3015,
-                  kTradeMarginQueriesTextCreditLost = 3051;
 constexpr int kCreditBanks = 2;
 
 struct TradeMarginQueriesColumn {
@@ -346,7 +345,7 @@ std::vector<SimTradeReply> TradeMarginQueriesTransfer(SimTradeAsk& ask, SimTrade
   return {
       SimTradeConfirmText(in ? "您将从" + bank->name + "转入信用账户" + SimFenText(fen) + "元，请确认。"
                              : "您将从信用账户转出" + SimFenText(fen) + "元到" + bank->name + "，请确认。",
-                          in ? kTradeMarginQueriesTextConfirmIn : kTradeMarginQueriesTextConfirmOut)};
+                          in ? kTradeTextBankInConfirm : kTradeTextBankOutConfirm)};
 }
 
 std::vector<SimTradeReply> TradeMarginQueriesBalance(SimTradeAsk& ask, SimTradeAccount& account) {
@@ -368,7 +367,7 @@ TradeMarginQueriesAnswer TransferBusiness(bool in) {
     ask.record = std::string("trade credit-transfer kind=") + (in ? "b2c" : "c2b");
     SimTradeAccount* account = ask.ledger.Find(ask.session.account);
     if (!ask.session.bCredit || !account)
-      return {SimTradeText("信用账户未登录，请重新登录", kTradeMarginQueriesTextCreditLost)};
+      return {SimTradeText("信用账户未登录，请重新登录", kTradeTextCreditSessionLost)};
     const long reqctrl = ask.Number("reqCtrl", 0);
     if (reqctrl == kTradeReqCtrlRefresh) return TradeMarginQueriesTransfer(ask, *account, in);
     if (in && reqctrl == kTradeReqCtrlBalanceQuery) return TradeMarginQueriesBalance(ask, *account);
@@ -496,7 +495,7 @@ TradeMarginQueriesAnswer TradeMarginQueriesCredit(TradeMarginQueriesAnswer answe
   return [answer](SimTradeAsk& ask) -> std::vector<SimTradeReply> {
     if (!ask.session.bCredit) {
       ask.record = "trade margin request=" + std::to_string(ask.nRequestId) + " result=no-credit-login";
-      return {SimTradeText("信用账户未登录，请重新登录", kTradeMarginQueriesTextCreditLost)};
+      return {SimTradeText("信用账户未登录，请重新登录", kTradeTextCreditSessionLost)};
     }
     return answer(ask);
   };

@@ -25,8 +25,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr int kTradeRepoTextConfirm = 3048;
-
 struct Product {
   const char* code;
   const char* name;
@@ -322,7 +320,7 @@ std::vector<SimTradeReply> Buy(SimTradeAsk& ask) {
   std::string text = std::string("产品代码:") + p->code + " 产品名称:" + p->name +
                      " 买入金额:" + SimFenText(order.nFen) + " 到期年收益率:" + YieldText(p->yield) + "%" +
                      " 自动续约:" + (order.bAuto ? "是 终止日期:" + order.endDate : std::string("否"));
-  return {SimTradeConfirmText(text, kTradeRepoTextConfirm)};
+  return {SimTradeConfirmText(text, kTradeTextRepoConfirm)};
 }
 
 std::vector<SimTradeReply> Commit(SimTradeAsk& ask) {

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int kTextRefreshList = 3008, kTableDyhTextConfirm = 3045;
 constexpr int kSessionLostDelayMs = 1000;
 constexpr const char* kTableDyhCurrencies[] = {"人民币", "美元", "港币"};
 // The account funds view: the slots it reads for name, balance, available and withdrawable.
@@ -135,7 +134,7 @@ TableDYH::TableDYH(VZNibDecoding decoding, QWidget* parent) : TableBaseView(deco
 
 void TableDYH::setUp() {
   // The collection's confirmation is this list's own.
-  setProperty(kVZKeepsTextIdsProperty, QVariantList{kTableDyhTextConfirm});
+  setProperty(kVZKeepsTextIdsProperty, QVariantList{kTradeTextMultiBankInConfirm});
 }
 
 TableDYH::~TableDYH() {
@@ -228,11 +227,11 @@ void TableDYH::buildTexts() {
     rows.push_back(row);
   }
   TradeTextRow again;
-  again.textId = kTextRefreshList;
+  again.textId = kTradeTextCancelled;
   again.step = [this](CVZStuffTextStruct&) { requestData(false); };
   rows.push_back(again);
-  rows.push_back(
-      VZTradeConfirmRow(kTableDyhTextConfirm, [this](CVZStuffTextStruct& text) { showConfirm(text); }));
+  rows.push_back(VZTradeConfirmRow(kTradeTextMultiBankInConfirm,
+                                   [this](CVZStuffTextStruct& text) { showConfirm(text); }));
   m_texts = std::make_unique<TradeTextHandler>(rows, TradeTipStyle::Tip, m_effects);
   // The same steps for a text that becomes the list's message instead of a tip.
   m_quietTexts = std::make_unique<TradeTextHandler>(rows, TradeTipStyle::None, m_effects);

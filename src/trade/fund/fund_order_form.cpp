@@ -190,11 +190,11 @@ void FundOrderForm::setTextEffects(std::shared_ptr<TradeTextEffects> effects) {
     };
     rows.push_back(row);
   }
-  rows.push_back(VZTradeConfirmRow(kFundTextConfirm, [this](CVZStuffTextStruct& text) {
+  rows.push_back(VZTradeConfirmRow(kTradeTextBuyConfirm, [this](CVZStuffTextStruct& text) {
     if (text.GetStrText()) showConfirm(text);
   }));
   TradeTextRow credit;
-  credit.textId = kKFSJJTextCreditLost;
+  credit.textId = kTradeTextQuiet;
   credit.silent = true;
   credit.step = [this](CVZStuffTextStruct&) { m_effects->OpenPage(kPageCreditLogin); };
   rows.push_back(credit);

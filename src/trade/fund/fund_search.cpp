@@ -85,7 +85,7 @@ void FundSearch::setTextEffects(std::shared_ptr<TradeTextEffects> effects) {
   for (int id : {kTradeTextBuyAccepted, kTradeTextSellAccepted})
     rows.push_back({id, TradeTextAction::Refresh, false, kPageTradeLogin, nullptr});
   TradeTextRow credit;
-  credit.textId = kKFSJJTextCreditLost;
+  credit.textId = kTradeTextQuiet;
   credit.silent = true;
   std::shared_ptr<TradeTextEffects> shown = m_effects;
   credit.step = [shown](CVZStuffTextStruct&) { shown->OpenPage(kPageCreditLogin); };

@@ -130,7 +130,7 @@ std::vector<TradeTextRow> KFSJJTable::textRows() {
     rows.push_back(
         {.textId = id, .action = TradeTextAction::Refresh, .silent = true, .pageId = kPageTradeLogin});
   TradeTextRow credit;
-  credit.textId = kKFSJJTextCreditLost;
+  credit.textId = kTradeTextQuiet;
   credit.silent = true;
   credit.step = [](CVZStuffTextStruct&) { QX_UI_Public_Proxy::GogoPageWithId(kPageCreditLogin, QString()); };
   rows.push_back(credit);

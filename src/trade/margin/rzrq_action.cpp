@@ -88,7 +88,6 @@ constexpr const char* kConfirmTemplate = "[%d]\r\nid=%d\r\nreqctrl=%d\r\n";
 
 constexpr int kTextOrderDone[] = {kTradeTextBuyAccepted, kTradeTextSellAccepted};
 constexpr int kTextConfirms[] = {kTradeTextBuyConfirm, kTradeTextSellConfirm, kTradeTextMarketConfirm};
-constexpr int kTextQuiet = 3055;
 constexpr int kAmountCharacters = 12;
 constexpr double kRatioHigh = 300, kRatioLow = 150;
 
@@ -694,7 +693,7 @@ int RZRQAction::ProcessMarginText(CVZStuffTextStruct* text) {
   const bool confirmation = std::find(std::begin(kTextConfirms), std::end(kTextConfirms),
                                       text->GetTextId()) != std::end(kTextConfirms);
   // A confirmation shows in its panel only (and the form keeps what it asks about).
-  if ((type == kVZTextTypeTip || type == kVZTextTypeTipOther) && text->GetTextId() != kTextQuiet &&
+  if ((type == kVZTextTypeTip || type == kVZTextTypeTipOther) && text->GetTextId() != kTradeTextSilent &&
       !confirmation && !body.isEmpty()) {
     clearData();
     m_effects->ShowTip(body);

@@ -10,6 +10,7 @@
 #include "comm/control_types.h"
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
+#include "comm/trade_text_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_time.h"
 #include "platform/notification_center.h"
@@ -410,7 +411,7 @@ int BJWTAction::ProcessTipAndSwitchId(CVZStuffTextStruct* text) {
     done.step = [this](CVZStuffTextStruct&) { clearAll(); };
     TradeTextRow doneToo = done;
     doneToo.textId = kTradeTextSellAccepted;
-    const TradeTextRow confirm = VZTradeConfirmRow(kBJWTConfirmTextId, [this](CVZStuffTextStruct& t) {
+    const TradeTextRow confirm = VZTradeConfirmRow(kTradeTextRepoConfirm, [this](CVZStuffTextStruct& t) {
       const QString body = CopyVZStringToNsString(t.GetStrText());
       if (!body.isEmpty()) showConfirm(body);
     });
