@@ -221,9 +221,48 @@ inline constexpr int kRequestIdRepoHistoryOrders = 2040;
 inline constexpr int kRequestIdRepoDayTrades = 2041;
 inline constexpr int kRequestIdRepoHistoryTrades = 2042;
 
-// The trading server: the open-end funds' lists.
+// The trading server: the open-end funds' orders and lists.
+inline constexpr int kRequestIdFundSubscribe = 2021;
+inline constexpr int kRequestIdFundSubscribeConfirm = 2022;
+inline constexpr int kRequestIdFundCompaniesSubscribe = 2023;  // the fund companies, by the list they fill
+inline constexpr int kRequestIdFundPurchase = 2024;
+inline constexpr int kRequestIdFundPurchaseConfirm = 2025;
+inline constexpr int kRequestIdFundCompaniesPurchase = 2026;
+inline constexpr int kRequestIdFundRedeemConfirm = 2028;  // a redemption goes as kRequestIdFundList
+inline constexpr int kRequestIdFundTransform = 2029;
+inline constexpr int kRequestIdFundTransformConfirm = 2030;
 inline constexpr int kRequestIdFundDayOrders = 2032;
 inline constexpr int kRequestIdFundTrades = 2033;
+inline constexpr int kRequestIdFundDividend = 2034;
+inline constexpr int kRequestIdFundDividendConfirm = 2035;
+inline constexpr int kRequestIdFundCompaniesList = 2036;
+
+// The trading server: the money funds and the exchange-listed funds.
+inline constexpr int kRequestIdMoneyFundBuyLookup = 20401;
+inline constexpr int kRequestIdMoneyFundBuy = 20402;
+inline constexpr int kRequestIdMoneyFundBuyConfirm = 20403;
+inline constexpr int kRequestIdMoneyFundSellLookup = 20405;
+inline constexpr int kRequestIdMoneyFundSell = 20406;
+inline constexpr int kRequestIdMoneyFundSellConfirm = 20407;
+inline constexpr int kRequestIdLOFLookup = 20601;
+inline constexpr int kRequestIdLOFBuy = 20602;
+inline constexpr int kRequestIdLOFBuyConfirm = 20603;
+inline constexpr int kRequestIdLOFSubscribe = 20604;
+inline constexpr int kRequestIdLOFSubscribeConfirm = 20605;
+inline constexpr int kRequestIdLOFSell = 20606;
+inline constexpr int kRequestIdLOFSellConfirm = 20607;
+inline constexpr int kRequestIdLOFTransform = 20608;
+inline constexpr int kRequestIdLOFTransformConfirm = 20609;
+inline constexpr int kRequestIdLOFOpening = 20610;  // a fund's lookup on a form that subscribes or buys
+
+// The trading server: the multi-bank histories (a date range) and their records.
+inline constexpr int kRequestIdMultiBankTransferHistory = 20014;
+inline constexpr int kRequestIdMultiBankTransferRecords = 20015;
+inline constexpr int kRequestIdInnerTransferHistory = 20016;
+inline constexpr int kRequestIdInnerTransferRecords = 20017;
+inline constexpr int kRequestIdFundFlowHistory = 20018;
+inline constexpr int kRequestIdFundFlowRecords = 20019;
+inline constexpr int kRequestIdFundFlowSearch = 20020;
 
 // Fixed component instances the answers come back to: the account service's XML answers by instance,
 // the self-stock codes and their changes, the index bar, the trading logout and automatic logins, the stock

@@ -21,9 +21,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr long kSubscribe = 2021, kSubscribeConfirm = 2022, kPurchase = 2024, kPurchaseConfirm = 2025;
-constexpr long kRedeemConfirm = 2028, kTransform = 2029, kTransformConfirm = 2030;
-constexpr long kDividend = 2034, kDividendConfirm = 2035;
 constexpr char kCharges[] = "前端收费\n后端收费";
 constexpr char kRiskQuestion[] = "该基金风险等级高于您的风险承受能力，是否继续？";
 
@@ -368,9 +365,10 @@ const char* SimFundRiskLevelName(int level) {
 }
 
 void AddSimTradeFundOrderBusinesses(SimTradeDispatcher& table) {
-  table.Add(kSubscribe, true,
+  table.Add(kRequestIdFundSubscribe, true,
             [](SimTradeAsk& ask) { return OrderForm(ask, TradeFundOrdersKind::Subscribe); });
-  table.Add(kPurchase, true, [](SimTradeAsk& ask) { return OrderForm(ask, TradeFundOrdersKind::Purchase); });
+  table.Add(kRequestIdFundPurchase, true,
+            [](SimTradeAsk& ask) { return OrderForm(ask, TradeFundOrdersKind::Purchase); });
   // 2027 lists the catalogue and the holdings; the redemption form's lookup and submit come under it too.
   const SimTradeBusiness* lists = table.Find(kRequestIdFundList);
   auto listAnswer = lists ? lists->answer : nullptr;
@@ -380,14 +378,15 @@ void AddSimTradeFundOrderBusinesses(SimTradeDispatcher& table) {
     if (listAnswer) return listAnswer(ask);
     return {};
   });
-  table.Add(kTransform, true, [](SimTradeAsk& ask) -> std::vector<SimTradeReply> {
+  table.Add(kRequestIdFundTransform, true, [](SimTradeAsk& ask) -> std::vector<SimTradeReply> {
     if (ask.Number("reqctrl") == kTradeReqCtrlFundSubmit) return TransformSubmit(ask);
     if (ask.Number("reqctrl") == kTradeReqCtrlFundLookup) return Targets(ask);
     ask.record = "trade fund-transform reqctrl=" + ask.Value("reqctrl");
     return {SimTradeText("不支持的操作", std::nullopt)};
   });
-  table.Add(kDividend, true, DividendAnswer);
-  for (long id : {kSubscribeConfirm, kPurchaseConfirm, kRedeemConfirm, kTransformConfirm, kDividendConfirm})
+  table.Add(kRequestIdFundDividend, true, DividendAnswer);
+  for (long id : {kRequestIdFundSubscribeConfirm, kRequestIdFundPurchaseConfirm, kRequestIdFundRedeemConfirm,
+                  kRequestIdFundTransformConfirm, kRequestIdFundDividendConfirm})
     table.Add(id, true, TradeFundOrdersConfirm);
   AddSimTradeFundRiskBusinesses(table);
 }

@@ -394,7 +394,8 @@ void AddSimTradeFundBusinesses(SimTradeDispatcher& table) {
   table.Add(kRequestIdFundList, true, [](SimTradeAsk& ask) {
     return ask.Number("reqctrl") == kTradeReqCtrlFundLookup ? Catalogue(ask) : TradeFundsHoldings(ask);
   });
-  for (long id : {kSimFundCompaniesPurchase, kSimFundCompaniesSubscribe, kSimFundCompaniesList})
+  for (long id :
+       {kRequestIdFundCompaniesPurchase, kRequestIdFundCompaniesSubscribe, kRequestIdFundCompaniesList})
     table.Add(id, true, Companies);
   table.Add(kRequestIdFundCancellable, true, Cancel);
   table.Add(kRequestIdFundDayOrders, true, [](SimTradeAsk& ask) { return Orders(ask, false); });

@@ -18,10 +18,6 @@ namespace vzsim {
 class SimTradeDispatcher;
 struct SimTradeBook;
 
-inline constexpr long kSimFundCompaniesPurchase = 2026;
-inline constexpr long kSimFundCompaniesSubscribe = 2023;
-inline constexpr long kSimFundCompaniesList = 2036;
-
 struct SimFund {
   std::string code;
   std::string name;

@@ -6,6 +6,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/control_types.h"
+#include "comm/request_ids.h"
 #include "comm/trade_text_ids.h"
 #include "config/page_ids.h"
 #include "kit/bridges.h"
@@ -66,8 +67,8 @@ const char* VZFundLookupTemplate() {
 }
 
 const FundFormMember kFundPurchaseMember{"FundPurchase",
-                                         2024,
-                                         2025,
+                                         kRequestIdFundPurchase,
+                                         kRequestIdFundPurchaseConfirm,
                                          kPageFundPurchaseList,
                                          "申购",
                                          "基金申购确认",
@@ -89,8 +90,8 @@ const FundFormMember kFundPurchaseMember{"FundPurchase",
                                          false};
 
 const FundFormMember kFundSubscriptionMember{"FundSubscription",
-                                             2021,
-                                             2022,
+                                             kRequestIdFundSubscribe,
+                                             kRequestIdFundSubscribeConfirm,
                                              kPageFundSubscribeList,
                                              "认购",
                                              "基金认购确认",

@@ -3,6 +3,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "comm/trade_text_ids.h"
@@ -37,11 +38,11 @@ QStringList ColumnOf(CVZStuffTableStruct* table, int dataId) {
 int VZFundCompanyRequestId(int gridType) {
   switch (gridType) {
     case 0:
-      return 2026;
+      return kRequestIdFundCompaniesPurchase;
     case 2:
-      return 2036;
+      return kRequestIdFundCompaniesList;
     default:
-      return 2023;
+      return kRequestIdFundCompaniesSubscribe;
   }
 }
 
