@@ -3,14 +3,24 @@
 // from here. An id means what its business makes of it; a name follows the common use.
 #pragma once
 
+// The shared handler's: the login page, for 2000 and 2004; with its search text cleared, and nothing shown,
+// for 2003 and 3026.
+inline constexpr int kTradeTextLoginPage = 2000;
+inline constexpr int kTradeTextLoginClearSearch = 2003;
+inline constexpr int kTradeTextLoginPageToo = 2004;
+inline constexpr int kTradeTextLoginClearSearchToo = 3026;
+
 inline constexpr int kTradeTextSessionLost = 3000;
-inline constexpr int kTradeTextLoginAgain = 3002;    // the login ended: the shared handler clears the logins
+inline constexpr int kTradeTextLoginAgain = 3002;  // the login ended: the shared handler clears the logins
+inline constexpr int kTradeTextLoginAgainToo = 3042;
 inline constexpr int kTradeTextBuyAccepted = 3004;   // an order or move accepted; a list asks again
 inline constexpr int kTradeTextSellAccepted = 3006;  // the same for a sell
 inline constexpr int kTradeTextCancelled = 3008;
 inline constexpr int kTradeTextCancelFailed = 3009;
 inline constexpr int kTradeTextBankInDone = 3010;  // a bank-to-securities transfer done (either id)
 inline constexpr int kTradeTextBankInDoneToo = 3011;
+inline constexpr int kTradeTextBankOutDone = 3012;  // a securities-to-bank transfer done (either id)
+inline constexpr int kTradeTextBankOutDoneToo = 3013;
 inline constexpr int kTradeTextBankInConfirm = 3014;
 inline constexpr int kTradeTextBankOutConfirm = 3015;
 inline constexpr int kTradeTextBuyConfirm = 3016;  // the confirmation of a buy (and of most forms' submits)

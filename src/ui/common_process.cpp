@@ -40,22 +40,25 @@ struct TextIdRow {
 };
 
 const TextIdRow kRows[] = {
-    {{2000, 2004, kTradeTextSessionLost}, {}, kPageTradeLogin, false},
-    {{2003, 3026}, {}, kPageTradeLogin, true},
-    {{3002, 3042}, {{kWtLogin, 0}, {kXinYongWtLogin, 0}, {kAutoConnectValid, 0}}, kPageTradeLogin, false},
+    {{kTradeTextLoginPage, kTradeTextLoginPageToo, kTradeTextSessionLost}, {}, kPageTradeLogin, false},
+    {{kTradeTextLoginClearSearch, kTradeTextLoginClearSearchToo}, {}, kPageTradeLogin, true},
+    {{kTradeTextLoginAgain, kTradeTextLoginAgainToo},
+     {{kWtLogin, 0}, {kXinYongWtLogin, 0}, {kAutoConnectValid, 0}},
+     kPageTradeLogin,
+     false},
     {{kTradeTextBuyAccepted}, {}, kPageTradeBuy, false},
     {{kTradeTextSellAccepted}, {}, kPageTradeSell, false},
-    {{3010, 3011}, {}, kPageBankToSec, false},
-    {{3012, 3013}, {}, kPageSecToBank, false},
-    {{3014}, {}, kPageConfirmBankToSec, false},
-    {{3015}, {}, kPageConfirmSecToBank, false},
+    {{kTradeTextBankInDone, kTradeTextBankInDoneToo}, {}, kPageBankToSec, false},
+    {{kTradeTextBankOutDone, kTradeTextBankOutDoneToo}, {}, kPageSecToBank, false},
+    {{kTradeTextBankInConfirm}, {}, kPageConfirmBankToSec, false},
+    {{kTradeTextBankOutConfirm}, {}, kPageConfirmSecToBank, false},
     {{kTradeTextBuyConfirm}, {}, kPageTradeConfirmBuy, false},
     {{kTradeTextSellConfirm}, {}, kPageTradeConfirmSell, false},
-    {{3044}, {{kXinYongWtLogin, 1}, {kAutoConnectValid, 1}}, kPageMarginMenu, false},
-    {{3045}, {{kWtLogin, -1}}, kPageTradeLocked, false},
-    {{3081}, {{kLockAuthState, 0}}, kPageLockInfo, false},
-    {{3082}, {{kLockAuthState, 1}}, kPageLockInfo, false},
-    {{3083}, {{kLockAuthState, 2}}, kPageLockInfo, false},
+    {{kTradeTextCreditLoggedIn}, {{kXinYongWtLogin, 1}, {kAutoConnectValid, 1}}, kPageMarginMenu, false},
+    {{kTradeTextMultiBankInConfirm}, {{kWtLogin, -1}}, kPageTradeLocked, false},
+    {{kTradeTextLockState}, {{kLockAuthState, 0}}, kPageLockInfo, false},
+    {{kTradeTextLockState + 1}, {{kLockAuthState, 1}}, kPageLockInfo, false},
+    {{kTradeTextLockState + 2}, {{kLockAuthState, 2}}, kPageLockInfo, false},
 };
 
 const TextIdRow* RowOf(int textId) {
@@ -133,7 +136,7 @@ int CCommonProcess::ProcessTipAndSwitchId(CVZStuffTextStruct* text, VZTextSource
   }
   if (textId == kTradeTextMultiBankOutConfirm) {
     StoreBrokerTips(*tip, units);
-  } else if (textId != kVZTextIdSilent) {
+  } else if (textId != kTradeTextLoginClearSearch) {
     CVZString16 shown(*tip);
     QX_UI_Public_Proxy::ShowTip(shown);
   }
