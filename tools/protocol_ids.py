@@ -17,7 +17,8 @@ where it stands, outside comments:
   - vz-sim's business table: "table.Add(2010, …)", "table.Find(…)";
   - a trading page's text rows: "Row(3004, …)", "VZTradeConfirmRow(3024, …)", "{3004, TradeTextAction::",
     "formRows({3004, …}", "for (int id : {3004, …})";
-  - an array of text ids: "kText…[] = {3005, …}".
+  - an array of text ids: "kText…[] = {3005, …}";
+  - a text id named again outside its header: "constexpr int kLockTextInfo = 3089;".
 Numbers under 100 (row indexes, -1 for none) are left alone. Tests may write ids as numbers.
 """
 import os
@@ -51,6 +52,7 @@ PATTERNS = [
     ("business table", re.compile(r"\btable\.(?:Add|AddSealed|Find)\(\s*%s" % NUMBER)),
     ("text row", re.compile(r"\b(?:Row|VZTradeConfirmRow)\(\s*%s\s*," % NUMBER)),
     ("text row", re.compile(r"\{\s*%s\s*,\s*TradeTextAction::" % NUMBER)),
+    ("text id named outside its header", re.compile(r"\bconstexpr\s+[\w:]+\s+k\w*Text\w*\s*=\s*(30\d\d)\b")),
 ]
 # Brace lists whose every number is a text id.
 LISTS = [
