@@ -10,6 +10,7 @@
 
 #include "comm/comm_crypto.h"
 #include "comm/comm_session.h"
+#include "comm/trade_text_ids.h"
 #include "home/sim_account.h"
 #include "kit/byte_order.h"
 #include "server/crypto.h"
@@ -103,7 +104,7 @@ std::vector<SimOutgoing> AnswerLogin(const SimConfig& config, SimLoginState& sta
       kind == SimLoginKind::Page || kind == SimLoginKind::PageSms || kind == SimLoginKind::Lock;
   if (typed && !ledger.tips.empty()) {
     records.push_back("trade tips account=" + verdict.account);
-    answers.push_back(sealedText(SimTradeText(ledger.tips, kSimTradeTextIdTips)));
+    answers.push_back(sealedText(SimTradeText(ledger.tips, kTradeTextMultiBankOutConfirm)));
   }
   return answers;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "comm/packet_head.h"
+#include "comm/trade_text_ids.h"
 #include "market/sim_clock.h"
 #include "server/sim_config.h"
 #include "server/sim_texts.h"
@@ -42,7 +43,6 @@ namespace vzsim {
 namespace {
 
 constexpr int kShownTextType = 16;
-constexpr int kTextIdSessionLost = 3000;
 
 // The components a frame asks for: its request list, or every section when it has none.
 std::vector<long> AskedComponents(const SimFrameRequest& frame) {
@@ -147,7 +147,7 @@ SimTradeReply SimTradeConfirmText(const std::string& utf8, int32_t textId) {
 }
 
 SimTradeReply SimTradeSessionLost() {
-  return SimTradeText("交易连接已断开，请重新登录", kTextIdSessionLost);
+  return SimTradeText("交易连接已断开，请重新登录", kTradeTextSessionLost);
 }
 
 std::vector<SimTradeReply> SimTradeRefusal(SimTradeAsk& ask, const std::string& why) {

@@ -70,7 +70,6 @@ class SimTradeDispatcher {
 const SimTradeDispatcher& SimTradeBusinesses();
 
 // The broker's tips after a typed login (its HTML text).
-inline constexpr int32_t kSimTradeTextIdTips = 3046;
 
 // A text answer of type 16, with a text id or none.
 SimTradeReply SimTradeText(const std::string& utf8, std::optional<int32_t> textId);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "comm/request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "kit/text_codec.h"
 #include "kit/vz_string.h"
 #include "server/sim_texts.h"
@@ -14,10 +15,6 @@
 namespace vzsim {
 
 namespace {
-
-constexpr int32_t kTextLockState0 = 3081;
-constexpr int32_t kTextInfo = 3089;
-constexpr int32_t kTextInfoModified = 3088;
 
 bool SixDigits(const std::string& code) {
   return code.size() == 6 && code.find_first_not_of("0123456789") == std::string::npos;
@@ -86,7 +83,8 @@ std::vector<SimTradeReply> AnswerInfo(SimTradeAsk& ask) {
   // Titled "安全信息" and of a type no page shows as a tip: the positions page shows it in its alert.
   SimTradeReply reply;
   reply.nType = VZTextAnswerType(0);
-  reply.data = VZEncodeTextPage(U16("安全信息"), U16(account->lockInfo), kTextInfo).value_or(std::string());
+  reply.data =
+      VZEncodeTextPage(U16("安全信息"), U16(account->lockInfo), kTradeTextLockInfo).value_or(std::string());
   return {reply};
 }
 
@@ -99,7 +97,7 @@ std::vector<SimTradeReply> AnswerInfoModify(SimTradeAsk& ask) {
   if (!account || account->nLockState < 0) return {SimTradeText("该账户未开通连心锁服务", std::nullopt)};
   if (text.empty()) return {SimTradeText("预留信息有误", std::nullopt)};
   account->lockInfo = text;
-  return {SimTradeText("预留信息修改成功", kTextInfoModified)};
+  return {SimTradeText("预留信息修改成功", kTradeTextLockInfoModified)};
 }
 
 }  // namespace
@@ -111,7 +109,7 @@ std::vector<SimTradeReply> SimAnswerLockState(SimTradeAsk& ask) {
                (send ? " state=" + std::to_string(account->nLockState) : std::string(" state=none"));
   if (!send) return {SimTradeText(std::string(), std::nullopt)};
   ask.session.bLockStateSent = true;
-  return {SimTradeText(std::string(), kTextLockState0 + account->nLockState)};
+  return {SimTradeText(std::string(), kTradeTextLockState + account->nLockState)};
 }
 
 void AddSimTradeLockBusinesses(SimTradeDispatcher& table) {

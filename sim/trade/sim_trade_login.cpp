@@ -1,6 +1,7 @@
 #include "trade/sim_trade_login.h"
 
 #include "comm/packet_head.h"
+#include "comm/trade_text_ids.h"
 #include "config/page_ids.h"
 #include "kit/byte_order.h"
 #include "trade/sim_trade_ledger.h"
@@ -179,7 +180,7 @@ SimLoginVerdict SimCheckLogin(const SimTradeBook& ledger, SimLoginKind kind,
   if (!verdict.reason.empty()) return verdict;
   if (account && account->bForceTxChange && IsPlainLogin(kind)) {
     // Only the forced change (1833) is taken until the new communication password is in.
-    verdict.nTextId = kSimTradeTextIdMustChangeTx;
+    verdict.nTextId = kTradeTextMultiBankInConfirm;
     verdict.reason = "您必须修改通讯密码后才能继续登陆";
     session.End();
     session.forcedAccount = account->account;

@@ -43,8 +43,6 @@ struct SimLoginVerdict {
   int32_t nTextId = 0;
 };
 
-inline constexpr int32_t kSimTradeTextIdMustChangeTx = 3045;
-
 // Checks a decoded login against the ledger (an empty ledger takes every login, as a broker without test
 // accounts) and, when taken, opens the session. Nothing here keeps or records a password.
 SimLoginVerdict SimCheckLogin(const SimTradeBook& ledger, SimLoginKind kind,

@@ -2,6 +2,7 @@
 
 #include "comm/request_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "trade/sim_trade_dispatch.h"
 #include "trade/sim_trade_ledger.h"
 #include "trade/sim_trade_session.h"
@@ -9,12 +10,6 @@
 namespace vzsim {
 
 namespace {
-
-constexpr int32_t kTextCreditTaken = 3044;
-constexpr int32_t kTextFundGranted = 3049;
-constexpr int32_t kTextCreditNone = 3051;
-constexpr int32_t kTextCreditWrongPassword = 3052;
-constexpr int32_t kTextFundNotice = 3058;
 
 std::vector<SimTradeReply> AnswerCreditLogin(SimTradeAsk& ask) {
   SimTradeAccount* account = ask.ledger.Find(ask.session.account);
@@ -29,14 +24,14 @@ std::vector<SimTradeReply> AnswerCreditLogin(SimTradeAsk& ask) {
     replies = {SimTradeText("不支持的操作", std::nullopt)};
   } else if (!account || !account->bCredit || credit != own) {
     result = "no-credit";
-    replies = {SimTradeText("该账户未开通融资融券", kTextCreditNone)};
+    replies = {SimTradeText("该账户未开通融资融券", kTradeTextCreditSessionLost)};
   } else if (ask.Value("ctrlvalue_1") != account->tradePassword) {
     result = "wrong-password";
-    replies = {SimTradeText("信用账号或密码错误", kTextCreditWrongPassword)};
+    replies = {SimTradeText("信用账号或密码错误", kTradeTextCreditRefused)};
   } else {
     result = "accepted";
     ask.session.bCredit = true;
-    replies = {SimTradeText("信用账户登录成功", kTextCreditTaken)};
+    replies = {SimTradeText("信用账户登录成功", kTradeTextCreditLoggedIn)};
   }
   ask.record =
       "trade credit-login account=" + ask.session.account + " credit=" + credit + " result=" + result;
@@ -47,9 +42,9 @@ std::vector<SimTradeReply> AnswerFundAccess(SimTradeAsk& ask) {
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   const bool notice = account && !account->fundTip.empty();
   ask.record = "trade fund-access account=" + ask.session.account +
-               " text=" + std::to_string(notice ? kTextFundNotice : kTextFundGranted);
-  return {notice ? SimTradeText(account->fundTip, kTextFundNotice)
-                 : SimTradeText(std::string(), kTextFundGranted)};
+               " text=" + std::to_string(notice ? kTradeTextCreditTargetTip : kTradeTextCreditTarget);
+  return {notice ? SimTradeText(account->fundTip, kTradeTextCreditTargetTip)
+                 : SimTradeText(std::string(), kTradeTextCreditTarget)};
 }
 
 // The checks of a change: the old password against the kept one (an empty kept one takes any), the new
@@ -62,7 +57,6 @@ std::string ChangeRefusal(const SimTradeAsk& ask, const std::string& kept) {
 }
 
 // The text id that ends the trading login and asks for a new one.
-constexpr int32_t kSimTradeTextLoginAgain = 3002;
 
 struct ChangeKind {
   const char* name;
@@ -106,7 +100,7 @@ std::vector<SimTradeReply> AnswerForcedTxPassword(SimTradeAsk& ask) {
       ask.session.forcedAccount.empty() ? nullptr : ask.ledger.Find(ask.session.forcedAccount);
   std::vector<SimTradeReply> replies = AnswerChange(ask,
                                                     {"forced-tx", kTradeReqCtrlForcedTxPassword, true,
-                                                     "通讯密码修改成功，请重新登录", kSimTradeTextLoginAgain},
+                                                     "通讯密码修改成功，请重新登录", kTradeTextLoginAgain},
                                                     account);
   if (account && ask.record.find("result=changed") != std::string::npos) {
     account->bForceTxChange = false;
@@ -120,9 +114,9 @@ std::vector<SimTradeReply> AnswerForcedTxPassword(SimTradeAsk& ask) {
 void AddSimTradeSettingsBusinesses(SimTradeDispatcher& table) {
   table.Add(kRequestIdCreditLogin, true, AnswerCreditLogin);
   table.Add(kRequestIdFundAccess, true, AnswerFundAccess);
-  table.Add(kSimTradeChangePassword, true, AnswerChangePassword);
-  table.Add(kSimTradeChangeTxPassword, true, AnswerChangeTxPassword);
-  table.Add(kSimTradeForcedTxPassword, false, AnswerForcedTxPassword);
+  table.Add(kRequestIdTradeChangePassword, true, AnswerChangePassword);
+  table.Add(kRequestIdTradeChangeTxPassword, true, AnswerChangeTxPassword);
+  table.Add(kRequestIdTradeForcedTxPassword, false, AnswerForcedTxPassword);
 }
 
 }  // namespace vzsim

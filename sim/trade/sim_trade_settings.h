@@ -10,10 +10,6 @@ namespace vzsim {
 
 class SimTradeDispatcher;
 
-inline constexpr long kSimTradeChangePassword = 1814;
-inline constexpr long kSimTradeChangeTxPassword = 1815;
-inline constexpr long kSimTradeForcedTxPassword = 1833;
-
 void AddSimTradeSettingsBusinesses(SimTradeDispatcher& table);
 
 }  // namespace vzsim

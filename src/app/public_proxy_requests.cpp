@@ -66,7 +66,7 @@ int ChangeSelfStock(const QString& code, int ctrl, int add) {
 
 void SendTradeRequest(int switchId, int pageId, int instanceId, int requestId) {
   if (!VZIsSwitchTextOn(VZGetStringWithId(switchId))) return;
-  SendText(kRequestTypeTrade, pageId, instanceId,
+  SendText(kTradeRequestBusiness, pageId, instanceId,
            QStringLiteral("[%1]\r\nid=%2\r\n").arg(instanceId).arg(requestId));
 }
 

@@ -54,7 +54,7 @@ bool CarriesTextFlag(uint32_t type) {
 // Requests whose contents travel encrypted.
 bool MustEncrypt(uint32_t type) {
   uint32_t base = BaseType(type);
-  return base == kRequestTypeTrade || base == kRequestTypeTradeLogin || base == kRequestTypeTradeLogin2 ||
+  return base == kTradeRequestBusiness || base == kRequestTypeTradeLogin || base == kRequestTypeTradeLogin2 ||
          base == kRequestTypeLockLogin || base == kRequestTypeSealedPage;
 }
 
@@ -115,7 +115,7 @@ uint32_t VZWireRequestType(uint32_t queued) {
   const uint32_t flag = queued & kPacketType8BitText;
   const uint32_t rest = queued & ~kPacketType8BitText;
   const uint32_t wire =
-      (rest == kRequestTypePage || rest == kRequestTypeTrade || rest == kRequestTypeSealedPage)
+      (rest == kRequestTypePage || rest == kTradeRequestBusiness || rest == kRequestTypeSealedPage)
           ? kRequestTypeData
           : rest;
   return wire | flag;
@@ -333,7 +333,7 @@ int CVZCommunicationManager::SendRequest(VZRequestCell* cell) {
   if (cell->m_pDataPart) packet.Append(cell->m_pDataPart->GetBuffer(), cell->m_pDataPart->GetBufferLen());
   if (cell->m_pTextPart) packet.Append(cell->m_pTextPart->GetBuffer(), cell->m_pTextPart->GetBufferLen());
   SignSendAffair(cell, packetId);
-  if (base == kRequestTypeTrade) m_nLastTradeSendMs = CVZTime().GetSystmeCurrentMs();
+  if (base == kTradeRequestBusiness) m_nLastTradeSendMs = CVZTime().GetSystmeCurrentMs();
 
   // A password travels sealed under the session key whichever service the text addresses; the type the
   // head names stays the same.

@@ -72,14 +72,15 @@ constexpr uint32_t kRequestTypeData = 0x10000;         // the manager's own data
 constexpr uint32_t kRequestTypeSessionOpen = 0x70000;  // session-open request
 constexpr uint32_t kRequestTypeStopRealData = 0x60000;
 constexpr uint32_t kRequestTypeFixedId = 0x80000;  // always packet id 0x7fffffff
-constexpr uint32_t kRequestTypeTrade = 0xA0000;    // encrypted; on the wire 0x10000
+// The trading pages hold these three as an int.
+inline constexpr int kTradeRequestBusiness = 0xA0000;  // encrypted; on the wire 0x10000
 constexpr uint32_t kRequestTypeResource = 0x110000;
 constexpr uint32_t kRequestTypeTradeLogin = 0x11188;
 constexpr uint32_t kRequestTypeTradeLogin2 = 0x11192;
 constexpr uint32_t kRequestTypeLockLogin = 0x11193;
 constexpr uint32_t kRequestTypeUsageUpload = 0x120002;  // link 4, packet id 0x7fffffff
-constexpr uint32_t kRequestTypeWebPage = 0x130000;
-constexpr uint32_t kRequestTypeAccountLock = 0x140000;
+inline constexpr int kTradeRequestWeb = 0x130000;
+inline constexpr int kTradeRequestLock = 0x140000;
 // A plain page text that carries a password (a password change, the credit login, the binding's digest):
 // queued under this type, it goes out as a page request (0x10000) sealed as a trading text is.
 constexpr uint32_t kRequestTypeSealedPage = 0x150000;

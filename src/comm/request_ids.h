@@ -41,6 +41,13 @@ inline constexpr int kRequestIdForex = 1303;
 inline constexpr int kRequestIdHKStocks = 1304;
 inline constexpr int kRequestIdUSAStocks = 1305;
 inline constexpr int kRequestIdForeignFutures = 1306;
+// The quote lists' "reqctrl" values: which market a list request asks for.
+inline constexpr int kQuoteReqCtrlOpenFunds = 3002;
+inline constexpr int kQuoteReqCtrlForex = 3700;
+inline constexpr int kQuoteReqCtrlForeignFutures = 3702;
+inline constexpr int kQuoteReqCtrlHKStocks = 3703;
+inline constexpr int kQuoteReqCtrlCountryFutures = 3704;
+inline constexpr int kQuoteReqCtrlUSAStocks = 3706;
 
 // The quote server: the holdings exchange and the price warnings.
 inline constexpr int kRequestIdHoldingsQuotes = 1307;
@@ -96,13 +103,31 @@ inline constexpr int kRequestIdCreditMarketTypes = 2020;
 inline constexpr int kRequestIdFundList = 2027;
 inline constexpr int kRequestIdFundCancellable = 2031;
 inline constexpr int kRequestIdFundAccess = 2037;
+inline constexpr int kRequestIdMultiBankToSecurities = 20000;  // the form's accounts
+inline constexpr int kRequestIdMultiBankToSecuritiesMove = 20001;
+inline constexpr int kRequestIdMultiBankToSecuritiesConfirm = 20002;
+inline constexpr int kRequestIdMultiBankBalance = 20003;
+inline constexpr int kRequestIdMultiBankToBank = 20004;
+inline constexpr int kRequestIdMultiBankToBankMove = 20005;
+inline constexpr int kRequestIdMultiBankToBankConfirm = 20006;
 inline constexpr int kRequestIdInnerTransferLookup = 20007;
 inline constexpr int kRequestIdInnerTransfer = 20008;
+inline constexpr int kRequestIdInnerTransferConfirm = 20009;
+inline constexpr int kRequestIdMultiBankCollectList = 20010;
 inline constexpr int kRequestIdMultiBankCollect = 20011;
+inline constexpr int kRequestIdMultiBankCollectConfirm = 20012;
 inline constexpr int kRequestIdMultiBankFunds = 20013;
+inline constexpr int kRequestIdMultiBankToSecuritiesChange = 20021;  // another account chosen
+inline constexpr int kRequestIdMultiBankToBankChange = 20022;
 inline constexpr int kRequestIdInnerTransferChange = 20023;
 inline constexpr int kRequestIdXSBDayOrders = 20100;
 inline constexpr int kRequestIdXSBPositions = 20101;
+inline constexpr int kRequestIdXSBIntentionBuy = 20102;  // the share transfer's order kinds, in this order
+inline constexpr int kRequestIdXSBIntentionSell = 20103;
+inline constexpr int kRequestIdXSBMakerBuy = 20104;
+inline constexpr int kRequestIdXSBMakerSell = 20105;
+inline constexpr int kRequestIdXSBAgreedBuy = 20106;
+inline constexpr int kRequestIdXSBAgreedSell = 20107;
 inline constexpr int kRequestIdXSBIntentions = 20108;
 inline constexpr int kRequestIdXSBCancels = 20109;
 inline constexpr int kRequestIdMarginFunds = 20111;
@@ -120,6 +145,124 @@ inline constexpr int kRequestIdNewShareAllotments = 20504;
 inline constexpr int kRequestIdNewShareWins = 20505;
 inline constexpr int kRequestIdFundRiskAsk = 20514;
 inline constexpr int kRequestIdFundRiskLevel = 20515;
+
+// The trading server: the stock orders and their lists.
+inline constexpr int kRequestIdTradeBuy = 1804;
+inline constexpr int kRequestIdTradeSell = 1805;
+inline constexpr int kRequestIdTradeCancelList = 1806;  // today's orders that may be cancelled
+inline constexpr int kRequestIdTradeTodayDeals = 1810;
+inline constexpr int kRequestIdTradeTodayOrders = 1811;
+inline constexpr int kRequestIdTradeHistoryDealPages = 1812;  // a history's later pages (a key down)
+inline constexpr int kRequestIdTradeHistoryOrderPages = 1813;
+inline constexpr int kRequestIdTradeChangePassword = 1814;
+inline constexpr int kRequestIdTradeChangeTxPassword = 1815;
+inline constexpr int kRequestIdTradeBuyConfirm = 1820;
+inline constexpr int kRequestIdTradeSellConfirm = 1821;
+inline constexpr int kRequestIdTradeCancel = 1822;  // an order's cancel, confirmed
+inline constexpr int kRequestIdTradeHistoryDeals = 1824;
+inline constexpr int kRequestIdTradeHistoryOrders = 1825;
+inline constexpr int kRequestIdTradeForcedTxPassword = 1833;
+
+// The trading server: margin orders, each with its confirm and (where there is one) its market-price order.
+inline constexpr int kRequestIdMarginFinancingBuy = 1951;  // 融资买入
+inline constexpr int kRequestIdMarginShortSell = 1952;     // 融券卖出
+inline constexpr int kRequestIdMarginBuyToReturn = 1953;   // 买券还券
+inline constexpr int kRequestIdMarginSellToRepay = 1954;   // 卖券还款
+inline constexpr int kRequestIdMarginFinancingBuyConfirm = 1955;
+inline constexpr int kRequestIdMarginShortSellConfirm = 1956;
+inline constexpr int kRequestIdMarginBuyToReturnConfirm = 1957;
+inline constexpr int kRequestIdMarginSellToRepayConfirm = 1958;
+inline constexpr int kRequestIdMarginBuyToReturnMarket = 1964;
+inline constexpr int kRequestIdMarginSellToRepayMarket = 1976;
+inline constexpr int kRequestIdCollateralBuyMarket = 1983;
+inline constexpr int kRequestIdCollateralSellMarket = 1984;
+inline constexpr int kRequestIdMarginFinancingBuyMarket = 1985;
+inline constexpr int kRequestIdCollateralBuy = 1992;  // 担保品买入
+inline constexpr int kRequestIdCollateralBuyConfirm = 1993;
+inline constexpr int kRequestIdCollateralSell = 1994;  // 担保品卖出
+inline constexpr int kRequestIdCollateralSellConfirm = 1995;
+inline constexpr int kRequestIdCreditBankToCreditConfirm = 1997;
+inline constexpr int kRequestIdCreditToBankConfirm = 1999;
+
+// The trading server: margin lists and the credit account's moves.
+inline constexpr int kRequestIdCollateralIn = 1959;
+inline constexpr int kRequestIdCollateralInConfirm = 1960;
+inline constexpr int kRequestIdCollateralOut = 1961;
+inline constexpr int kRequestIdCollateralOutConfirm = 1962;
+inline constexpr int kRequestIdCollateralTransfers = 1963;  // the collateral moves that may be cancelled
+inline constexpr int kRequestIdDirectRepay = 1966;          // 直接还款
+inline constexpr int kRequestIdDirectRepayConfirm = 1967;
+inline constexpr int kRequestIdDirectReturn = 1968;  // 直接还券
+inline constexpr int kRequestIdDirectReturnConfirm = 1969;
+inline constexpr int kRequestIdFinancingDebts = 1975;
+inline constexpr int kRequestIdLendingDebts = 1978;
+inline constexpr int kRequestIdMarginFinancingTargets = 1986;
+inline constexpr int kRequestIdMarginStocks = 2010;  // the credit account's stocks
+inline constexpr int kRequestIdMarginTrades = 2014;
+inline constexpr int kRequestIdMarginOrders = 2015;
+inline constexpr int kRequestIdCollateralInList = 20110;
+inline constexpr int kRequestIdMarginFundDetail = 20113;
+inline constexpr int kRequestIdMarginCashFlow = 20114;
+inline constexpr int kRequestIdMarginDeliveryNotes = 20115;
+inline constexpr int kRequestIdFundHistoryDetail = 20117;
+
+// The trading server: the quote repo (and the fund subscriptions not yet due, which share its list).
+inline constexpr int kRequestIdRepoProducts = 2002;
+inline constexpr int kRequestIdRepoCommit = 2003;
+inline constexpr int kRequestIdRepoEarly = 2004;  // an early repurchase
+inline constexpr int kRequestIdRepoReserve = 2005;
+inline constexpr int kRequestIdRepoReserveCancel = 2006;
+inline constexpr int kRequestIdRepoStopRenewal = 2007;
+inline constexpr int kRequestIdRepoDayOrders = 2008;
+inline constexpr int kRequestIdNotDue = 2009;  // the repos, or the fund subscriptions, not yet due
+inline constexpr int kRequestIdRepoCancel = 2038;
+inline constexpr int kRequestIdRepoCollateral = 2039;
+inline constexpr int kRequestIdRepoHistoryOrders = 2040;
+inline constexpr int kRequestIdRepoDayTrades = 2041;
+inline constexpr int kRequestIdRepoHistoryTrades = 2042;
+
+// The trading server: the open-end funds' orders and lists.
+inline constexpr int kRequestIdFundSubscribe = 2021;
+inline constexpr int kRequestIdFundSubscribeConfirm = 2022;
+inline constexpr int kRequestIdFundCompaniesSubscribe = 2023;  // the fund companies, by the list they fill
+inline constexpr int kRequestIdFundPurchase = 2024;
+inline constexpr int kRequestIdFundPurchaseConfirm = 2025;
+inline constexpr int kRequestIdFundCompaniesPurchase = 2026;
+inline constexpr int kRequestIdFundRedeemConfirm = 2028;  // a redemption goes as kRequestIdFundList
+inline constexpr int kRequestIdFundTransform = 2029;
+inline constexpr int kRequestIdFundTransformConfirm = 2030;
+inline constexpr int kRequestIdFundDayOrders = 2032;
+inline constexpr int kRequestIdFundTrades = 2033;
+inline constexpr int kRequestIdFundDividend = 2034;
+inline constexpr int kRequestIdFundDividendConfirm = 2035;
+inline constexpr int kRequestIdFundCompaniesList = 2036;
+
+// The trading server: the money funds and the exchange-listed funds.
+inline constexpr int kRequestIdMoneyFundBuyLookup = 20401;
+inline constexpr int kRequestIdMoneyFundBuy = 20402;
+inline constexpr int kRequestIdMoneyFundBuyConfirm = 20403;
+inline constexpr int kRequestIdMoneyFundSellLookup = 20405;
+inline constexpr int kRequestIdMoneyFundSell = 20406;
+inline constexpr int kRequestIdMoneyFundSellConfirm = 20407;
+inline constexpr int kRequestIdLOFLookup = 20601;
+inline constexpr int kRequestIdLOFBuy = 20602;
+inline constexpr int kRequestIdLOFBuyConfirm = 20603;
+inline constexpr int kRequestIdLOFSubscribe = 20604;
+inline constexpr int kRequestIdLOFSubscribeConfirm = 20605;
+inline constexpr int kRequestIdLOFSell = 20606;
+inline constexpr int kRequestIdLOFSellConfirm = 20607;
+inline constexpr int kRequestIdLOFTransform = 20608;
+inline constexpr int kRequestIdLOFTransformConfirm = 20609;
+inline constexpr int kRequestIdLOFOpening = 20610;  // a fund's lookup on a form that subscribes or buys
+
+// The trading server: the multi-bank histories (a date range) and their records.
+inline constexpr int kRequestIdMultiBankTransferHistory = 20014;
+inline constexpr int kRequestIdMultiBankTransferRecords = 20015;
+inline constexpr int kRequestIdInnerTransferHistory = 20016;
+inline constexpr int kRequestIdInnerTransferRecords = 20017;
+inline constexpr int kRequestIdFundFlowHistory = 20018;
+inline constexpr int kRequestIdFundFlowRecords = 20019;
+inline constexpr int kRequestIdFundFlowSearch = 20020;
 
 // Fixed component instances the answers come back to: the account service's XML answers by instance,
 // the self-stock codes and their changes, the index bar, the trading logout and automatic logins, the stock

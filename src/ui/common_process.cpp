@@ -6,6 +6,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/trade_text_ids.h"
 #include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/bridges.h"
@@ -39,22 +40,25 @@ struct TextIdRow {
 };
 
 const TextIdRow kRows[] = {
-    {{2000, 2004, 3000}, {}, kPageTradeLogin, false},
-    {{2003, 3026}, {}, kPageTradeLogin, true},
-    {{3002, 3042}, {{kWtLogin, 0}, {kXinYongWtLogin, 0}, {kAutoConnectValid, 0}}, kPageTradeLogin, false},
-    {{3004}, {}, kPageTradeBuy, false},
-    {{3006}, {}, kPageTradeSell, false},
-    {{3010, 3011}, {}, kPageBankToSec, false},
-    {{3012, 3013}, {}, kPageSecToBank, false},
-    {{3014}, {}, kPageConfirmBankToSec, false},
-    {{3015}, {}, kPageConfirmSecToBank, false},
-    {{3016}, {}, kPageTradeConfirmBuy, false},
-    {{3020}, {}, kPageTradeConfirmSell, false},
-    {{3044}, {{kXinYongWtLogin, 1}, {kAutoConnectValid, 1}}, kPageMarginMenu, false},
-    {{3045}, {{kWtLogin, -1}}, kPageTradeLocked, false},
-    {{3081}, {{kLockAuthState, 0}}, kPageLockInfo, false},
-    {{3082}, {{kLockAuthState, 1}}, kPageLockInfo, false},
-    {{3083}, {{kLockAuthState, 2}}, kPageLockInfo, false},
+    {{kTradeTextLoginPage, kTradeTextLoginPageToo, kTradeTextSessionLost}, {}, kPageTradeLogin, false},
+    {{kTradeTextLoginClearSearch, kTradeTextLoginClearSearchToo}, {}, kPageTradeLogin, true},
+    {{kTradeTextLoginAgain, kTradeTextLoginAgainToo},
+     {{kWtLogin, 0}, {kXinYongWtLogin, 0}, {kAutoConnectValid, 0}},
+     kPageTradeLogin,
+     false},
+    {{kTradeTextBuyAccepted}, {}, kPageTradeBuy, false},
+    {{kTradeTextSellAccepted}, {}, kPageTradeSell, false},
+    {{kTradeTextBankInDone, kTradeTextBankInDoneToo}, {}, kPageBankToSec, false},
+    {{kTradeTextBankOutDone, kTradeTextBankOutDoneToo}, {}, kPageSecToBank, false},
+    {{kTradeTextBankInConfirm}, {}, kPageConfirmBankToSec, false},
+    {{kTradeTextBankOutConfirm}, {}, kPageConfirmSecToBank, false},
+    {{kTradeTextBuyConfirm}, {}, kPageTradeConfirmBuy, false},
+    {{kTradeTextSellConfirm}, {}, kPageTradeConfirmSell, false},
+    {{kTradeTextCreditLoggedIn}, {{kXinYongWtLogin, 1}, {kAutoConnectValid, 1}}, kPageMarginMenu, false},
+    {{kTradeTextMultiBankInConfirm}, {{kWtLogin, -1}}, kPageTradeLocked, false},
+    {{kTradeTextLockState}, {{kLockAuthState, 0}}, kPageLockInfo, false},
+    {{kTradeTextLockState + 1}, {{kLockAuthState, 1}}, kPageLockInfo, false},
+    {{kTradeTextLockState + 2}, {{kLockAuthState, 2}}, kPageLockInfo, false},
 };
 
 const TextIdRow* RowOf(int textId) {
@@ -130,9 +134,9 @@ int CCommonProcess::ProcessTipAndSwitchId(CVZStuffTextStruct* text, VZTextSource
     Fun_Vz_Trace_ToFile("text answer %d of %d units not shown", textId, units);
     return 1;
   }
-  if (textId == kVZTextIdBrokerTips) {
+  if (textId == kTradeTextMultiBankOutConfirm) {
     StoreBrokerTips(*tip, units);
-  } else if (textId != kVZTextIdSilent) {
+  } else if (textId != kTradeTextLoginClearSearch) {
     CVZString16 shown(*tip);
     QX_UI_Public_Proxy::ShowTip(shown);
   }
@@ -142,7 +146,7 @@ int CCommonProcess::ProcessTipAndSwitchId(CVZStuffTextStruct* text, VZTextSource
 bool CCommonProcess::TakeFrameText(CVZStuffBaseStruct* answer) {
   if (!answer || !answer->IsTextData()) return false;
   auto* text = static_cast<CVZStuffTextStruct*>(answer);
-  if (text->GetTextId() != kVZTextIdBrokerTips) return false;
+  if (text->GetTextId() != kTradeTextMultiBankOutConfirm) return false;
   ProcessTipAndSwitchId(text, VZTextSource::Trading);
   return true;
 }

@@ -13,12 +13,10 @@ class CVZStuffTextStruct;
 // trading login state.
 enum class VZTextSource { Quote, Trading };
 
-// Text ids with a meaning of their own.
-inline constexpr int kVZTextIdBrokerTips = 3046;
+// The text ids are comm/trade_text_ids.h's.
 // A component's property: the text ids (a QVariantList of int) that are its own confirmations, which
 // the frame hands the component and does not take as broker tips.
 inline constexpr const char* kVZKeepsTextIdsProperty = "vzKeepsTextIds";
-inline constexpr int kVZTextIdSilent = 2003;
 // Text types that carry a text for the user.
 inline constexpr unsigned long kVZTextTypeTip = 16;
 inline constexpr unsigned long kVZTextTypeTipOther = 32;

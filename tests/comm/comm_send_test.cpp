@@ -83,12 +83,12 @@ TEST_F(SendManagerTest, PacketIdsFollowTheCounterExceptForFixedIdRequests) {
 TEST_F(SendManagerTest, PacketIsHeadThenDataPartThenTextPart) {
   ConnectQuoteLink();
   // A type that travels in the clear (the logins are sealed).
-  Send(*m_manager, 2604, kRequestTypeAccountLock, u"ab", std::string("\x01\x02\x03", 3));
+  Send(*m_manager, 2604, kTradeRequestLock, u"ab", std::string("\x01\x02\x03", 3));
   m_manager->StopRealData(2205);
   ASSERT_TRUE(PumpUntil([&] { return m_server.packets.size() == 2; }));
 
   SentRequest login = ParseRequest(m_server.packets[0]);
-  EXPECT_EQ(login.head.m_nType, kRequestTypeAccountLock);
+  EXPECT_EQ(login.head.m_nType, uint32_t(kTradeRequestLock));
   EXPECT_EQ(login.head.m_nPageId, 2604u);
   EXPECT_EQ(login.data, std::string("\x01\x02\x03", 3));
   EXPECT_EQ(login.text, Utf16Bytes(u"ab"));
@@ -131,11 +131,11 @@ TEST_F(SendManagerTest, ARequestAwaitsItsAnswerUntilAPacketOrAClose) {
 TEST_F(SendManagerTest, PacketsThatMustBeEncryptedAreNeverSentInTheClear) {
   m_upcalls.network = 0;
   std::u16string trade = u"[8003]\r\nid=20501\r\n";
-  m_manager->RequestWithImmediate(kRequestTypeTrade, 0, 2604, 8003,
+  m_manager->RequestWithImmediate(kTradeRequestBusiness, 0, 2604, 8003,
                                   reinterpret_cast<unsigned short*>(trade.data()),
                                   static_cast<int>(trade.size()), nullptr, 0, 1);
   ASSERT_EQ(m_manager->GetRequestCount(), 1);
-  EXPECT_EQ(m_manager->GetRequestAt(0)->m_nRequestType, kRequestTypeTrade | kPacketType8BitText);
+  EXPECT_EQ(m_manager->GetRequestAt(0)->m_nRequestType, kTradeRequestBusiness | kPacketType8BitText);
 
   m_upcalls.network = 1;
   const int before = VZTraceAssertionCount();

@@ -227,7 +227,7 @@ TEST_F(LoginSimTest, ATradingRequestTravelsUnderTheConfirmedKey) {
   ASSERT_EQ(Var("WtLogin"), "1");
 
   std::u16string request = u"[8003]\r\nid=20501\r\n";
-  m_manager->RequestWithImmediate(kRequestTypeTrade, 0, 2604, 8003,
+  m_manager->RequestWithImmediate(kTradeRequestBusiness, 0, 2604, 8003,
                                   reinterpret_cast<unsigned short*>(request.data()),
                                   static_cast<int>(request.size()), nullptr, 0, 1);
   ASSERT_TRUE(vztest::PumpUntil([&] { return Record("plain ").size() == 2; }));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "comm/answer_structs.h"
+#include "comm/trade_text_ids.h"
 #include "kit/vz_trace.h"
 #include "platform/notification_center.h"
 #include "platform/ui/nib.h"
@@ -202,7 +203,7 @@ TEST_F(FrameWorkTest, BrokerTipsAreTakenByTheFrameBeforeAnyPage) {
   for (QWidget* front : {static_cast<QWidget*>(page.get()), static_cast<QWidget*>(nullptr)}) {
     frame.curPage = front;
     CVZStuffTextStruct tips;
-    tips.SetTextId(kVZTextIdBrokerTips);
+    tips.SetTextId(kTradeTextMultiBankOutConfirm);
     tips.SetType(kVZTextTypeTip);
     const char16_t text[] = u"<p>提示</p>";
     tips.SetStrText(reinterpret_cast<const unsigned short*>(text), 8);

@@ -9,6 +9,7 @@
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "config/page_ids.h"
 #include "server/sim_config.h"
 #include "server/sim_texts.h"
@@ -22,7 +23,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr int32_t kTextConfirmIn = 3014, kTextConfirmOut = 3015;
 constexpr char kDone[] = "成功";
 
 // The controls of one form: the list, the passwords, the shown amount and the amount.
@@ -137,7 +137,7 @@ std::vector<SimTradeReply> Transfer(SimTradeAsk& ask, const BankForm& form, SimT
   const std::string text = form.in
                                ? "您将从" + bank.name + "转入证券账户" + SimFenText(fen) + "元，请确认。"
                                : "您将从证券账户转出" + SimFenText(fen) + "元到" + bank.name + "，请确认。";
-  return {SimTradeConfirmText(text, form.in ? kTextConfirmIn : kTextConfirmOut)};
+  return {SimTradeConfirmText(text, form.in ? kTradeTextBankInConfirm : kTradeTextBankOutConfirm)};
 }
 
 std::vector<SimTradeReply> AnswerForm(SimTradeAsk& ask, const BankForm& form) {

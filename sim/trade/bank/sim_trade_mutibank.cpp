@@ -6,8 +6,10 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "server/sim_config.h"
 #include "server/sim_texts.h"
 #include "trade/sim_trade_dispatch.h"
@@ -19,16 +21,16 @@ namespace vzsim {
 
 namespace {
 
-constexpr int32_t kTradeMutibankTextConfirmIn = 3045, kTradeMutibankTextConfirmOut = 3046, kTextBooked = 3004;
-
 // The two forms: their request ids and the controls that differ.
 struct MutiForm {
   long start, change, transfer, confirm;
   bool in;
 };
-constexpr MutiForm kTradeMutibankIn{20000, 20021, 20001, 20002, true};
-constexpr MutiForm kTradeMutibankOut{20004, 20022, 20005, 20006, false};
-constexpr long kTradeMutibankBalance = 20003;
+constexpr MutiForm kTradeMutibankIn{kRequestIdMultiBankToSecurities, kRequestIdMultiBankToSecuritiesChange,
+                                    kRequestIdMultiBankToSecuritiesMove,
+                                    kRequestIdMultiBankToSecuritiesConfirm, true};
+constexpr MutiForm kTradeMutibankOut{kRequestIdMultiBankToBank, kRequestIdMultiBankToBankChange,
+                                     kRequestIdMultiBankToBankMove, kRequestIdMultiBankToBankConfirm, false};
 
 struct TradeMutibankPending {
   bool bIn = true;
@@ -138,7 +140,7 @@ std::vector<SimTradeReply> TradeMutibankTransfer(SimTradeAsk& ask, const MutiFor
   const std::string text =
       form.in ? "您将从" + bank.name + "转入资金账户" + SimFenText(fen) + "元(人民币)，请确认。"
               : "您将从资金账户转出" + SimFenText(fen) + "元(人民币)到" + bank.name + "，请确认。";
-  return {SimTradeConfirmText(text, form.in ? kTradeMutibankTextConfirmIn : kTradeMutibankTextConfirmOut)};
+  return {SimTradeConfirmText(text, form.in ? kTradeTextMultiBankInConfirm : kTradeTextMultiBankOutConfirm)};
 }
 
 std::vector<SimTradeReply> TradeMutibankConfirm(SimTradeAsk& ask, const MutiForm& form) {
@@ -159,7 +161,8 @@ std::vector<SimTradeReply> TradeMutibankConfirm(SimTradeAsk& ask, const MutiForm
   account->bankTransfers.push_back(SimTradeBankTransfer{form.in, p.nFen, bank.name});
   ask.record += " bank=" + std::to_string(p.nBank) + " amount=" + SimFenText(p.nFen) +
                 " bank-balance=" + SimFenText(bank.nBalanceFen) + " cash=" + SimFenText(account->nCashFen);
-  return {SimTradeText("转账已受理，流水号" + std::to_string(account->bankTransfers.size()), kTextBooked)};
+  return {SimTradeText("转账已受理，流水号" + std::to_string(account->bankTransfers.size()),
+                       kTradeTextBuyAccepted)};
 }
 
 std::vector<SimTradeReply> TradeMutibankBalance(SimTradeAsk& ask) {
@@ -234,7 +237,7 @@ void AddSimTradeMutiBankBusinesses(SimTradeDispatcher& table) {
     table.Add(f.transfer, true, [&f](SimTradeAsk& ask) { return TradeMutibankTransfer(ask, f); });
     table.Add(f.confirm, true, [&f](SimTradeAsk& ask) { return TradeMutibankConfirm(ask, f); });
   }
-  table.Add(kTradeMutibankBalance, true, TradeMutibankBalance);
+  table.Add(kRequestIdMultiBankBalance, true, TradeMutibankBalance);
 }
 
 }  // namespace vzsim

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "comm/answer_format.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "server/sim_texts.h"
@@ -21,8 +22,8 @@ namespace vzsim {
 
 namespace {
 
-constexpr long kLookups[] = {20014, 20016, 20018};
-constexpr long kFlowSearch = 20020;
+constexpr long kLookups[] = {kRequestIdMultiBankTransferHistory, kRequestIdInnerTransferHistory,
+                             kRequestIdFundFlowHistory};
 constexpr size_t kTradeMutibankHistoryDefaultRows = 10;
 // The lists come oldest first: the echo names the date column, ascending.
 constexpr int32_t kSortOrderUp = 0;
@@ -88,8 +89,9 @@ SimTradeReply TradeMutibankHistoryPage(long list, const std::vector<SimTradeFund
   b.SetRecordCount(static_cast<uint32_t>(first < end ? end - first : 0));
   for (size_t r = first; r < end; ++r) {
     // Money in is red, money out green on the fund flow.
-    const uint8_t colour =
-        list != kSimFlowRecords ? kWhitePageBlack : (rows[r].nFen >= 0 ? kWhitePageRed : kWhitePageGreen);
+    const uint8_t colour = list != kRequestIdFundFlowRecords
+                               ? kWhitePageBlack
+                               : (rows[r].nFen >= 0 ? kWhitePageRed : kWhitePageGreen);
     for (size_t c = 0; c < columns.size(); ++c) {
       auto cell = rows[r].cells.find(columns[c].id);
       b.AddTextCell(fields[c], U16(cell == rows[r].cells.end() ? std::string() : cell->second), colour);
@@ -101,7 +103,7 @@ SimTradeReply TradeMutibankHistoryPage(long list, const std::vector<SimTradeFund
 
 // 20015, 20017, 20019 and the flow's search 20020 (the flow's rows).
 std::vector<SimTradeReply> TradeMutibankHistoryHistory(SimTradeAsk& ask) {
-  const long list = ask.nRequestId == kFlowSearch ? kSimFlowRecords : ask.nRequestId;
+  const long list = ask.nRequestId == kRequestIdFundFlowSearch ? kRequestIdFundFlowRecords : ask.nRequestId;
   const bool turn = ask.Number("reqctrl", 0) == kTradeReqCtrlFilterByCode;
   std::map<long, HistoryFilter>& kept = Filters()[&ask.session];
   if (!turn) kept[ask.nRequestId] = FilterOf(ask);
@@ -143,7 +145,8 @@ std::vector<SimTradeReply> AccountList(SimTradeAsk& ask) {
 
 void AddSimTradeMutiBankHistoryBusinesses(SimTradeDispatcher& table) {
   for (long id : kLookups) table.Add(id, true, AccountList);
-  for (long id : {kSimBankRecords, kSimInnerRecords, kSimFlowRecords, kFlowSearch})
+  for (long id : {kRequestIdMultiBankTransferRecords, kRequestIdInnerTransferRecords,
+                  kRequestIdFundFlowRecords, kRequestIdFundFlowSearch})
     table.Add(id, true, TradeMutibankHistoryHistory);
 }
 

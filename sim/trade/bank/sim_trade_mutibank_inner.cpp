@@ -7,6 +7,7 @@
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "server/sim_texts.h"
 #include "trade/bank/sim_trade_mutibank_records.h"
 #include "trade/sim_trade_dispatch.h"
@@ -18,10 +19,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr long kConfirm = 20009;
-constexpr long kCollectList = 20010, kCollectConfirm = 20012;
-constexpr int32_t kTextConfirmCollect = 3045, kTextConfirmTransfer = 3046,
-                  kTradeMutibankInnerTextBooked = 3004;
 constexpr const char* kRmb = "人民币";
 
 struct InnerPending {
@@ -116,7 +113,7 @@ std::vector<SimTradeReply> TradeMutibankInnerTransfer(SimTradeAsk& ask) {
   ask.record += " result=asked";
   return {SimTradeConfirmText("您将从" + SimFundName(from) + "划转" + SimFenText(fen) + "元(" +
                                   from.currency + ")到" + SimFundName(to) + "，请确认。",
-                              kTextConfirmTransfer)};
+                              kTradeTextMultiBankOutConfirm)};
 }
 
 std::vector<SimTradeReply> TradeMutibankInnerConfirm(SimTradeAsk& ask) {
@@ -133,7 +130,7 @@ std::vector<SimTradeReply> TradeMutibankInnerConfirm(SimTradeAsk& ask) {
                 " amount=" + SimFenText(p.nFen) +
                 " out-balance=" + SimFenText(SimFundBalance(*account, p.nOut)) +
                 " in-balance=" + SimFenText(SimFundBalance(*account, p.nIn));
-  return {SimTradeText("划转已受理", kTradeMutibankInnerTextBooked)};
+  return {SimTradeText("划转已受理", kTradeTextBuyAccepted)};
 }
 
 // The 人民币 fund accounts other than the main one that hold money to collect, and the main one's index.
@@ -180,7 +177,7 @@ std::vector<SimTradeReply> Collect(SimTradeAsk& ask) {
   return {SimTradeConfirmText("您将把" + std::to_string(from.size()) + "个账户的资金共" + SimFenText(total) +
                                   "元(人民币)归集到主资金账户" + SimFundName(account->fundAccounts[main]) +
                                   "，请确认。",
-                              kTextConfirmCollect)};
+                              kTradeTextMultiBankInConfirm)};
 }
 
 std::vector<SimTradeReply> CollectConfirm(SimTradeAsk& ask) {
@@ -198,7 +195,7 @@ std::vector<SimTradeReply> CollectConfirm(SimTradeAsk& ask) {
     total += fen;
   }
   ask.record += " amount=" + SimFenText(total) + " cash=" + SimFenText(account->nCashFen);
-  return {SimTradeText("资金归集已受理", kTradeMutibankInnerTextBooked)};
+  return {SimTradeText("资金归集已受理", kTradeTextBuyAccepted)};
 }
 
 }  // namespace
@@ -209,10 +206,10 @@ void AddSimTradeMutiBankInnerBusinesses(SimTradeDispatcher& table) {
   table.Add(kRequestIdInnerTransferChange, true,
             [](SimTradeAsk& ask) { return TradeMutibankInnerAccounts(ask, true); });
   table.Add(kRequestIdInnerTransfer, true, TradeMutibankInnerTransfer);
-  table.Add(kConfirm, true, TradeMutibankInnerConfirm);
-  table.Add(kCollectList, true, CollectList);
+  table.Add(kRequestIdInnerTransferConfirm, true, TradeMutibankInnerConfirm);
+  table.Add(kRequestIdMultiBankCollectList, true, CollectList);
   table.Add(kRequestIdMultiBankCollect, true, Collect);
-  table.Add(kCollectConfirm, true, CollectConfirm);
+  table.Add(kRequestIdMultiBankCollectConfirm, true, CollectConfirm);
 }
 
 }  // namespace vzsim

@@ -70,7 +70,8 @@ SimTradeFundRecord Record(long list, int date, const std::string& time, size_t f
 }
 
 SimTradeFundRecord BankRecord(const SimTradeAccount& account, const SimTradeBankTransfer& t) {
-  SimTradeFundRecord r = Record(kSimBankRecords, t.nDate, t.time, MainFund(account), t.nFen);
+  SimTradeFundRecord r =
+      Record(kRequestIdMultiBankTransferRecords, t.nDate, t.time, MainFund(account), t.nFen);
   r.cells = {{kTradeFieldBusiness, t.bIn ? "银行转证券" : "证券转银行"},
              {kTradeFieldDealNumber, DateText(t.nDate)},
              {kTradeFieldOperation, SimFenText(t.nFen)},
@@ -82,7 +83,7 @@ SimTradeFundRecord BankRecord(const SimTradeAccount& account, const SimTradeBank
 
 SimTradeFundRecord FlowRecord(const SimTradeAccount& account, size_t fund, int date, const std::string& time,
                               int64_t signedFen, const std::string& business) {
-  SimTradeFundRecord r = Record(kSimFlowRecords, date, time, fund, signedFen);
+  SimTradeFundRecord r = Record(kRequestIdFundFlowRecords, date, time, fund, signedFen);
   r.cells = {{kTradeFieldFlowSummary, business},
              {kTradeFieldDealNumber, DateText(date)},
              {kTradeFieldOperation, SimFenText(signedFen)},
@@ -93,7 +94,7 @@ SimTradeFundRecord FlowRecord(const SimTradeAccount& account, size_t fund, int d
 
 SimTradeFundRecord InnerRecord(const SimTradeAccount& account, size_t from, size_t to, int date,
                                const std::string& time, int64_t fen, const std::string& business) {
-  SimTradeFundRecord r = Record(kSimInnerRecords, date, time, from, fen);
+  SimTradeFundRecord r = Record(kRequestIdInnerTransferRecords, date, time, from, fen);
   r.cells = {{kTradeFieldBusiness, business},
              {kTradeFieldOrderTime, DateText(date)},
              {kTradeFieldOutAccount, NumberOf(account, from)},
@@ -110,11 +111,11 @@ SimTradeFundRecord Seeded(const SimTradeAccount& account, long list, size_t row,
   std::snprintf(time, sizeof time, "09:%02zu:00", row % 60);
   const int64_t fen = int64_t(row + 1) * 10000 + int64_t(row % 4) * 25;
   const bool in = row % 2 == 0;
-  if (list == kSimInnerRecords) {
+  if (list == kRequestIdInnerTransferRecords) {
     const size_t to = account.fundAccounts.size() > 1 ? (fund + 1) % account.fundAccounts.size() : fund;
     return InnerRecord(account, fund, to, date, time, fen, "资金内部划转");
   }
-  if (list == kSimFlowRecords)
+  if (list == kRequestIdFundFlowRecords)
     return FlowRecord(account, fund, date, time, in ? fen : -fen, in ? "银行转证券" : "证券转银行");
   const std::string bank =
       account.banks.empty() ? std::string() : account.banks[row % account.banks.size()].name;
@@ -172,11 +173,11 @@ std::vector<SimTradeReply> RecordList(SimTradeAsk& ask, long list) {
 
 bool ListOfName(const std::string& name, long& list) {
   if (name == "yzzz")
-    list = kSimBankRecords;
+    list = kRequestIdMultiBankTransferRecords;
   else if (name == "nbhz")
-    list = kSimInnerRecords;
+    list = kRequestIdInnerTransferRecords;
   else if (name == "zjls")
-    list = kSimFlowRecords;
+    list = kRequestIdFundFlowRecords;
   else
     return false;
   return true;
@@ -212,9 +213,9 @@ SimTradeReply SimTradeTextTable(const std::vector<SimTradeRecordColumn>& columns
 
 const std::vector<SimTradeRecordColumn>& SimTradeRecordColumns(long list) {
   static const std::vector<SimTradeRecordColumn> none;
-  if (list == kSimBankRecords) return kBankColumns;
-  if (list == kSimInnerRecords) return kInnerColumns;
-  if (list == kSimFlowRecords) return kFlowColumns;
+  if (list == kRequestIdMultiBankTransferRecords) return kBankColumns;
+  if (list == kRequestIdInnerTransferRecords) return kInnerColumns;
+  if (list == kRequestIdFundFlowRecords) return kFlowColumns;
   return none;
 }
 
@@ -223,8 +224,8 @@ std::vector<SimTradeFundRecord> SimTradeFundRecordsOf(const SimTradeAccount& acc
   for (const SimTradeFundRecord& r : account.fundRecords)
     if (r.nList == list) rows.push_back(r);
   for (const SimTradeBankTransfer& t : account.bankTransfers) {
-    if (list == kSimBankRecords) rows.push_back(BankRecord(account, t));
-    if (list == kSimFlowRecords)
+    if (list == kRequestIdMultiBankTransferRecords) rows.push_back(BankRecord(account, t));
+    if (list == kRequestIdFundFlowRecords)
       rows.push_back(FlowRecord(account, MainFund(account), t.nDate, t.time, t.bIn ? t.nFen : -t.nFen,
                                 t.bIn ? "银行转证券" : "证券转银行"));
   }
@@ -254,7 +255,7 @@ SimTradeReply SimTradeRecordPage(long list, const std::vector<SimTradeFundRecord
     for (size_t c = 0; c < columns.size(); ++c) {
       auto cell = rows[r].cells.find(columns[c].id);
       b.AddTextCell(fields[c], U16(cell == rows[r].cells.end() ? std::string() : cell->second),
-                    list == kSimFlowRecords ? colour : kWhitePageBlack);
+                    list == kRequestIdFundFlowRecords ? colour : kWhitePageBlack);
     }
   }
   const std::vector<uint8_t> file = b.Build();
@@ -333,7 +334,8 @@ int ParseSimTradeFundRecordsLine(const std::string& rest, SimTradeBook& book, st
 
 void AddSimTradeMutiBankRecordBusinesses(SimTradeDispatcher& table) {
   table.Add(kRequestIdMultiBankFunds, true, FundList);
-  for (long list : {kSimBankRecords, kSimInnerRecords, kSimFlowRecords})
+  for (long list :
+       {kRequestIdMultiBankTransferRecords, kRequestIdInnerTransferRecords, kRequestIdFundFlowRecords})
     table.Add(list, true, [list](SimTradeAsk& ask) { return RecordList(ask, list); });
 }
 

@@ -17,8 +17,6 @@ class SimTradeDispatcher;
 struct SimTradeAsk;
 struct SimTradeReply;
 
-inline constexpr long kSimBankRecords = 20015, kSimInnerRecords = 20017, kSimFlowRecords = 20019;
-
 // A text column of a record list: data id and title.
 struct SimTradeRecordColumn {
   uint16_t id;

@@ -10,6 +10,7 @@
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "config/page_ids.h"
 #include "server/sim_texts.h"
 #include "trade/fund/sim_trade_fund_table.h"
@@ -25,14 +26,8 @@ namespace vzsim {
 
 namespace {
 
-constexpr long kMoneyBuyLookup = 20401, kMoneyBuy = 20402, kMoneyBuyConfirm = 20403;
-constexpr long kMoneySellLookup = 20405, kMoneySell = 20406, kMoneySellConfirm = 20407;
-constexpr long kLOFLookup = 20601, kLOFBuy = 20602, kLOFBuyConfirm = 20603, kLOFSubscribe = 20604;
-constexpr long kLOFSubscribeConfirm = 20605, kLOFSell = 20606, kLOFSellConfirm = 20607;
-constexpr long kLOFTransform = 20608, kLOFTransformConfirm = 20609, kLOFOpening = 20610;
 // The money-fund list's seven-day yield comes in the usable amount's column.
 constexpr int kFieldYield = kTradeCtrlFundUsable;
-constexpr int kTextConfirm = 3016, kTextAccepted = 3004;
 constexpr const char* kQuestion = "申购金额低于最低申购金额，是否继续？";
 
 enum class Kind { MoneyBuy, MoneySell, LOFSubscribe, LOFBuy, LOFSell, LOFTransform };
@@ -223,7 +218,7 @@ SimTradeReply ConfirmText(const TradeFundBusinessPending& order) {
   } else {
     text += " 赎回份额:" + SimUnitsText(order.nValue);
   }
-  return SimTradeConfirmText(text, kTextConfirm);
+  return SimTradeConfirmText(text, kTradeTextBuyConfirm);
 }
 
 std::vector<SimTradeReply> Submit(SimTradeAsk& ask, Kind kind) {
@@ -320,7 +315,7 @@ std::vector<SimTradeReply> TradeFundBusinessConfirm(SimTradeAsk& ask, Kind kind)
   ask.record += " code=" + order.code + " value=" + std::to_string(order.nValue) +
                 " contract=" + std::to_string(contract);
   return {SimTradeText(std::string(Operation(kind)) + "委托已提交，合同号：" + std::to_string(contract),
-                       kTextAccepted)};
+                       kTradeTextBuyAccepted)};
 }
 
 int ParseHoldings(const std::string& rest, SimTradeBook& book, std::string& error, bool money) {
@@ -417,18 +412,21 @@ int ParseSimTradeLOFLine(const std::string& rest, SimTradeBook& book, std::strin
 
 void AddSimTradeFundBusinessBusinesses(SimTradeDispatcher& table) {
   table.Add(kRequestIdMoneyFundList, true, MoneyList);
-  table.Add(kMoneyBuyLookup, true, [](SimTradeAsk& ask) { return MoneyLookup(ask, false); });
-  table.Add(kMoneySellLookup, true, [](SimTradeAsk& ask) { return MoneyLookup(ask, true); });
-  table.Add(kLOFOpening, true, LOFOpening);
-  table.Add(kLOFLookup, true, LOFLookup);
+  table.Add(kRequestIdMoneyFundBuyLookup, true, [](SimTradeAsk& ask) { return MoneyLookup(ask, false); });
+  table.Add(kRequestIdMoneyFundSellLookup, true, [](SimTradeAsk& ask) { return MoneyLookup(ask, true); });
+  table.Add(kRequestIdLOFOpening, true, LOFOpening);
+  table.Add(kRequestIdLOFLookup, true, LOFLookup);
   table.Add(kRequestIdLOFHoldings, true, LOFHoldingsList);
   const std::pair<long, Kind> submits[] = {
-      {kMoneyBuy, Kind::MoneyBuy}, {kMoneySell, Kind::MoneySell}, {kLOFSubscribe, Kind::LOFSubscribe},
-      {kLOFBuy, Kind::LOFBuy},     {kLOFSell, Kind::LOFSell},     {kLOFTransform, Kind::LOFTransform}};
-  const std::pair<long, Kind> confirms[] = {
-      {kMoneyBuyConfirm, Kind::MoneyBuy},         {kMoneySellConfirm, Kind::MoneySell},
-      {kLOFSubscribeConfirm, Kind::LOFSubscribe}, {kLOFBuyConfirm, Kind::LOFBuy},
-      {kLOFSellConfirm, Kind::LOFSell},           {kLOFTransformConfirm, Kind::LOFTransform}};
+      {kRequestIdMoneyFundBuy, Kind::MoneyBuy},     {kRequestIdMoneyFundSell, Kind::MoneySell},
+      {kRequestIdLOFSubscribe, Kind::LOFSubscribe}, {kRequestIdLOFBuy, Kind::LOFBuy},
+      {kRequestIdLOFSell, Kind::LOFSell},           {kRequestIdLOFTransform, Kind::LOFTransform}};
+  const std::pair<long, Kind> confirms[] = {{kRequestIdMoneyFundBuyConfirm, Kind::MoneyBuy},
+                                            {kRequestIdMoneyFundSellConfirm, Kind::MoneySell},
+                                            {kRequestIdLOFSubscribeConfirm, Kind::LOFSubscribe},
+                                            {kRequestIdLOFBuyConfirm, Kind::LOFBuy},
+                                            {kRequestIdLOFSellConfirm, Kind::LOFSell},
+                                            {kRequestIdLOFTransformConfirm, Kind::LOFTransform}};
   for (const auto& [id, kind] : submits)
     table.Add(id, true, [kind = kind](SimTradeAsk& ask) { return Submit(ask, kind); });
   for (const auto& [id, kind] : confirms)

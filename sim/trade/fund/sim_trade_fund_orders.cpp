@@ -8,6 +8,7 @@
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "server/sim_texts.h"
 #include "trade/fund/sim_trade_funds.h"
 #include "trade/sim_trade_dispatch.h"
@@ -20,10 +21,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr long kSubscribe = 2021, kSubscribeConfirm = 2022, kPurchase = 2024, kPurchaseConfirm = 2025;
-constexpr long kRedeemConfirm = 2028, kTransform = 2029, kTransformConfirm = 2030;
-constexpr long kDividend = 2034, kDividendConfirm = 2035;
-constexpr int32_t kTradeFundOrdersTextConfirm = 3016, kTradeFundOrdersTextAccepted = 3004;
 constexpr char kCharges[] = "前端收费\n后端收费";
 constexpr char kRiskQuestion[] = "该基金风险等级高于您的风险承受能力，是否继续？";
 
@@ -129,7 +126,7 @@ std::vector<SimTradeReply> AskOrConfirm(SimTradeAsk& ask, TradeFundOrdersPending
     controls.push_back(TradeFundOrdersControl(kTradeCtrlFundYesNo, "1"));
     return {SimTradeControls(controls)};
   }
-  return {SimTradeConfirmText(text, kTradeFundOrdersTextConfirm)};
+  return {SimTradeConfirmText(text, kTradeTextBuyConfirm)};
 }
 
 // Lookups.
@@ -206,7 +203,7 @@ std::vector<SimTradeReply> RedeemSubmit(SimTradeAsk& ask) {
                         " 延迟赎回:" + (delay ? "是" : "否");
   PendingFunds()[&ask.session] = pending;
   ask.record += " confirm";
-  return {SimTradeConfirmText(pending.confirmText, kTradeFundOrdersTextConfirm)};
+  return {SimTradeConfirmText(pending.confirmText, kTradeTextBuyConfirm)};
 }
 
 // Conversion: the targets are the other funds of the fund's company.
@@ -283,7 +280,7 @@ std::vector<SimTradeReply> DividendAnswer(SimTradeAsk& ask) {
   pending.confirmText =
       "基金代码:" + code + " 基金名称:" + fund->name + " 新分红方式:" + DividendName(pending.nMode);
   PendingFunds()[&ask.session] = pending;
-  return {SimTradeConfirmText(pending.confirmText, kTradeFundOrdersTextConfirm)};
+  return {SimTradeConfirmText(pending.confirmText, kTradeTextBuyConfirm)};
 }
 
 // The confirm and the question's answer.
@@ -338,7 +335,7 @@ std::vector<SimTradeReply> TradeFundOrdersConfirm(SimTradeAsk& ask) {
   if (answer) {
     if (!p.bAwaitingAnswer) return {SimTradeText("没有待回答的问题", std::nullopt)};
     p.bAwaitingAnswer = false;
-    return {SimTradeConfirmText(p.confirmText, kTradeFundOrdersTextConfirm)};
+    return {SimTradeConfirmText(p.confirmText, kTradeTextBuyConfirm)};
   }
   SimTradeAccount* account = Account(ask);
   if (p.bAwaitingAnswer || !account) return {SimTradeText("请先回答问题", std::nullopt)};
@@ -347,7 +344,7 @@ std::vector<SimTradeReply> TradeFundOrdersConfirm(SimTradeAsk& ask) {
   Apply(ask, *account, done);
   ask.record += std::string(" kind=") + Word(done.kind) + " code=" + done.code +
                 " cash=" + SimFenText(account->nCashFen);
-  return {SimTradeText(std::string(Word(done.kind)) + "委托已提交", kTradeFundOrdersTextAccepted)};
+  return {SimTradeText(std::string(Word(done.kind)) + "委托已提交", kTradeTextBuyAccepted)};
 }
 
 std::vector<SimTradeReply> OrderForm(SimTradeAsk& ask, TradeFundOrdersKind kind) {
@@ -368,9 +365,10 @@ const char* SimFundRiskLevelName(int level) {
 }
 
 void AddSimTradeFundOrderBusinesses(SimTradeDispatcher& table) {
-  table.Add(kSubscribe, true,
+  table.Add(kRequestIdFundSubscribe, true,
             [](SimTradeAsk& ask) { return OrderForm(ask, TradeFundOrdersKind::Subscribe); });
-  table.Add(kPurchase, true, [](SimTradeAsk& ask) { return OrderForm(ask, TradeFundOrdersKind::Purchase); });
+  table.Add(kRequestIdFundPurchase, true,
+            [](SimTradeAsk& ask) { return OrderForm(ask, TradeFundOrdersKind::Purchase); });
   // 2027 lists the catalogue and the holdings; the redemption form's lookup and submit come under it too.
   const SimTradeBusiness* lists = table.Find(kRequestIdFundList);
   auto listAnswer = lists ? lists->answer : nullptr;
@@ -380,14 +378,15 @@ void AddSimTradeFundOrderBusinesses(SimTradeDispatcher& table) {
     if (listAnswer) return listAnswer(ask);
     return {};
   });
-  table.Add(kTransform, true, [](SimTradeAsk& ask) -> std::vector<SimTradeReply> {
+  table.Add(kRequestIdFundTransform, true, [](SimTradeAsk& ask) -> std::vector<SimTradeReply> {
     if (ask.Number("reqctrl") == kTradeReqCtrlFundSubmit) return TransformSubmit(ask);
     if (ask.Number("reqctrl") == kTradeReqCtrlFundLookup) return Targets(ask);
     ask.record = "trade fund-transform reqctrl=" + ask.Value("reqctrl");
     return {SimTradeText("不支持的操作", std::nullopt)};
   });
-  table.Add(kDividend, true, DividendAnswer);
-  for (long id : {kSubscribeConfirm, kPurchaseConfirm, kRedeemConfirm, kTransformConfirm, kDividendConfirm})
+  table.Add(kRequestIdFundDividend, true, DividendAnswer);
+  for (long id : {kRequestIdFundSubscribeConfirm, kRequestIdFundPurchaseConfirm, kRequestIdFundRedeemConfirm,
+                  kRequestIdFundTransformConfirm, kRequestIdFundDividendConfirm})
     table.Add(id, true, TradeFundOrdersConfirm);
   AddSimTradeFundRiskBusinesses(table);
 }

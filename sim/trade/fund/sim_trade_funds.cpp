@@ -11,6 +11,7 @@
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "market/sim_clock.h"
 #include "server/sim_texts.h"
 #include "trade/fund/sim_trade_fund_table.h"
@@ -23,7 +24,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr int32_t kTextListChanged = 3004;
 constexpr int kSubscribeDays = 30;
 
 bool ParseFixed(const std::string& text, int decimals, int64_t& out) {
@@ -192,7 +192,7 @@ std::vector<SimTradeReply> Cancel(SimTradeAsk& ask) {
       continue;
     o.bCancelled = true;
     ask.record += " result=accepted";
-    return {SimTradeText("撤单成功", kTextListChanged)};
+    return {SimTradeText("撤单成功", kTradeTextBuyAccepted)};
   }
   return SimTradeRefusal(ask, "该委托不可撤单");
 }
@@ -394,13 +394,14 @@ void AddSimTradeFundBusinesses(SimTradeDispatcher& table) {
   table.Add(kRequestIdFundList, true, [](SimTradeAsk& ask) {
     return ask.Number("reqctrl") == kTradeReqCtrlFundLookup ? Catalogue(ask) : TradeFundsHoldings(ask);
   });
-  for (long id : {kSimFundCompaniesPurchase, kSimFundCompaniesSubscribe, kSimFundCompaniesList})
+  for (long id :
+       {kRequestIdFundCompaniesPurchase, kRequestIdFundCompaniesSubscribe, kRequestIdFundCompaniesList})
     table.Add(id, true, Companies);
   table.Add(kRequestIdFundCancellable, true, Cancel);
-  table.Add(kSimFundDayOrders, true, [](SimTradeAsk& ask) { return Orders(ask, false); });
-  table.Add(kSimFundTrades, true, Trades);
-  table.Add(kSimFundNotDue, true, NotDue);
-  table.Add(kSimFundDetail, true, Detail);
+  table.Add(kRequestIdFundDayOrders, true, [](SimTradeAsk& ask) { return Orders(ask, false); });
+  table.Add(kRequestIdFundTrades, true, Trades);
+  table.Add(kRequestIdNotDue, true, NotDue);
+  table.Add(kRequestIdFundHistoryDetail, true, Detail);
 }
 
 }  // namespace vzsim

@@ -18,14 +18,6 @@ namespace vzsim {
 class SimTradeDispatcher;
 struct SimTradeBook;
 
-inline constexpr long kSimFundCompaniesPurchase = 2026;
-inline constexpr long kSimFundCompaniesSubscribe = 2023;
-inline constexpr long kSimFundCompaniesList = 2036;
-inline constexpr long kSimFundDayOrders = 2032;
-inline constexpr long kSimFundTrades = 2033;
-inline constexpr long kSimFundNotDue = 2009;
-inline constexpr long kSimFundDetail = 20117;
-
 struct SimFund {
   std::string code;
   std::string name;

@@ -13,6 +13,7 @@
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "market/sim_clock.h"
 #include "market/sim_market.h"
 #include "market/sim_market_universe.h"
@@ -28,7 +29,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr int32_t kTextCreditLost = 3051;
 constexpr int kTargetCount = 45;
 
 using TradeMarginRow = SimMarginRow;
@@ -190,7 +190,7 @@ std::function<std::vector<SimTradeReply>(SimTradeAsk&)> Business(std::vector<Tra
   return [columns, list](SimTradeAsk& ask) -> std::vector<SimTradeReply> {
     if (!ask.session.bCredit) {
       ask.record = "trade margin request=" + std::to_string(ask.nRequestId) + " result=no-credit-login";
-      return {SimTradeText("信用账户未登录，请重新登录", kTextCreditLost)};
+      return {SimTradeText("信用账户未登录，请重新登录", kTradeTextCreditSessionLost)};
     }
     return TradeMarginTable(ask, columns, list(SimCreditAccountOf(ask)));
   };
@@ -413,19 +413,19 @@ bool SimCreditOrderCancelled(const std::string& account, const std::string& numb
 }
 
 void AddSimTradeMarginBusinesses(SimTradeDispatcher& table) {
-  table.Add(2010, true, Business(Columns(kTradeMarginStockColumns), TradeMarginStocks));
-  table.Add(1978, true, Business(Columns(kDebtColumns), [](const SimCreditAccount& a) {
+  table.Add(kRequestIdMarginStocks, true, Business(Columns(kTradeMarginStockColumns), TradeMarginStocks));
+  table.Add(kRequestIdLendingDebts, true, Business(Columns(kDebtColumns), [](const SimCreditAccount& a) {
               return Debts(a.lending, false);
             }));
-  table.Add(1975, true, Business(Columns(kFinancingColumns), [](const SimCreditAccount& a) {
-              return Debts(a.financing, true);
-            }));
-  table.Add(2012, true, Business(Columns(kOrderColumns), CancellableOrders));
-  table.Add(2015, true, Business(Columns(kOrderColumns), TradeMarginOrders));
-  table.Add(2014, true, Business(Columns(kTradeColumns), TradeMarginTrades));
-  table.Add(kSimMarginFinancingTargets, true, Business(Columns(kTargetColumns), [](const SimCreditAccount&) {
-              return TradeMarginTargets(false);
-            }));
+  table.Add(kRequestIdFinancingDebts, true,
+            Business(Columns(kFinancingColumns),
+                     [](const SimCreditAccount& a) { return Debts(a.financing, true); }));
+  table.Add(kRequestIdCreditOrderCancel, true, Business(Columns(kOrderColumns), CancellableOrders));
+  table.Add(kRequestIdMarginOrders, true, Business(Columns(kOrderColumns), TradeMarginOrders));
+  table.Add(kRequestIdMarginTrades, true, Business(Columns(kTradeColumns), TradeMarginTrades));
+  table.Add(
+      kRequestIdMarginFinancingTargets, true,
+      Business(Columns(kTargetColumns), [](const SimCreditAccount&) { return TradeMarginTargets(false); }));
   table.Add(kRequestIdCreditRecords, true, Business(Columns(kTargetColumns), [](const SimCreditAccount&) {
               return TradeMarginTargets(true);
             }));

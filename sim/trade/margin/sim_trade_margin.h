@@ -20,8 +20,6 @@ struct SimTradeReply;
 
 // The margin grids' paging and filter pairs may lie past the ctrlcount the page wrote: scan this many.
 inline constexpr long kSimMarginScannedPairs = 6;
-// The financing targets the margin grid pages ask for (the lending targets: kRequestIdCreditRecords, paged).
-inline constexpr long kSimMarginFinancingTargets = 1986;
 
 struct SimCreditPosition {
   std::string code;

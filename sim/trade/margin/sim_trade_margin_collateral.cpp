@@ -8,6 +8,7 @@
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "market/sim_market.h"
 #include "market/sim_market_universe.h"
 #include "server/sim_texts.h"
@@ -22,12 +23,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr long kReqInList = 20110, kReqIn = 1959, kReqInConfirm = 1960, kReqOut = 1961, kReqOutConfirm = 1962;
-constexpr long kReqTransfers = 1963, kReqRepay = 1966, kReqRepayConfirm = 1967;
-constexpr long kReqReturn = 1968, kReqReturnConfirm = 1969;
-constexpr int32_t kTradeMarginCollateralTextConfirmIn = 3016, kTradeMarginCollateralTextConfirmOut = 3020,
-                  kTextOrderConfirm = 3024, kTextDone = 3004, kTextRefused = 3017,
-                  kTradeMarginCollateralTextCreditLost = 3051;
 constexpr int kFirstContract = 70001;
 constexpr char kMarketTypes[] =
     "0 1#0|限价委托|1|对手方最优价格|2|本方最优价格|;1 1#0|限价委托|1|对手方最优价格|";
@@ -120,7 +115,7 @@ std::vector<SimTradeReply> TradeMarginCollateralTransfer(SimTradeAsk& ask, bool 
   const std::string what = in ? "in" : "out";
   if (ask.Number("reqtype") == kTradeReqTypeValueChanged) {
     ask.record = "trade collateral-lookup " + what + " code=" + code + " movable=" + std::to_string(movable);
-    if (!security) return {SimTradeText("证券代码" + code + "不存在", kTextRefused)};
+    if (!security) return {SimTradeText("证券代码" + code + "不存在", kTradeTextBuyBadCode)};
     return TradeMarginCollateralControls(
         {TradeMarginCollateralControl(kTradeFieldCode, code),
          TradeMarginCollateralControl(kTradeFieldName, security->name),
@@ -136,15 +131,14 @@ std::vector<SimTradeReply> TradeMarginCollateralTransfer(SimTradeAsk& ask, bool 
                " seat=" + ask.ControlValue(kTradeCtrlSeat) +
                " account=" + ask.ControlValue(kTradeCtrlOrderConfirmFlag);
   const int64_t shares = ParseSimWholeShares(amount);
-  if (!security) return {SimTradeText("证券代码" + code + "不存在", kTextRefused)};
-  if (shares < 0) return {SimTradeText("划转数量必须是整数股", kTextRefused)};
-  if (shares <= 0 || shares > movable) return {SimTradeText("划转数量超过可用数量", kTextRefused)};
+  if (!security) return {SimTradeText("证券代码" + code + "不存在", kTradeTextBuyBadCode)};
+  if (shares < 0) return {SimTradeText("划转数量必须是整数股", kTradeTextBuyBadCode)};
+  if (shares <= 0 || shares > movable) return {SimTradeText("划转数量超过可用数量", kTradeTextBuyBadCode)};
   PendingTransfers()[&ask.session] = PendingTransfer{in, code, shares};
   const std::string text = std::string("操作类别: ") + (in ? "担保品转入" : "担保品转出") +
                            "\n证券代码: " + code + "\n证券名称: " + security->name +
                            "\n划转数量: " + std::to_string(shares) + (in ? "\n确认转入吗?" : "\n确认转出吗?");
-  return {SimTradeConfirmText(
-      text, in ? kTradeMarginCollateralTextConfirmIn : kTradeMarginCollateralTextConfirmOut)};
+  return {SimTradeConfirmText(text, in ? kTradeTextBuyConfirm : kTradeTextSellConfirm)};
 }
 
 // 1960 / 1962: the confirm books the transfer; the shares rest until the day ends.
@@ -152,12 +146,12 @@ std::vector<SimTradeReply> TransferConfirm(SimTradeAsk& ask, bool in) {
   auto found = PendingTransfers().find(&ask.session);
   if (found == PendingTransfers().end() || found->second.bIn != in) {
     ask.record = "trade collateral-confirm result=nothing-pending";
-    return {SimTradeText("没有待确认的划转", kTextRefused)};
+    return {SimTradeText("没有待确认的划转", kTradeTextBuyBadCode)};
   }
   const PendingTransfer pending = found->second;
   PendingTransfers().erase(found);
   if (pending.nShares > Movable(ask, in, pending.code))
-    return {SimTradeText("划转数量超过可用数量", kTextRefused)};
+    return {SimTradeText("划转数量超过可用数量", kTradeTextBuyBadCode)};
   SimCreditDay& day = SimCreditDayOf(ask.session.account);
   const int contract = kFirstContract + int(day.transfers.size());
   const SimSecurity* security = ShareOf(pending.code);
@@ -167,7 +161,7 @@ std::vector<SimTradeReply> TransferConfirm(SimTradeAsk& ask, bool in) {
     if (SimTradePosition* p = OrdinaryPosition(ask, pending.code)) p->nFrozen += pending.nShares;
   ask.record = "trade collateral-confirm " + std::string(in ? "in" : "out") + " code=" + pending.code +
                " shares=" + std::to_string(pending.nShares) + " contract=" + std::to_string(contract);
-  return {SimTradeText("划转委托已提交，合同号: " + std::to_string(contract), kTextDone)};
+  return {SimTradeText("划转委托已提交，合同号: " + std::to_string(contract), kTradeTextBuyAccepted)};
 }
 
 std::vector<SimTradeReply> InList(SimTradeAsk& ask) {
@@ -211,10 +205,10 @@ std::vector<SimTradeReply> TransferCancel(SimTradeAsk& ask) {
       if (SimTradePosition* p = OrdinaryPosition(ask, t.code))
         p->nFrozen = std::max<int64_t>(0, p->nFrozen - t.nShares);
     ask.record += " result=cancelled";
-    return {SimTradeText("撤单成功", kTextDone)};
+    return {SimTradeText("撤单成功", kTradeTextBuyAccepted)};
   }
   ask.record += " result=unknown";
-  return {SimTradeText("没有可撤销的划转委托", kTextRefused)};
+  return {SimTradeText("没有可撤销的划转委托", kTradeTextBuyBadCode)};
 }
 
 // 1966: the balance (reqctrl 5118) or the repayment's submit (reqctrl 5113, 36645 the amount).
@@ -234,24 +228,23 @@ std::vector<SimTradeReply> Repay(SimTradeAsk& ask) {
   const std::string amount = ask.ControlValue(kTradeCtrlRepayAmount);
   ask.record = "trade repay-submit amount=" + amount;
   int64_t fen = 0;
-  if (!ParseSimFen(amount, fen) || fen <= 0) return {SimTradeText("还款金额不正确", kTextRefused)};
-  if (fen > balance) return {SimTradeText("还款金额超过可用资金", kTextRefused)};
-  if (owed == 0) return {SimTradeText("没有需要偿还的融资负债", kTextRefused)};
-  if (fen > owed) return {SimTradeText("还款金额超过应还总额" + SimFenText(owed), kTextRefused)};
+  if (!ParseSimFen(amount, fen) || fen <= 0) return {SimTradeText("还款金额不正确", kTradeTextBuyBadCode)};
+  if (fen > balance) return {SimTradeText("还款金额超过可用资金", kTradeTextBuyBadCode)};
+  if (owed == 0) return {SimTradeText("没有需要偿还的融资负债", kTradeTextBuyBadCode)};
+  if (fen > owed) return {SimTradeText("还款金额超过应还总额" + SimFenText(owed), kTradeTextBuyBadCode)};
   PendingRepays()[&ask.session] = PendingRepay{fen};
-  return {SimTradeConfirmText("还款金额: " + SimFenText(fen) + "\n确认直接还款吗?",
-                              kTradeMarginCollateralTextConfirmIn)};
+  return {SimTradeConfirmText("还款金额: " + SimFenText(fen) + "\n确认直接还款吗?", kTradeTextBuyConfirm)};
 }
 
 std::vector<SimTradeReply> RepayConfirm(SimTradeAsk& ask) {
   auto found = PendingRepays().find(&ask.session);
-  if (found == PendingRepays().end()) return {SimTradeText("没有待确认的还款", kTextRefused)};
+  if (found == PendingRepays().end()) return {SimTradeText("没有待确认的还款", kTradeTextBuyBadCode)};
   SimCreditDay& day = SimCreditDayOf(ask.session.account);
   day.nRepaidFen += found->second.nFen;
   ask.record = "trade repay-confirm fen=" + std::to_string(found->second.nFen) +
                " repaid=" + SimFenText(day.nRepaidFen);
   PendingRepays().erase(found);
-  return {SimTradeText("还款成功", kTextDone)};
+  return {SimTradeText("还款成功", kTradeTextBuyAccepted)};
 }
 
 std::map<const SimTradeSession*, PendingTransfer>& PendingReturns() {
@@ -269,7 +262,7 @@ std::vector<SimTradeReply> Return(SimTradeAsk& ask) {
   if (ask.Number("reqtype") == kTradeReqTypeValueChanged) {
     ask.record = "trade return-lookup code=" + code + " owed=" + std::to_string(owed);
     const SimSecurity* security = ShareOf(code);
-    if (!security) return {SimTradeText("证券代码" + code + "不存在", kTextRefused)};
+    if (!security) return {SimTradeText("证券代码" + code + "不存在", kTradeTextBuyBadCode)};
     return TradeMarginCollateralControls(
         {TradeMarginCollateralControl(kTradeFieldCode, code),
          TradeMarginCollateralControl(kTradeFieldName, security->name),
@@ -278,22 +271,22 @@ std::vector<SimTradeReply> Return(SimTradeAsk& ask) {
   }
   const int64_t shares = ParseSimWholeShares(ask.ControlValue(kTradeCtrlMoveShares));
   ask.record = "trade return-submit code=" + code + " shares=" + ask.ControlValue(kTradeCtrlMoveShares);
-  if (shares < 0) return {SimTradeText("还券数量必须是整数股", kTextRefused)};
-  if (shares <= 0 || shares > owed) return {SimTradeText("还券数量超过负债数量", kTextRefused)};
+  if (shares < 0) return {SimTradeText("还券数量必须是整数股", kTradeTextBuyBadCode)};
+  if (shares <= 0 || shares > owed) return {SimTradeText("还券数量超过负债数量", kTradeTextBuyBadCode)};
   PendingReturns()[&ask.session] = PendingTransfer{false, code, shares};
   return {
       SimTradeConfirmText("证券代码: " + code + "\n还券数量: " + std::to_string(shares) + "\n确认直接还券吗?",
-                          kTradeMarginCollateralTextConfirmOut)};
+                          kTradeTextSellConfirm)};
 }
 
 std::vector<SimTradeReply> ReturnConfirm(SimTradeAsk& ask) {
   auto found = PendingReturns().find(&ask.session);
-  if (found == PendingReturns().end()) return {SimTradeText("没有待确认的还券", kTextRefused)};
+  if (found == PendingReturns().end()) return {SimTradeText("没有待确认的还券", kTradeTextBuyBadCode)};
   SimCreditDayOf(ask.session.account).returnedShares[found->second.code] += found->second.nShares;
   ask.record =
       "trade return-confirm code=" + found->second.code + " shares=" + std::to_string(found->second.nShares);
   PendingReturns().erase(found);
-  return {SimTradeText("还券成功", kTextDone)};
+  return {SimTradeText("还券成功", kTradeTextBuyAccepted)};
 }
 
 // 2012: the list of cancellable orders, or with keydown=ok the confirmation of the row at index.
@@ -304,22 +297,23 @@ std::vector<SimTradeReply> OrderCancel(SimTradeAsk& ask,
   ask.record = "trade margin-cancel index=" + std::to_string(index);
   // The rows as the cancel list lists them: the day's orders still open.
   const std::vector<SimCreditOrder> open = SimCreditCancellable(ask.session.account);
-  if (index < 0 || index >= long(open.size())) return {SimTradeText("没有可撤销的委托", kTextRefused)};
+  if (index < 0 || index >= long(open.size()))
+    return {SimTradeText("没有可撤销的委托", kTradeTextBuyBadCode)};
   const SimCreditOrder& o = open[size_t(index)];
   PendingOrderCancels()[&ask.session] = o.number;
   const std::string code = o.code, name = o.name, number = o.number;
   return {SimTradeConfirmText(
       "证券代码: " + code + "\n证券名称: " + name + "\n委托编号: " + number + "\n确认撤单吗?",
-      kTextOrderConfirm)};
+      kTradeTextCancelConfirm)};
 }
 
 std::vector<SimTradeReply> OrderCancelConfirm(SimTradeAsk& ask) {
   auto found = PendingOrderCancels().find(&ask.session);
-  if (found == PendingOrderCancels().end()) return {SimTradeText("没有待确认的撤单", kTextRefused)};
+  if (found == PendingOrderCancels().end()) return {SimTradeText("没有待确认的撤单", kTradeTextBuyBadCode)};
   ask.record = "trade margin-cancel-confirm number=" + found->second;
   SimCancelCreditOrder(ask.session.account, found->second);
   PendingOrderCancels().erase(found);
-  return {SimTradeText("撤单委托已提交", kTextDone)};
+  return {SimTradeText("撤单委托已提交", kTradeTextBuyAccepted)};
 }
 
 using Answer = std::function<std::vector<SimTradeReply>(SimTradeAsk&)>;
@@ -329,7 +323,7 @@ Answer Credit(Answer answer) {
   return [answer](SimTradeAsk& ask) -> std::vector<SimTradeReply> {
     if (!ask.session.bCredit) {
       ask.record = "trade margin request=" + std::to_string(ask.nRequestId) + " result=no-credit-login";
-      return {SimTradeText("信用账户未登录，请重新登录", kTradeMarginCollateralTextCreditLost)};
+      return {SimTradeText("信用账户未登录，请重新登录", kTradeTextCreditSessionLost)};
     }
     return answer(ask);
   };
@@ -347,22 +341,25 @@ void AddSimTradeMarginCollateralBusinesses(SimTradeDispatcher& table) {
               ask.record = "trade margin-market-types";
               return {SimTradeConfirmText(kMarketTypes, 0)};
             }));
-  table.Add(kReqInList, true, Credit(InList));
-  table.Add(kReqIn, true, Credit([](SimTradeAsk& ask) { return TradeMarginCollateralTransfer(ask, true); }));
-  table.Add(kReqOut, true,
+  table.Add(kRequestIdCollateralInList, true, Credit(InList));
+  table.Add(kRequestIdCollateralIn, true,
+            Credit([](SimTradeAsk& ask) { return TradeMarginCollateralTransfer(ask, true); }));
+  table.Add(kRequestIdCollateralOut, true,
             Credit([](SimTradeAsk& ask) { return TradeMarginCollateralTransfer(ask, false); }));
-  table.Add(kReqInConfirm, true, Credit([](SimTradeAsk& ask) { return TransferConfirm(ask, true); }));
-  table.Add(kReqOutConfirm, true, Credit([](SimTradeAsk& ask) { return TransferConfirm(ask, false); }));
-  table.Add(kReqTransfers, true, Credit(Transfers));
+  table.Add(kRequestIdCollateralInConfirm, true,
+            Credit([](SimTradeAsk& ask) { return TransferConfirm(ask, true); }));
+  table.Add(kRequestIdCollateralOutConfirm, true,
+            Credit([](SimTradeAsk& ask) { return TransferConfirm(ask, false); }));
+  table.Add(kRequestIdCollateralTransfers, true, Credit(Transfers));
   table.Add(kRequestIdCollateralCancel, true, Credit([](SimTradeAsk& ask) -> std::vector<SimTradeReply> {
               if (ask.Number("reqctrl") != kTradeReqCtrlBalanceQuery)
-                return {SimTradeText("请求不正确", kTextRefused)};
+                return {SimTradeText("请求不正确", kTradeTextBuyBadCode)};
               return TransferCancel(ask);
             }));
-  table.Add(kReqRepay, true, Credit(Repay));
-  table.Add(kReqRepayConfirm, true, Credit(RepayConfirm));
-  table.Add(kReqReturn, true, Credit(Return));
-  table.Add(kReqReturnConfirm, true, Credit(ReturnConfirm));
+  table.Add(kRequestIdDirectRepay, true, Credit(Repay));
+  table.Add(kRequestIdDirectRepayConfirm, true, Credit(RepayConfirm));
+  table.Add(kRequestIdDirectReturn, true, Credit(Return));
+  table.Add(kRequestIdDirectReturnConfirm, true, Credit(ReturnConfirm));
   // The order list of 2012 stays the margin lists'; the keydown form is its cancel.
   if (const SimTradeBusiness* list = table.Find(kRequestIdCreditOrderCancel)) {
     Answer listed = list->answer;

@@ -9,6 +9,7 @@
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "market/sim_clock.h"
 #include "market/sim_market.h"
 #include "market/sim_market_universe.h"
@@ -26,8 +27,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr int32_t kTradeMarginOrdersTextCreditLost = 3051, kTextBuyConfirm = 3016, kTextSellConfirm = 3020,
-                  kTextMarketConfirm = 3056, kTextBuyDone = 3004, kTextSellDone = 3006;
 constexpr int64_t kLot = 100, kMaxAmount = 100000000;
 
 // One business of the form: its order id, market-price id (-1: none), confirm id and side.
@@ -37,9 +36,17 @@ struct TradeMarginOrdersKind {
   bool buy;
 };
 const TradeMarginOrdersKind kKinds[6] = {
-    {"融资买入", 1951, 1985, 1955, true},   {"融券卖出", 1952, -1, 1956, false},
-    {"卖券还款", 1954, 1976, 1958, false},  {"买券还券", 1953, 1964, 1957, true},
-    {"担保品买入", 1992, 1983, 1993, true}, {"担保品卖出", 1994, 1984, 1995, false},
+    {"融资买入", kRequestIdMarginFinancingBuy, kRequestIdMarginFinancingBuyMarket,
+     kRequestIdMarginFinancingBuyConfirm, true},
+    {"融券卖出", kRequestIdMarginShortSell, -1, kRequestIdMarginShortSellConfirm, false},
+    {"卖券还款", kRequestIdMarginSellToRepay, kRequestIdMarginSellToRepayMarket,
+     kRequestIdMarginSellToRepayConfirm, false},
+    {"买券还券", kRequestIdMarginBuyToReturn, kRequestIdMarginBuyToReturnMarket,
+     kRequestIdMarginBuyToReturnConfirm, true},
+    {"担保品买入", kRequestIdCollateralBuy, kRequestIdCollateralBuyMarket, kRequestIdCollateralBuyConfirm,
+     true},
+    {"担保品卖出", kRequestIdCollateralSell, kRequestIdCollateralSellMarket, kRequestIdCollateralSellConfirm,
+     false},
 };
 
 struct TradeMarginOrdersPending {
@@ -95,7 +102,7 @@ int64_t Allowed(const SimCreditAccount& a, int kind, const std::string& code, in
 
 std::vector<SimTradeReply> NoCreditLogin(SimTradeAsk& ask) {
   ask.record = "trade margin-order request=" + std::to_string(ask.nRequestId) + " result=no-credit-login";
-  return {SimTradeText("信用账户未登录，请重新登录", kTradeMarginOrdersTextCreditLost)};
+  return {SimTradeText("信用账户未登录，请重新登录", kTradeTextCreditSessionLost)};
 }
 
 std::vector<SimTradeReply> LookupAnswer(SimTradeAsk& ask, int kind, const std::string& code,
@@ -151,7 +158,7 @@ std::vector<SimTradeReply> FundsAnswer(SimTradeAsk& ask) {
 
 std::vector<SimTradeReply> OrderAnswer(SimTradeAsk& ask, int kind, bool market) {
   const TradeMarginOrdersKind& k = kKinds[kind];
-  const int32_t* refusals = k.buy ? kSimTradeBuyRefusals : kSimTradeSellRefusals;
+  const int32_t* refusals = k.buy ? kTradeTextBuyRefusals : kTradeTextSellRefusals;
   const std::string code = ask.ControlValue(kTradeFieldCode);
   const std::string priceText = ask.ControlValue(kTradeFieldOrderPrice);
   const std::string amountText = ask.ControlValue(k.buy ? kTradeCtrlBuyAmount : kTradeCtrlSellAmount);
@@ -194,8 +201,8 @@ std::vector<SimTradeReply> OrderAnswer(SimTradeAsk& ask, int kind, bool market) 
                            security->name + "\n委托价格：" + (market ? "市价" : SimFenText(priceFen)) +
                            "\n委托数量：" + std::to_string(static_cast<long long>(amount)) + "\n您确认要" +
                            k.business + "吗？";
-  return {
-      SimTradeConfirmText(text, market ? kTextMarketConfirm : (k.buy ? kTextBuyConfirm : kTextSellConfirm))};
+  return {SimTradeConfirmText(
+      text, market ? kTradeTextMarketConfirm : (k.buy ? kTradeTextBuyConfirm : kTradeTextSellConfirm))};
 }
 
 // An order meets the book at minute: a buy at or over the best ask, a sell at or under the best bid; on a
@@ -318,7 +325,7 @@ std::vector<SimTradeReply> ConfirmAnswer(SimTradeAsk& ask, int kind, bool market
       it->second.market != market) {
     ask.record += " result=nothing-pending";
     return {SimTradeText("没有待确认的委托",
-                         kKinds[kind].buy ? kSimTradeBuyRefusals[0] : kSimTradeSellRefusals[0])};
+                         kKinds[kind].buy ? kTradeTextBuyRefusals[0] : kTradeTextSellRefusals[0])};
   }
   const TradeMarginOrdersPending p = it->second;
   TradeMarginOrdersPendingOrders().erase(it);
@@ -328,7 +335,7 @@ std::vector<SimTradeReply> ConfirmAnswer(SimTradeAsk& ask, int kind, bool market
                 " price=" + SimFenText(p.nPriceFen) + " number=" + number +
                 (booked.bDone ? " filled" : " resting");
   return {SimTradeText(std::string(kKinds[kind].business) + "委托已提交，合同号：" + number,
-                       kKinds[kind].buy ? kTextBuyDone : kTextSellDone)};
+                       kKinds[kind].buy ? kTradeTextBuyAccepted : kTradeTextSellAccepted)};
 }
 
 std::vector<SimTradeReply> OrderBusiness(SimTradeAsk& ask, int kind) {

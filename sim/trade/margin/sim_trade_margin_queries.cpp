@@ -11,6 +11,7 @@
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "config/page_ids.h"
 #include "market/sim_market.h"
 #include "server/sim_texts.h"
@@ -28,10 +29,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr long kTradeMarginQueriesConfirmIn = 1997, kTradeMarginQueriesConfirmOut = 1999;
-constexpr long kCashFlow = 20114, kFundDetail = 20113, kDeliveryNotes = 20115, kFundHistoryDetail = 20117;
-constexpr int32_t kTradeMarginQueriesTextConfirmIn = 3014, kTradeMarginQueriesTextConfirmOut = 3015,
-                  kTradeMarginQueriesTextCreditLost = 3051;
 constexpr int kCreditBanks = 2;
 
 struct TradeMarginQueriesColumn {
@@ -258,8 +255,8 @@ std::vector<SimTradeReply> Repaid(SimTradeAsk& ask, bool financing) {
 std::vector<SimTradeReply> Flow(SimTradeAsk& ask, long kind) {
   ask.record = "trade margin-flow request=" + std::to_string(kind);
   // The cash flow without a range is the day's own; the history pages send their range.
-  const bool todayOnly = kind == kCashFlow && !HasRange(ask);
-  return CreditDeals(ask, kind == kDeliveryNotes ? kDeliveryNoteList : kCashFlowList,
+  const bool todayOnly = kind == kRequestIdMarginCashFlow && !HasRange(ask);
+  return CreditDeals(ask, kind == kRequestIdMarginDeliveryNotes ? kDeliveryNoteList : kCashFlowList,
                      [todayOnly](const SimHistoryDeal& d) { return !todayOnly || d.nDate == SimToday(); });
 }
 
@@ -348,7 +345,7 @@ std::vector<SimTradeReply> TradeMarginQueriesTransfer(SimTradeAsk& ask, SimTrade
   return {
       SimTradeConfirmText(in ? "您将从" + bank->name + "转入信用账户" + SimFenText(fen) + "元，请确认。"
                              : "您将从信用账户转出" + SimFenText(fen) + "元到" + bank->name + "，请确认。",
-                          in ? kTradeMarginQueriesTextConfirmIn : kTradeMarginQueriesTextConfirmOut)};
+                          in ? kTradeTextBankInConfirm : kTradeTextBankOutConfirm)};
 }
 
 std::vector<SimTradeReply> TradeMarginQueriesBalance(SimTradeAsk& ask, SimTradeAccount& account) {
@@ -370,7 +367,7 @@ TradeMarginQueriesAnswer TransferBusiness(bool in) {
     ask.record = std::string("trade credit-transfer kind=") + (in ? "b2c" : "c2b");
     SimTradeAccount* account = ask.ledger.Find(ask.session.account);
     if (!ask.session.bCredit || !account)
-      return {SimTradeText("信用账户未登录，请重新登录", kTradeMarginQueriesTextCreditLost)};
+      return {SimTradeText("信用账户未登录，请重新登录", kTradeTextCreditSessionLost)};
     const long reqctrl = ask.Number("reqCtrl", 0);
     if (reqctrl == kTradeReqCtrlRefresh) return TradeMarginQueriesTransfer(ask, *account, in);
     if (in && reqctrl == kTradeReqCtrlBalanceQuery) return TradeMarginQueriesBalance(ask, *account);
@@ -498,7 +495,7 @@ TradeMarginQueriesAnswer TradeMarginQueriesCredit(TradeMarginQueriesAnswer answe
   return [answer](SimTradeAsk& ask) -> std::vector<SimTradeReply> {
     if (!ask.session.bCredit) {
       ask.record = "trade margin request=" + std::to_string(ask.nRequestId) + " result=no-credit-login";
-      return {SimTradeText("信用账户未登录，请重新登录", kTradeMarginQueriesTextCreditLost)};
+      return {SimTradeText("信用账户未登录，请重新登录", kTradeTextCreditSessionLost)};
     }
     return answer(ask);
   };
@@ -512,14 +509,15 @@ TradeMarginQueriesAnswer Older(const SimTradeDispatcher& table, long id) {
 }  // namespace
 
 void AddSimTradeMarginQueryBusinesses(SimTradeDispatcher& table) {
-  table.Add(2014, true,
+  table.Add(kRequestIdMarginTrades, true,
             Dated(TradeMarginQueriesCredit([](SimTradeAsk& a) { return TradeMarginQueriesHistory(a, true); }),
-                  Older(table, 2014)));
+                  Older(table, kRequestIdMarginTrades)));
   table.Add(
-      2015, true,
+      kRequestIdMarginOrders, true,
       Dated(TradeMarginQueriesCredit([](SimTradeAsk& a) { return TradeMarginQueriesHistory(a, false); }),
-            Older(table, 2015)));
-  const TradeMarginQueriesAnswer financing = Older(table, 1975), lending = Older(table, 1978);
+            Older(table, kRequestIdMarginOrders)));
+  const TradeMarginQueriesAnswer financing = Older(table, kRequestIdFinancingDebts),
+                                 lending = Older(table, kRequestIdLendingDebts);
   // The closed flag (36647=1) asks for the repaid debts, dated or not: the repaid pages' first text has no
   // range.
   const auto debts = [](TradeMarginQueriesAnswer open, bool ofFinancing) -> TradeMarginQueriesAnswer {
@@ -529,15 +527,16 @@ void AddSimTradeMarginQueryBusinesses(SimTradeDispatcher& table) {
       return open ? open(a) : std::vector<SimTradeReply>();
     };
   };
-  table.Add(1975, true, debts(financing, true));
-  table.Add(1978, true, debts(lending, false));
-  for (long kind : {kCashFlow, kFundDetail, kDeliveryNotes})
+  table.Add(kRequestIdFinancingDebts, true, debts(financing, true));
+  table.Add(kRequestIdLendingDebts, true, debts(lending, false));
+  for (long kind : {kRequestIdMarginCashFlow, kRequestIdMarginFundDetail, kRequestIdMarginDeliveryNotes})
     table.Add(kind, true, TradeMarginQueriesCredit([kind](SimTradeAsk& a) { return Flow(a, kind); }));
-  table.Add(kFundHistoryDetail, true, Dated(FundHistoryDetail, Older(table, kFundHistoryDetail)));
+  table.Add(kRequestIdFundHistoryDetail, true,
+            Dated(FundHistoryDetail, Older(table, kRequestIdFundHistoryDetail)));
   table.Add(kRequestIdCreditBankToCredit, true, TransferBusiness(true));
   table.Add(kRequestIdCreditToBank, true, TransferBusiness(false));
-  table.Add(kTradeMarginQueriesConfirmIn, true, TradeMarginQueriesCredit(ConfirmBusiness(true)));
-  table.Add(kTradeMarginQueriesConfirmOut, true, TradeMarginQueriesCredit(ConfirmBusiness(false)));
+  table.Add(kRequestIdCreditBankToCreditConfirm, true, TradeMarginQueriesCredit(ConfirmBusiness(true)));
+  table.Add(kRequestIdCreditToBankConfirm, true, TradeMarginQueriesCredit(ConfirmBusiness(false)));
   // 2011 without paging pairs is the transfer records; the lending targets' grid always pages.
   const TradeMarginQueriesAnswer targets = Older(table, kRequestIdCreditRecords);
   table.Add(kRequestIdCreditRecords, true, [targets](SimTradeAsk& ask) {

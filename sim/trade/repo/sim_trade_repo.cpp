@@ -11,6 +11,7 @@
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "server/sim_texts.h"
 #include "trade/sim_trade_dispatch.h"
 #include "trade/sim_trade_ledger.h"
@@ -23,8 +24,6 @@
 namespace vzsim {
 
 namespace {
-
-constexpr int kTradeRepoTextConfirm = 3048, kTradeRepoTextDone = 3004;
 
 struct Product {
   const char* code;
@@ -265,7 +264,7 @@ TradeRepoRow TradeRow(const TradeRepoTrade& t) {
 }
 
 SimTradeReply Done(const std::string& text) {
-  return SimTradeText(text, kTradeRepoTextDone);
+  return SimTradeText(text, kTradeTextBuyAccepted);
 }
 
 SimTradeReply TradeRepoRefusal(const std::string& text) {
@@ -321,7 +320,7 @@ std::vector<SimTradeReply> Buy(SimTradeAsk& ask) {
   std::string text = std::string("产品代码:") + p->code + " 产品名称:" + p->name +
                      " 买入金额:" + SimFenText(order.nFen) + " 到期年收益率:" + YieldText(p->yield) + "%" +
                      " 自动续约:" + (order.bAuto ? "是 终止日期:" + order.endDate : std::string("否"));
-  return {SimTradeConfirmText(text, kTradeRepoTextConfirm)};
+  return {SimTradeConfirmText(text, kTradeTextRepoConfirm)};
 }
 
 std::vector<SimTradeReply> Commit(SimTradeAsk& ask) {
@@ -352,24 +351,25 @@ std::vector<SimTradeReply> RowBusiness(SimTradeAsk& ask) {
   TradeRepoBook& book = BookOf(ask);
   const std::string code = ask.ControlValue(kTradeFieldCode);
   const long id = ask.nRequestId;
-  const bool repoPair = id == kSimRepoEarly || id == kSimRepoReserve || id == kSimRepoReserveCancel;
+  const bool repoPair =
+      id == kRequestIdRepoEarly || id == kRequestIdRepoReserve || id == kRequestIdRepoReserveCancel;
   const std::string deal = ask.ControlValue(repoPair ? kTradeCtrlRepoDealNumber : kTradeFieldRepoDealNumber);
   ask.record = "trade repo-business id=" + std::to_string(id) + " code=" + code + " deal=" + deal;
   TradeRepoHolding* h = FindHolding(book, code, deal);
   if (!h) return {TradeRepoRefusal("没有该笔报价回购")};
   const int today = SimToday();
-  if (id == kSimRepoStopRenewal) {
+  if (id == kRequestIdRepoStopRenewal) {
     if (!h->bAuto) return {TradeRepoRefusal("该产品未设置自动续约")};
     h->bAuto = false;
     return {Done("终止自动续约已受理")};
   }
-  if (id == kSimRepoReserve) {
+  if (id == kRequestIdRepoReserve) {
     if (h->bReserved) return {TradeRepoRefusal("该产品已预约提前购回")};
     h->bReserved = true;
     h->nReserveDate = ShiftDate(today, 1);
     return {Done("预约提前购回已受理")};
   }
-  if (id == kSimRepoReserveCancel) {
+  if (id == kRequestIdRepoReserveCancel) {
     if (!h->bReserved) return {TradeRepoRefusal("该产品没有预约")};
     h->bReserved = false;
     return {Done("预约撤销已受理")};
@@ -412,7 +412,7 @@ std::vector<SimTradeReply> List(SimTradeAsk& ask) {
   std::vector<TradeRepoRow> rows;
   const std::vector<TradeRepoColumn>* columns = &kHoldingColumns;
   switch (id) {
-    case kSimRepoProducts:
+    case kRequestIdRepoProducts:
       columns = &kProductColumns;
       for (const Product& p : kProducts)
         rows.push_back({{kTradeFieldCode, p.code},
@@ -424,12 +424,12 @@ std::vector<SimTradeReply> List(SimTradeAsk& ask) {
                         {kTradeFieldRepoQuota, SimFenText(p.quotaFen)},
                         {kTradeFieldRepoAutoRenewal, p.autoRenewal ? "是" : "否"}});
       break;
-    case kSimRepoEarly:
-    case kSimRepoReserve:
+    case kRequestIdRepoEarly:
+    case kRequestIdRepoReserve:
       for (const TradeRepoHolding& h : book.holdings)
         if (!h.bReserved) rows.push_back(HoldingRow(h));
       break;
-    case kSimRepoReserveCancel:
+    case kRequestIdRepoReserveCancel:
       columns = &kReservedColumns;
       for (const TradeRepoHolding& h : book.holdings)
         if (h.bReserved) {
@@ -439,14 +439,14 @@ std::vector<SimTradeReply> List(SimTradeAsk& ask) {
           rows.push_back(row);
         }
       break;
-    case kSimRepoStopRenewal:
+    case kRequestIdRepoStopRenewal:
       for (const TradeRepoHolding& h : book.holdings)
         if (h.bAuto) rows.push_back(HoldingRow(h));
       break;
-    case kSimRepoNotDue:
+    case kRequestIdNotDue:
       for (const TradeRepoHolding& h : book.holdings) rows.push_back(HoldingRow(h));
       break;
-    case kSimRepoCollateral:
+    case kRequestIdRepoCollateral:
       columns = &kCollateralColumns;
       for (const TradeRepoHolding& h : book.holdings) {
         // Government bonds at a 1.1 cover, face value 100 a piece.
@@ -458,26 +458,26 @@ std::vector<SimTradeReply> List(SimTradeAsk& ask) {
                         {kTradeFieldRepoDealNumber, std::to_string(h.nDeal)}});
       }
       break;
-    case kSimRepoDayOrders:
-    case kSimRepoCancel:
-    case kSimRepoHistoryOrders:
+    case kRequestIdRepoDayOrders:
+    case kRequestIdRepoCancel:
+    case kRequestIdRepoHistoryOrders:
       columns = &kTradeRepoOrderColumns;
       for (const Order& o : book.orders) {
-        const bool shown = id == kSimRepoHistoryOrders ? TradeRepoInRange(o.nDate, ask)
-                           : id == kSimRepoCancel      ? o.nDate == today && !o.bCancelled && !o.bFilled
-                                                       : o.nDate == today;
+        const bool shown = id == kRequestIdRepoHistoryOrders ? TradeRepoInRange(o.nDate, ask)
+                           : id == kRequestIdRepoCancel      ? o.nDate == today && !o.bCancelled && !o.bFilled
+                                                             : o.nDate == today;
         if (shown) rows.push_back(TradeRepoOrderRow(o));
       }
       break;
     default:
       columns = &kTradeRepoTradeColumns;
       for (const TradeRepoTrade& t : book.trades)
-        if (id == kSimRepoHistoryTrades ? TradeRepoInRange(t.nDate, ask) : t.nDate == today)
+        if (id == kRequestIdRepoHistoryTrades ? TradeRepoInRange(t.nDate, ask) : t.nDate == today)
           rows.push_back(TradeRow(t));
       break;
   }
   ask.record = "trade repo-list id=" + std::to_string(id) + " rows=" + std::to_string(rows.size());
-  if (id == kSimRepoHistoryOrders || id == kSimRepoHistoryTrades)
+  if (id == kRequestIdRepoHistoryOrders || id == kRequestIdRepoHistoryTrades)
     ask.record += " from=" + ask.ControlValue(kTradeCtrlHistoryStartDate) +
                   " to=" + ask.ControlValue(kTradeCtrlHistoryEndDate);
   // An empty list is an empty table: the grid says so itself.
@@ -493,15 +493,15 @@ std::vector<SimTradeReply> TradeRepoAnswer(SimTradeAsk& ask) {
       if (ask.Number("reqctrl") == kTradeReqCtrlRefresh) return Buy(ask);
       ask.record = "trade repo-lookup unknown";
       return {TradeRepoRefusal("不支持的操作")};
-    case kSimRepoCommit:
+    case kRequestIdRepoCommit:
       return Commit(ask);
-    case kSimRepoCancel:
+    case kRequestIdRepoCancel:
       if (ask.Number("reqctrl") == kTradeReqCtrlRefresh) return TradeRepoCancel(ask);
       return List(ask);
-    case kSimRepoEarly:
-    case kSimRepoReserve:
-    case kSimRepoReserveCancel:
-    case kSimRepoStopRenewal:
+    case kRequestIdRepoEarly:
+    case kRequestIdRepoReserve:
+    case kRequestIdRepoReserveCancel:
+    case kRequestIdRepoStopRenewal:
       if (ask.Number("reqctrl") == kTradeReqCtrlRefresh) return RowBusiness(ask);
       return List(ask);
     default:
@@ -534,10 +534,14 @@ int SimRepoDayEnd(const std::string& account) {
 }
 
 void AddSimTradeRepoBusinesses(SimTradeDispatcher& table) {
-  const long ids[] = {kRequestIdRepoOpen,    kRequestIdRepoLookup, kSimRepoProducts,      kSimRepoCommit,
-                      kSimRepoEarly,         kSimRepoReserve,      kSimRepoReserveCancel, kSimRepoStopRenewal,
-                      kSimRepoDayOrders,     kSimRepoNotDue,       kSimRepoCancel,        kSimRepoCollateral,
-                      kSimRepoHistoryOrders, kSimRepoDayTrades,    kSimRepoHistoryTrades};
+  const long ids[] = {kRequestIdRepoOpen,          kRequestIdRepoLookup,
+                      kRequestIdRepoProducts,      kRequestIdRepoCommit,
+                      kRequestIdRepoEarly,         kRequestIdRepoReserve,
+                      kRequestIdRepoReserveCancel, kRequestIdRepoStopRenewal,
+                      kRequestIdRepoDayOrders,     kRequestIdNotDue,
+                      kRequestIdRepoCancel,        kRequestIdRepoCollateral,
+                      kRequestIdRepoHistoryOrders, kRequestIdRepoDayTrades,
+                      kRequestIdRepoHistoryTrades};
   for (long id : ids) {
     const SimTradeBusiness* earlier = table.Find(id);
     std::function<std::vector<SimTradeReply>(SimTradeAsk&)> other;

@@ -18,11 +18,6 @@ namespace vzsim {
 
 class SimTradeDispatcher;
 
-inline constexpr long kSimRepoProducts = 2002, kSimRepoCommit = 2003, kSimRepoEarly = 2004,
-                      kSimRepoReserve = 2005, kSimRepoReserveCancel = 2006, kSimRepoStopRenewal = 2007,
-                      kSimRepoDayOrders = 2008, kSimRepoNotDue = 2009, kSimRepoCancel = 2038,
-                      kSimRepoCollateral = 2039, kSimRepoHistoryOrders = 2040, kSimRepoDayTrades = 2041,
-                      kSimRepoHistoryTrades = 2042;
 inline constexpr unsigned kSimRepoFirstPage = 3010, kSimRepoLastPage = 3039;
 
 // Adds the businesses; call after the families whose request ids they share.

@@ -168,8 +168,8 @@ void SimAppendFormLimits(std::vector<VZCtrlRecord>& controls, const SimFormQuote
 }
 
 void AddSimTradeOrderFormBusinesses(SimTradeDispatcher& table) {
-  table.Add(kSimTradeBuy, true, [](SimTradeAsk& ask) { return TradeOrderFormAnswerForm(ask, true); });
-  table.Add(kSimTradeSell, true, [](SimTradeAsk& ask) { return TradeOrderFormAnswerForm(ask, false); });
+  table.Add(kRequestIdTradeBuy, true, [](SimTradeAsk& ask) { return TradeOrderFormAnswerForm(ask, true); });
+  table.Add(kRequestIdTradeSell, true, [](SimTradeAsk& ask) { return TradeOrderFormAnswerForm(ask, false); });
   table.Add(kRequestIdTradeStrategies, true, AnswerStrategies);
 }
 

@@ -21,11 +21,6 @@ class SimTradeDispatcher;
 struct SimSecurity;
 struct SimTradeAsk;
 
-inline constexpr long kSimTradeBuy = 1804;
-inline constexpr long kSimTradeSell = 1805;
-// Refusal texts of an order by direction: the code, the price, the amount.
-inline constexpr int32_t kSimTradeBuyRefusals[] = {3017, 3018, 3019};
-inline constexpr int32_t kSimTradeSellRefusals[] = {3021, 3022, 3023};
 // The broker takes no order on a day the exchanges are closed.
 inline constexpr char kSimNotTradingDayText[] = "今日为非交易日，不接受委托";
 

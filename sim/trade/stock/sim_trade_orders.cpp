@@ -8,6 +8,7 @@
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "market/sim_clock.h"
 #include "market/sim_market.h"
 #include "market/sim_market_universe.h"
@@ -23,10 +24,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr int32_t kTradeOrdersTextBuyConfirm = 3016, kTradeOrdersTextSellConfirm = 3020,
-                  kTradeOrdersTextMarketConfirm = 3056;
-constexpr int32_t kTextRisk = 3047, kTextBuyAccepted = 3004, kTextSellAccepted = 3006;
-constexpr int32_t kTextBuyFailed = 3005, kTextSellFailed = 3007;
 constexpr int kTradeOrdersShanghaiBonds = 19, kTradeOrdersShenzhenBonds = 35;
 constexpr int64_t kTradeOrdersLot = 100, kBondLot = 10;
 constexpr int64_t kTradeOrdersMaxAmount = 100000000;
@@ -69,8 +66,8 @@ std::string ConfirmationText(const TradeOrdersPending& p) {
 }
 
 int32_t ConfirmationId(const SimTradeOrder& o) {
-  if (o.bMarket) return kTradeOrdersTextMarketConfirm;
-  return o.bBuy ? kTradeOrdersTextBuyConfirm : kTradeOrdersTextSellConfirm;
+  if (o.bMarket) return kTradeTextMarketConfirm;
+  return o.bBuy ? kTradeTextBuyConfirm : kTradeTextSellConfirm;
 }
 
 std::string LedgerLine(const SimTradeAccount& a) {
@@ -128,7 +125,7 @@ std::string OrderLine(const SimTradeAccount& account, const SimTradeOrder& o) {
 std::optional<SimTradeReply> Check(const SimTradeAsk& ask, const SimTradeAccount* account,
                                    TradeOrdersPending& p) {
   SimTradeOrder& o = p.order;
-  const int32_t* refusals = o.bBuy ? kSimTradeBuyRefusals : kSimTradeSellRefusals;
+  const int32_t* refusals = o.bBuy ? kTradeTextBuyRefusals : kTradeTextSellRefusals;
   const SimSecurity* security = SimTradable(o.code);
   if (!security) return SimTradeText("证券代码" + o.code + "不存在", refusals[0]);
   p.name = security->name;
@@ -170,13 +167,14 @@ std::vector<SimTradeReply> TradeOrdersConfirm(SimTradeAsk& ask, bool buy) {
   const long expected = buy ? kTradeReqCtrlBuy : kTradeReqCtrlSell;
   if (found == TradeOrdersPendingOrders().end() || found->second.order.bBuy != buy ||
       found->second.bAwaitingAck || ask.Number("reqctrl", 0) != expected || !account) {
-    return {SimTradeText("没有待确认的委托", buy ? kTextBuyFailed : kTextSellFailed)};
+    return {SimTradeText("没有待确认的委托", buy ? kTradeTextBuyRefused : kTradeTextSellRefused)};
   }
   TradeOrdersPending p = found->second;
   TradeOrdersPendingOrders().erase(found);
   // The ledger may have moved since the submit: checked again.
   if (std::optional<SimTradeReply> refused = Check(ask, account, p))
-    return {SimTradeText("委托失败：可用资金或股份已变动", buy ? kTextBuyFailed : kTextSellFailed)};
+    return {
+        SimTradeText("委托失败：可用资金或股份已变动", buy ? kTradeTextBuyRefused : kTradeTextSellRefused)};
   SimTradeOrder order = p.order;
   order.nContract = ask.ledger.nNextContract++;
   order.nMinute = SimTradeMinute(ask);
@@ -200,7 +198,7 @@ std::vector<SimTradeReply> TradeOrdersConfirm(SimTradeAsk& ask, bool buy) {
   account->orders.push_back(order);
   ask.record += " " + OrderLine(*account, order).substr(6);
   return {SimTradeText("委托已受理，合同号：" + std::to_string(order.nContract),
-                       buy ? kTextBuyAccepted : kTextSellAccepted)};
+                       buy ? kTradeTextBuyAccepted : kTradeTextSellAccepted)};
 }
 
 std::vector<SimTradeReply> RiskAck(SimTradeAsk& ask) {
@@ -250,7 +248,7 @@ std::vector<SimTradeReply> AnswerSimTradeSubmit(SimTradeAsk& ask, bool buy) {
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   if (!SimIsTradingDay(SimNowDate())) {
     ask.record += " refused";
-    return {SimTradeText(kSimNotTradingDayText, (buy ? kSimTradeBuyRefusals : kSimTradeSellRefusals)[2])};
+    return {SimTradeText(kSimNotTradingDayText, (buy ? kTradeTextBuyRefusals : kTradeTextSellRefusals)[2])};
   }
   if (std::optional<SimTradeReply> refused = Check(ask, account, p)) {
     ask.record += " refused";
@@ -261,7 +259,7 @@ std::vector<SimTradeReply> AnswerSimTradeSubmit(SimTradeAsk& ask, bool buy) {
   if (p.bAwaitingAck) {
     ask.record += " risk";
     return {SimTradeConfirmText(p.name + "为风险警示证券，投资者应充分了解其风险。\n请确认是否继续委托。",
-                                kTextRisk)};
+                                kTradeTextRiskWarning)};
   }
   ask.record += " confirm";
   return {SimTradeConfirmText(ConfirmationText(p), ConfirmationId(o))};
@@ -303,8 +301,9 @@ std::vector<std::string> FillSimTradeOrdersAt(const SimConfig& config, int minut
 }
 
 void AddSimTradeOrderBusinesses(SimTradeDispatcher& table) {
-  table.Add(kSimTradeBuyConfirm, true, [](SimTradeAsk& ask) { return TradeOrdersConfirm(ask, true); });
-  table.Add(kSimTradeSellConfirm, true, [](SimTradeAsk& ask) { return TradeOrdersConfirm(ask, false); });
+  table.Add(kRequestIdTradeBuyConfirm, true, [](SimTradeAsk& ask) { return TradeOrdersConfirm(ask, true); });
+  table.Add(kRequestIdTradeSellConfirm, true,
+            [](SimTradeAsk& ask) { return TradeOrdersConfirm(ask, false); });
   table.Add(kRequestIdTradeRiskAck, true, RiskAck);
 }
 

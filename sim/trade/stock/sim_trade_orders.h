@@ -23,9 +23,6 @@ struct SimTradeAsk;
 struct SimTradeReply;
 struct SimTradeAccount;
 
-inline constexpr long kSimTradeBuyConfirm = 1820;
-inline constexpr long kSimTradeSellConfirm = 1821;
-
 // The submit of the order form (1804/1805 with the buy or sell reqctrl).
 std::vector<SimTradeReply> AnswerSimTradeSubmit(SimTradeAsk& ask, bool buy);
 void AddSimTradeOrderBusinesses(SimTradeDispatcher& table);

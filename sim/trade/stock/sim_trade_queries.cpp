@@ -8,6 +8,7 @@
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "market/sim_clock.h"
 #include "market/sim_market.h"
 #include "market/sim_market_universe.h"
@@ -26,10 +27,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr long kCancelList = 1806;
-constexpr long kTodayDeals = 1810, kTodayOrders = 1811, kHistoryDealPages = 1812, kHistoryOrderPages = 1813;
-constexpr long kCancelConfirm = 1822, kHistoryDeals = 1824, kHistoryOrders = 1825;
-constexpr int32_t kTextCancelConfirm = 3024, kTextCancelled = 3008, kTextCancelFailed = 3009;
 constexpr int kBookDays = 8, kRecentDeals = 80;
 // Codes the seeded history trades.
 const char* const kHistoryCodes[] = {"600000", "600036", "000001", "600519", "000002"};
@@ -153,7 +150,7 @@ std::vector<SimTradeReply> CancelList(SimTradeAsk& ask) {
                              "（" + o.code + "）\n" + (o.bBuy ? "买入" : "卖出") +
                              TradeQueriesCount(o.nAmount) + "股，价格" + PriceOf(o, o.nPriceLi) +
                              "\n您确认要撤单吗？";
-    return {SimTradeConfirmText(text, kTextCancelConfirm)};
+    return {SimTradeConfirmText(text, kTradeTextCancelConfirm)};
   }
   ask.record = "trade cancel-list rows=" + std::to_string(open.size());
   if (open.empty()) return {SimTradeText("没有撤单信息", std::nullopt)};
@@ -177,7 +174,7 @@ std::vector<SimTradeReply> CancelConfirm(SimTradeAsk& ask) {
   SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   auto found = PendingCancels().find(&ask.session);
   if (found == PendingCancels().end() || !account || ask.Number("reqctrl") != kTradeReqCtrlCancelConfirm)
-    return {SimTradeText("没有待确认的撤单", kTextCancelFailed)};
+    return {SimTradeText("没有待确认的撤单", kTradeTextCancelFailed)};
   const int contract = found->second;
   PendingCancels().erase(found);
   for (SimTradeOrder& o : account->orders) {
@@ -192,9 +189,9 @@ std::vector<SimTradeReply> CancelConfirm(SimTradeAsk& ask) {
     }
     ask.record += " contract=" + std::to_string(contract) + " cash=" + SimFenText(account->nCashFen) +
                   " frozen=" + SimFenText(account->nFrozenFen);
-    return {SimTradeText("撤单成功，合同号：" + std::to_string(contract), kTextCancelled)};
+    return {SimTradeText("撤单成功，合同号：" + std::to_string(contract), kTradeTextCancelled)};
   }
-  return {SimTradeText("该委托已成交或已撤销，不能撤单", kTextCancelFailed)};
+  return {SimTradeText("该委托已成交或已撤销，不能撤单", kTradeTextCancelFailed)};
 }
 
 // ---- TradeQueriesFunds and positions
@@ -444,20 +441,23 @@ std::vector<SimHistoryDeal> SimHistoryOf(const std::string& account, int today) 
 }
 
 void AddSimTradeQueryBusinesses(SimTradeDispatcher& table) {
-  table.Add(kCancelList, true, CancelList);
-  table.Add(kCancelConfirm, true, CancelConfirm);
+  table.Add(kRequestIdTradeCancelList, true, CancelList);
+  table.Add(kRequestIdTradeCancel, true, CancelConfirm);
   table.Add(kRequestIdTradeFunds, true, TradeQueriesFunds);
   table.Add(kRequestIdTradePositions, true, Positions);
   table.Add(kRequestIdTradeMenu, true, [](SimTradeAsk& ask) {
     ask.record = "trade query-menu";
     return std::vector<SimTradeReply>{SimTradeText(std::string(), std::nullopt)};
   });
-  table.Add(kTodayDeals, true, TodayDeals);
-  table.Add(kTodayOrders, true, TodayOrders);
-  table.Add(kHistoryDeals, true, [](SimTradeAsk& ask) { return HistoryQueryAnswer(ask, true); });
-  table.Add(kHistoryOrders, true, [](SimTradeAsk& ask) { return HistoryQueryAnswer(ask, false); });
-  table.Add(kHistoryDealPages, true, [](SimTradeAsk& ask) { return HistoryPages(ask, true); });
-  table.Add(kHistoryOrderPages, true, [](SimTradeAsk& ask) { return HistoryPages(ask, false); });
+  table.Add(kRequestIdTradeTodayDeals, true, TodayDeals);
+  table.Add(kRequestIdTradeTodayOrders, true, TodayOrders);
+  table.Add(kRequestIdTradeHistoryDeals, true,
+            [](SimTradeAsk& ask) { return HistoryQueryAnswer(ask, true); });
+  table.Add(kRequestIdTradeHistoryOrders, true,
+            [](SimTradeAsk& ask) { return HistoryQueryAnswer(ask, false); });
+  table.Add(kRequestIdTradeHistoryDealPages, true, [](SimTradeAsk& ask) { return HistoryPages(ask, true); });
+  table.Add(kRequestIdTradeHistoryOrderPages, true,
+            [](SimTradeAsk& ask) { return HistoryPages(ask, false); });
 }
 
 }  // namespace vzsim

@@ -8,6 +8,7 @@
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "market/sim_market.h"
 #include "market/sim_market_universe.h"
 #include "server/sim_config.h"
@@ -24,9 +25,6 @@ namespace vzsim {
 namespace {
 
 constexpr int kMarketShareTransfer = 22;
-constexpr int kTradeTransferTextBuyConfirm = 3016, kTradeTransferTextSellConfirm = 3020,
-              kTradeTransferTextAccepted = 3004;
-constexpr int kTradeTransferTextCancelConfirm = 3024, kTradeTransferTextCancelled = 3008;
 // Share-transfer prices move up to 30 % a day.
 constexpr int kLimitPercent = 30;
 
@@ -43,7 +41,7 @@ std::map<const SimTradeSession*, PendingOrder>& TradeTransferPending() {
 }
 
 bool IsBuy(long kind) {
-  return (kind - kSimXSBFirstKind) % 2 == 0;
+  return (kind - kRequestIdXSBIntentionBuy) % 2 == 0;
 }
 
 bool HasControl(const SimTradeAsk& ask, long ctrlId) {
@@ -111,7 +109,7 @@ std::vector<SimTradeReply> TradeTransferOrder(SimTradeAsk& ask) {
   if (!ParseSimFen(ask.ControlValue(kTradeCtrlSharePrice), order.nPriceFen) || order.nPriceFen <= 0 ||
       amount.empty() || *end != '\0' || order.nAmount <= 0)
     return {SimTradeText("委托价格或数量不正确", 3017)};
-  const bool confirmKind = ask.nRequestId >= kSimXSBLastKind - 1;
+  const bool confirmKind = ask.nRequestId >= kRequestIdXSBAgreedSell - 1;
   const std::string number = ask.ControlValue(kTradeCtrlShareAgreement),
                     seat = ask.ControlValue(kTradeCtrlShareSeat);
   if (confirmKind && (number.empty() || seat.empty()))
@@ -122,12 +120,12 @@ std::vector<SimTradeReply> TradeTransferOrder(SimTradeAsk& ask) {
   if (confirmKind) text += "约定编号：" + number + "\n对方席位：" + seat + "\n";
   text += buy ? "确认买入吗？" : "确认卖出吗？";
   TradeTransferPending()[&ask.session] = order;
-  return {SimTradeConfirmText(text, buy ? kTradeTransferTextBuyConfirm : kTradeTransferTextSellConfirm)};
+  return {SimTradeConfirmText(text, buy ? kTradeTextBuyConfirm : kTradeTextSellConfirm)};
 }
 
 // Intention orders wait for a counterparty; the others meet the maker's quote at once.
 bool IsIntention(long kind) {
-  return kind == kSimXSBFirstKind || kind == kSimXSBFirstKind + 1;
+  return kind == kRequestIdXSBIntentionBuy || kind == kRequestIdXSBIntentionBuy + 1;
 }
 
 SimTradeOrder Booked(const PendingOrder& order, int contract) {
@@ -158,8 +156,7 @@ std::vector<SimTradeReply> Rest(SimTradeAsk& ask, SimTradeAccount& account, cons
   account.xsbOrders.push_back(booked);
   ask.record += " code=" + order.code + " amount=" + std::to_string(order.nAmount) +
                 " contract=" + std::to_string(booked.nContract) + " resting";
-  return {
-      SimTradeText("委托已提交，合同号：" + std::to_string(booked.nContract), kTradeTransferTextAccepted)};
+  return {SimTradeText("委托已提交，合同号：" + std::to_string(booked.nContract), kTradeTextBuyAccepted)};
 }
 
 std::vector<SimTradeReply> TradeTransferConfirm(SimTradeAsk& ask) {
@@ -193,7 +190,7 @@ std::vector<SimTradeReply> TradeTransferConfirm(SimTradeAsk& ask) {
   account->xsbOrders.push_back(booked);
   ask.record += " code=" + order.code + " amount=" + std::to_string(order.nAmount) +
                 " contract=" + std::to_string(contract);
-  return {SimTradeText("委托已提交，合同号：" + std::to_string(contract), kTradeTransferTextAccepted)};
+  return {SimTradeText("委托已提交，合同号：" + std::to_string(contract), kTradeTextBuyAccepted)};
 }
 
 struct TradeTransferColumn {
@@ -366,7 +363,7 @@ std::vector<SimTradeReply> CancelRow(SimTradeAsk& ask, SimTradeAccount& account)
                                   "\n证券名称：" + SecurityName(o.code) + "\n" + (o.bBuy ? "买入" : "卖出") +
                                   "：" + std::to_string(o.nAmount) + "股，价格" +
                                   SimFenText(o.nPriceLi / kSimLiPerFen) + "\n确认撤单吗？",
-                              kTradeTransferTextCancelConfirm)};
+                              kTradeTextCancelConfirm)};
 }
 
 std::vector<SimTradeReply> TradeTransferCancelConfirm(SimTradeAsk& ask, SimTradeAccount& account) {
@@ -384,7 +381,7 @@ std::vector<SimTradeReply> TradeTransferCancelConfirm(SimTradeAsk& ask, SimTrade
       held->nFrozen -= std::min(held->nFrozen, o.nAmount);
     }
     ask.record += " contract=" + std::to_string(contract);
-    return {SimTradeText("撤单成功，合同号：" + std::to_string(contract), kTradeTransferTextCancelled)};
+    return {SimTradeText("撤单成功，合同号：" + std::to_string(contract), kTradeTextCancelled)};
   }
   return {SimTradeText("该委托已不能撤单", 3017)};
 }
@@ -426,7 +423,8 @@ void AddSimTradeTransferBusinesses(SimTradeDispatcher& table) {
   table.Add(kRequestIdXSBIntentions, true, Intentions);
   table.Add(kRequestIdXSBCancels, true, Cancels);
   table.Add(kRequestIdXSBDayOrders, true, DayOrders);
-  for (long kind = kSimXSBFirstKind; kind <= kSimXSBLastKind; ++kind) table.Add(kind, true, AnswerKind);
+  for (long kind = kRequestIdXSBIntentionBuy; kind <= kRequestIdXSBAgreedSell; ++kind)
+    table.Add(kind, true, AnswerKind);
 }
 
 int ParseSimTradeTransferLine(const std::string& rest, SimTradeBook& book, std::string& error) {

@@ -19,8 +19,6 @@ namespace vzsim {
 class SimTradeDispatcher;
 struct SimTradeBook;
 
-inline constexpr long kSimXSBFirstKind = 20102, kSimXSBLastKind = 20107;
-
 void AddSimTradeTransferBusinesses(SimTradeDispatcher& table);
 int ParseSimTradeTransferLine(const std::string& rest, SimTradeBook& book, std::string& error);
 

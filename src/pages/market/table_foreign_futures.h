@@ -26,7 +26,9 @@ class TableForeignFutures : public TableMarketList {
   using TableMarketList::TableMarketList;
 
   int requestId() const override { return kRequestIdForeignFutures; }
-  QString commandLine() const override { return QStringLiteral("reqctrl=3702"); }
+  QString commandLine() const override {
+    return QStringLiteral("reqctrl=%1").arg(kQuoteReqCtrlForeignFutures);
+  }
   QList<VZColumnMove> columnMoves() const override {
     return {{kDataIdForeignName, kDataIdName}, {kDataIdOuterChange, kDataIdChange}};
   }

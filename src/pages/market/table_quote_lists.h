@@ -53,7 +53,7 @@ class TableOpenFund : public TableMarketList {
   using TableMarketList::TableMarketList;
   void onFinishInflate() override;
   int requestId() const override { return kRequestIdOpenFunds; }
-  QString commandLine() const override { return QStringLiteral("reqctrl=3002"); }
+  QString commandLine() const override { return QStringLiteral("reqctrl=%1").arg(kQuoteReqCtrlOpenFunds); }
   QList<VZColumnMove> columnMoves() const override;
 
  protected:
@@ -65,7 +65,9 @@ class TableCountryFutures : public TableMarketList {
  public:
   using TableMarketList::TableMarketList;
   int requestId() const override { return kRequestIdCountryFutures; }
-  QString commandLine() const override { return QStringLiteral("reqctrl=3704"); }
+  QString commandLine() const override {
+    return QStringLiteral("reqctrl=%1").arg(kQuoteReqCtrlCountryFutures);
+  }
   QList<VZColumnMove> columnMoves() const override {
     return {{kDataIdFuturesRise, kDataIdRise}, {kDataIdFuturesChange, kDataIdChange}};
   }
@@ -76,7 +78,7 @@ class TableForex : public TableMarketList {
  public:
   using TableMarketList::TableMarketList;
   int requestId() const override { return kRequestIdForex; }
-  QString commandLine() const override { return QStringLiteral("reqctrl=3700"); }
+  QString commandLine() const override { return QStringLiteral("reqctrl=%1").arg(kQuoteReqCtrlForex); }
   QList<VZColumnMove> columnMoves() const override { return {{kDataIdOuterChange, kDataIdChange}}; }
 };
 
@@ -85,7 +87,7 @@ class TableHKStock : public TableMarketList {
  public:
   using TableMarketList::TableMarketList;
   int requestId() const override { return kRequestIdHKStocks; }
-  QString commandLine() const override { return QStringLiteral("reqctrl=3703"); }
+  QString commandLine() const override { return QStringLiteral("reqctrl=%1").arg(kQuoteReqCtrlHKStocks); }
   QList<VZColumnMove> columnMoves() const override {
     return {{kDataIdSectorRise, kDataIdRise}, {kDataIdHKChange, kDataIdChange}};
   }
@@ -97,7 +99,7 @@ class TableUSAStock : public TableMarketList {
  public:
   using TableMarketList::TableMarketList;
   int requestId() const override { return kRequestIdUSAStocks; }
-  QString commandLine() const override { return QStringLiteral("reqctrl=3706"); }
+  QString commandLine() const override { return QStringLiteral("reqctrl=%1").arg(kQuoteReqCtrlUSAStocks); }
   void setData(CVZStuffBaseStruct* answer) override;
 };
 

@@ -1,4 +1,5 @@
 #include "trade/bank/dyh_history.h"
+#include "comm/request_ids.h"
 #include "trade/kit/history_search.h"
 
 #include <QDateTime>
@@ -30,7 +31,9 @@ struct HistoryKind {
   int lookupId;
 };
 // In the order the "histype=" value is tried.
-constexpr HistoryKind kKinds[] = {{"yzzz", 20014}, {"nbhz", 20016}, {"zjls", 20018}};
+constexpr HistoryKind kKinds[] = {{"yzzz", kRequestIdMultiBankTransferHistory},
+                                  {"nbhz", kRequestIdInnerTransferHistory},
+                                  {"zjls", kRequestIdFundFlowHistory}};
 
 QString Today() {
   return VZTradeToday().toString(QStringLiteral("yyyyMMdd"));

@@ -1,28 +1,29 @@
 #include "trade/bank/dyh_trade_confirm.h"
 
+#include "comm/request_ids.h"
 #include "comm/trade_request_ids.h"
 
 const TradeConfirmKind kDYHConfirmKinds[4] = {
     {.name = "MutiBankBTS",
-     .protocolId = 20002,
+     .protocolId = kRequestIdMultiBankToSecuritiesConfirm,
      .frameId = 0,
      .reqctrl = kTradeReqCtrlConfirm,
      .okNormal = "btn_sale_normal.png",
      .okPressed = "btn_sale_on.png"},
     {.name = "MutiBankSTB",
-     .protocolId = 20006,
+     .protocolId = kRequestIdMultiBankToBankConfirm,
      .frameId = 0,
      .reqctrl = kTradeReqCtrlConfirm,
      .okNormal = "btn_sale_normal.png",
      .okPressed = "btn_sale_on.png"},
     {.name = "MutiBankFIT",
-     .protocolId = 20009,
+     .protocolId = kRequestIdInnerTransferConfirm,
      .frameId = 0,
      .reqctrl = kTradeReqCtrlConfirm,
      .okNormal = "btn_sale_normal.png",
      .okPressed = "btn_sale_on.png"},
     {.name = "MutiBankBFC",
-     .protocolId = 20012,
+     .protocolId = kRequestIdMultiBankCollectConfirm,
      .frameId = 0,
      .reqctrl = kTradeReqCtrlConfirm,
      .okNormal = "btn_sale_normal.png",

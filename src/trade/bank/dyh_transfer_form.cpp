@@ -7,8 +7,10 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/control_types.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
 #include "kit/vz_trace.h"
@@ -496,13 +498,13 @@ TransferFormConfig DYHBankToSec::configuration() {
                 .group = TransferGroup::Query,
                 .classes = kClassValue,
                 .shown = TransferShownRule::Balance}},
-      .requestId = 20000,
-      .changeId = 20021,
-      .transferId = 20001,
-      .queryId = 20003,
+      .requestId = kRequestIdMultiBankToSecurities,
+      .changeId = kRequestIdMultiBankToSecuritiesChange,
+      .transferId = kRequestIdMultiBankToSecuritiesMove,
+      .queryId = kRequestIdMultiBankBalance,
       .queryReqCtrl = kTradeReqCtrlBankBalance,
       .listCtrl = kTradeCtrlAccountList,
-      .confirmTextIds = {3045},
+      .confirmTextIds = {kTradeTextMultiBankInConfirm},
       .buttonReuseId = kCellBtcButton,
       .readOnlyFieldTag = kTransferReadOnlyTag,
       .numberPad = true,
@@ -532,11 +534,11 @@ TransferFormConfig DYHSecToBank::configuration() {
                 .shown = TransferShownRule::AfterFirstLine,
                 .hideNeedsSwitch = true},
                DYHAmount(22, kTradeCtrlBankOutAmount, kTradeFieldFundOrderMoney)},
-      .requestId = 20004,
-      .changeId = 20022,
-      .transferId = 20005,
+      .requestId = kRequestIdMultiBankToBank,
+      .changeId = kRequestIdMultiBankToBankChange,
+      .transferId = kRequestIdMultiBankToBankMove,
       .listCtrl = kTradeCtrlAccountList,
-      .confirmTextIds = {3046, 3015},
+      .confirmTextIds = {kTradeTextMultiBankOutConfirm, kTradeTextBankOutConfirm},
       .buttonReuseId = kCellCtbButton,
       .readOnlyFieldTag = kTransferReadOnlyTag,
       .numberPad = true,

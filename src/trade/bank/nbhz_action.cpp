@@ -11,6 +11,7 @@
 #include "comm/control_types.h"
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
+#include "comm/trade_text_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/button.h"
@@ -87,7 +88,7 @@ TransferFormConfig NBHZAction::configuration() {
       .changeId = kRequestIdInnerTransferChange,
       .transferId = kRequestIdInnerTransfer,
       .listCtrl = kTradeCtrlAccountList,
-      .confirmTextIds = {3046},
+      .confirmTextIds = {kTradeTextMultiBankOutConfirm},
       .buttonReuseId = kCellBtcButton,
       .readOnlyFieldTag = kNBHZFundsFieldTag,
       .numberPad = true,
@@ -142,7 +143,8 @@ void NBHZAction::onFinishInflate() {
   if (!m_texts) {
     std::vector<TradeTextRow> rows;
     rows.push_back(VZTradeLoginAtOnceRow());
-    for (int id : {3004, 3006, 3010, 3011}) {
+    for (int id :
+         {kTradeTextBuyAccepted, kTradeTextSellAccepted, kTradeTextBankInDone, kTradeTextBankInDoneToo}) {
       TradeTextRow row;
       row.textId = id;
       row.step = [this](CVZStuffTextStruct&) {

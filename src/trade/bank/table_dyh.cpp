@@ -9,6 +9,7 @@
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
 #include "kit/vz_trace.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr int kTextRefreshList = 3008, kTableDyhTextConfirm = 3045;
 constexpr int kSessionLostDelayMs = 1000;
 constexpr const char* kTableDyhCurrencies[] = {"人民币", "美元", "港币"};
 // The account funds view: the slots it reads for name, balance, available and withdrawable.
@@ -48,19 +48,19 @@ const DYHListKind kDYHListKinds[kDYHListKindCount] = {
      {kTradeFieldFundAccount, kTradeFieldBank, kTradeFieldOpenDate, kTradeFieldCurrency,
       kTradeFieldUsableCash, -1, kTradeFieldMoneyMoved, -1}},
     {"yzzz",
-     20015,
+     kRequestIdMultiBankTransferRecords,
      "TableCellYZZZ",
      true,
      {kTradeFieldBusiness, kTradeFieldDealNumber, kTradeFieldOperation, kTradeFieldState,
       kTradeFieldMoneyMoved, -1, kTradeFieldRecordState, -1}},
     {"nbhz",
-     20017,
+     kRequestIdInnerTransferRecords,
      "TableCellNBHZ",
      true,
      {kTradeFieldBusiness, kTradeFieldOrderTime, kTradeFieldOutAccount, kTradeFieldInAccount,
       kTradeFieldInnerAmount, kTradeFieldInnerCurrency, kTradeFieldMoneyMoved, -1}},
     {"zjls",
-     20019,
+     kRequestIdFundFlowRecords,
      "TableCellZHZJ",
      true,
      {kTradeFieldFlowSummary, -1, kTradeFieldOperation, -1, kTradeFieldMoneyMoved, -1, kTradeFieldRecordState,
@@ -99,7 +99,7 @@ TableDYH::TableDYH(VZNibDecoding decoding, QWidget* parent) : TableBaseView(deco
 
 void TableDYH::setUp() {
   // The collection's confirmation is this list's own.
-  setProperty(kVZKeepsTextIdsProperty, QVariantList{kTableDyhTextConfirm});
+  setProperty(kVZKeepsTextIdsProperty, QVariantList{kTradeTextMultiBankInConfirm});
 }
 
 TableDYH::~TableDYH() {
@@ -185,18 +185,18 @@ void TableDYH::buildTexts() {
   lost.delayMs = kSessionLostDelayMs;
   lost.clearsLogin = true;
   rows.push_back(lost);
-  for (int id : {3004, 3006}) {
+  for (int id : {kTradeTextBuyAccepted, kTradeTextSellAccepted}) {
     TradeTextRow row;
     row.textId = id;
     row.action = TradeTextAction::Refresh;
     rows.push_back(row);
   }
   TradeTextRow again;
-  again.textId = kTextRefreshList;
+  again.textId = kTradeTextCancelled;
   again.step = [this](CVZStuffTextStruct&) { requestData(false); };
   rows.push_back(again);
-  rows.push_back(
-      VZTradeConfirmRow(kTableDyhTextConfirm, [this](CVZStuffTextStruct& text) { showConfirm(text); }));
+  rows.push_back(VZTradeConfirmRow(kTradeTextMultiBankInConfirm,
+                                   [this](CVZStuffTextStruct& text) { showConfirm(text); }));
   m_texts = std::make_unique<TradeTextHandler>(rows, TradeTipStyle::Tip, m_effects);
   // The same steps for a text that becomes the list's message instead of a tip.
   m_quietTexts = std::make_unique<TradeTextHandler>(rows, TradeTipStyle::None, m_effects);

@@ -6,6 +6,8 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/control_types.h"
+#include "comm/request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
@@ -65,8 +67,8 @@ const char* VZFundLookupTemplate() {
 }
 
 const FundFormMember kFundPurchaseMember{"FundPurchase",
-                                         2024,
-                                         2025,
+                                         kRequestIdFundPurchase,
+                                         kRequestIdFundPurchaseConfirm,
                                          kPageFundPurchaseList,
                                          "申购",
                                          "基金申购确认",
@@ -88,8 +90,8 @@ const FundFormMember kFundPurchaseMember{"FundPurchase",
                                          false};
 
 const FundFormMember kFundSubscriptionMember{"FundSubscription",
-                                             2021,
-                                             2022,
+                                             kRequestIdFundSubscribe,
+                                             kRequestIdFundSubscribeConfirm,
                                              kPageFundSubscribeList,
                                              "认购",
                                              "基金认购确认",
@@ -180,7 +182,7 @@ QLabel* FundOrderForm::label(int ctrlId) const {
 void FundOrderForm::setTextEffects(std::shared_ptr<TradeTextEffects> effects) {
   m_effects = std::move(effects);
   std::vector<TradeTextRow> rows{VZTradeLoginAtOnceRow()};
-  for (int id : {3004, 3006}) {
+  for (int id : {kTradeTextBuyAccepted, kTradeTextSellAccepted}) {
     TradeTextRow row;
     row.textId = id;
     row.step = [this](CVZStuffTextStruct&) {
@@ -189,11 +191,11 @@ void FundOrderForm::setTextEffects(std::shared_ptr<TradeTextEffects> effects) {
     };
     rows.push_back(row);
   }
-  rows.push_back(VZTradeConfirmRow(kFundTextConfirm, [this](CVZStuffTextStruct& text) {
+  rows.push_back(VZTradeConfirmRow(kTradeTextBuyConfirm, [this](CVZStuffTextStruct& text) {
     if (text.GetStrText()) showConfirm(text);
   }));
   TradeTextRow credit;
-  credit.textId = kKFSJJTextCreditLost;
+  credit.textId = kTradeTextQuiet;
   credit.silent = true;
   credit.step = [this](CVZStuffTextStruct&) { m_effects->OpenPage(kPageCreditLogin); };
   rows.push_back(credit);

@@ -37,7 +37,6 @@ class CVZStuffCtrlStruct;
 class CVZStuffTextStruct;
 class VZSoftKeyboardView;
 
-inline constexpr int kFundTextConfirm = 3016;
 // A fund code's lookup: instance, request and control ids ("%d"), then the code ("%@").
 const char* VZFundLookupTemplate();
 inline constexpr int kFundCodeChars = 6;

@@ -2,6 +2,7 @@
 
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "platform/notification_center.h"
@@ -20,8 +21,8 @@ QStringList TextsOf(const QVariant& value) {
 }  // namespace
 
 const FundFormMember kFundRedeemMember{"FundRedeem",
-                                       2027,
-                                       2028,
+                                       kRequestIdFundList,
+                                       kRequestIdFundRedeemConfirm,
                                        0,
                                        "赎回",
                                        "基金赎回确认",

@@ -3,8 +3,10 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "config/page_ids.h"
 #include "kit/vz_string.h"
 #include "platform/notification_center.h"
@@ -36,11 +38,11 @@ QStringList ColumnOf(CVZStuffTableStruct* table, int dataId) {
 int VZFundCompanyRequestId(int gridType) {
   switch (gridType) {
     case 0:
-      return 2026;
+      return kRequestIdFundCompaniesPurchase;
     case 2:
-      return 2036;
+      return kRequestIdFundCompaniesList;
     default:
-      return 2023;
+      return kRequestIdFundCompaniesSubscribe;
   }
 }
 
@@ -81,9 +83,10 @@ void FundSearch::setSearchBar(VZSearchBar* bar) {
 void FundSearch::setTextEffects(std::shared_ptr<TradeTextEffects> effects) {
   m_effects = std::move(effects);
   std::vector<TradeTextRow> rows{VZTradeLoginAtOnceRow()};
-  for (int id : {3004, 3006}) rows.push_back({id, TradeTextAction::Refresh, false, kPageTradeLogin, nullptr});
+  for (int id : {kTradeTextBuyAccepted, kTradeTextSellAccepted})
+    rows.push_back({id, TradeTextAction::Refresh, false, kPageTradeLogin, nullptr});
   TradeTextRow credit;
-  credit.textId = kKFSJJTextCreditLost;
+  credit.textId = kTradeTextQuiet;
   credit.silent = true;
   std::shared_ptr<TradeTextEffects> shown = m_effects;
   credit.step = [shown](CVZStuffTextStruct&) { shown->OpenPage(kPageCreditLogin); };

@@ -2,6 +2,7 @@
 
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "platform/notification_center.h"
@@ -24,8 +25,8 @@ QStringList ShareTextsOf(const QVariant& value) {
 }  // namespace
 
 const FundFormMember kFundShareMember{"FundShare",
-                                      2034,
-                                      2035,
+                                      kRequestIdFundDividend,
+                                      kRequestIdFundDividendConfirm,
                                       0,
                                       "确定",
                                       "分红设置确认",

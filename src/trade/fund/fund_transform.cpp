@@ -49,8 +49,8 @@ QStringList Column(CVZStuffTableStruct& table, int dataId, bool& present) {
 }  // namespace
 
 const FundFormMember kFundTransformMember{"FundTransform",
-                                          2029,
-                                          2030,
+                                          kRequestIdFundTransform,
+                                          kRequestIdFundTransformConfirm,
                                           0,
                                           "转换",
                                           "基金转换确认",

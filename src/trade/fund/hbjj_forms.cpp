@@ -1,5 +1,6 @@
 #include "trade/fund/hbjj_forms.h"
 
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "platform/notification_center.h"
 #include "trade/fund/hbjj_data_grid.h"
@@ -17,8 +18,8 @@ const std::vector<FundLabelCtrl> kHBJJLabels = {{kTradeFieldName, "_fundName"},
 
 // The search item "查询" is built by the family but never placed: no list page.
 const FundFormMember kHBJJPurchaseMember{"HBJJPurchase",
-                                         20401,
-                                         20403,
+                                         kRequestIdMoneyFundBuyLookup,
+                                         kRequestIdMoneyFundBuyConfirm,
                                          0,
                                          "申购",
                                          "基金申购确认",
@@ -38,13 +39,13 @@ const FundFormMember kHBJJPurchaseMember{"HBJJPurchase",
                                          true,
                                          false,
                                          false,
-                                         20401,
-                                         20402,
+                                         kRequestIdMoneyFundBuyLookup,
+                                         kRequestIdMoneyFundBuy,
                                          kTradeFieldCode};
 
 const FundFormMember kHBJJRedeemMember{"HBJJRedeem",
-                                       20405,
-                                       20407,
+                                       kRequestIdMoneyFundSellLookup,
+                                       kRequestIdMoneyFundSellConfirm,
                                        0,
                                        "赎回",
                                        "基金赎回确认",
@@ -64,8 +65,8 @@ const FundFormMember kHBJJRedeemMember{"HBJJRedeem",
                                        true,
                                        false,
                                        false,
-                                       20405,
-                                       20406,
+                                       kRequestIdMoneyFundSellLookup,
+                                       kRequestIdMoneyFundSell,
                                        kTradeFieldCode};
 
 HBJJForm::HBJJForm(const FundFormMember& member, QWidget* parent) : FundOrderForm(member, parent) {}

@@ -2,6 +2,7 @@
 
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "platform/notification_center.h"
 #include "platform/ui/table_view_cell.h"
@@ -40,7 +41,7 @@ FundFormMember Member(const char* className, int openingId, int submitId, int co
                         false,
                         false,
                         true,
-                        20601,
+                        kRequestIdLOFLookup,
                         submitId,
                         kTradeFieldCode};
 }
@@ -48,20 +49,21 @@ FundFormMember Member(const char* className, int openingId, int submitId, int co
 }  // namespace
 
 const FundFormMember kLOFSubscriptionMember =
-    Member("LOFSubscription", 20610, 20604, 20605, "认购", "场内基金认购确认", "请输入认购金额",
-           "_subscriptionSumTF", kTradeCtrlBuyAmount, "btn_buy_normal.png", "btn_buy_on.png",
-           QRectF(10, 220, 300, 37), kTradeFieldUsableCash, true);
+    Member("LOFSubscription", kRequestIdLOFOpening, kRequestIdLOFSubscribe, kRequestIdLOFSubscribeConfirm,
+           "认购", "场内基金认购确认", "请输入认购金额", "_subscriptionSumTF", kTradeCtrlBuyAmount,
+           "btn_buy_normal.png", "btn_buy_on.png", QRectF(10, 220, 300, 37), kTradeFieldUsableCash, true);
 const FundFormMember kLOFPurchaseMember =
-    Member("LOFPurchase", 20610, 20602, 20603, "申购", "场内基金申购确认", "请输入申购金额",
-           "_subscriptionSumTF", kTradeCtrlBuyAmount, "btn_buy_normal.png", "btn_buy_on.png",
-           QRectF(10, 220, 300, 37), kTradeFieldUsableCash, true);
-const FundFormMember kLOFRedeemMember =
-    Member("LOFRedeem", 20601, 20606, 20607, "赎回", "场内基金赎回确认", "请输入赎回份额",
-           "_subscriptionSumTF", kTradeCtrlSellAmount, "btn_sale_normal.png", "btn_sale_on.png",
-           QRectF(10, 120, 300, 37), kTradeCtrlOrderSellAble, false);
+    Member("LOFPurchase", kRequestIdLOFOpening, kRequestIdLOFBuy, kRequestIdLOFBuyConfirm, "申购",
+           "场内基金申购确认", "请输入申购金额", "_subscriptionSumTF", kTradeCtrlBuyAmount,
+           "btn_buy_normal.png", "btn_buy_on.png", QRectF(10, 220, 300, 37), kTradeFieldUsableCash, true);
+const FundFormMember kLOFRedeemMember = Member(
+    "LOFRedeem", kRequestIdLOFLookup, kRequestIdLOFSell, kRequestIdLOFSellConfirm, "赎回", "场内基金赎回确认",
+    "请输入赎回份额", "_subscriptionSumTF", kTradeCtrlSellAmount, "btn_sale_normal.png", "btn_sale_on.png",
+    QRectF(10, 120, 300, 37), kTradeCtrlOrderSellAble, false);
 // The conversion's out side: its name and shares; the in side's name is an outlet of its own.
 const FundFormMember kLOFTransformMember = [] {
-  FundFormMember m = Member("LOFTransform", 20601, 20608, 20609, "转换", "场内基金转换确认", "请输入转换份额",
+  FundFormMember m = Member("LOFTransform", kRequestIdLOFLookup, kRequestIdLOFTransform,
+                            kRequestIdLOFTransformConfirm, "转换", "场内基金转换确认", "请输入转换份额",
                             "_subscriptionSumTF", kTradeCtrlFundTransformUnits, "btn_buy_normal.png",
                             "btn_buy_on.png", QRectF(10, 155, 300, 37), kTradeCtrlOrderSellAble, false);
   m.codeOutlet = "_fundCodeOutTF";

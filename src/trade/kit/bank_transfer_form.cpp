@@ -10,6 +10,7 @@
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
 #include "platform/strings_table.h"
@@ -418,7 +419,7 @@ TransferFormConfig BankToSec::configuration() {
       .transferReqCtrl = kTradeReqCtrlBankToSecurities,
       .queryReqCtrl = kTradeReqCtrlBankBalance,
       .listCtrl = kTradeCtrlBankInRow,
-      .confirmTextIds = {3014},
+      .confirmTextIds = {kTradeTextBankInConfirm},
       .buttonReuseId = kCellBtcButton,
       .deviceLine = true,
       .fieldScrollY = 55,
@@ -463,7 +464,7 @@ TransferFormConfig SecToBank::configuration() {
       .requestId = kRequestIdSecuritiesToBank,
       .transferReqCtrl = kTradeReqCtrlSecuritiesToBank,
       .listCtrl = kTradeCtrlBankOutRow,
-      .confirmTextIds = {3015},
+      .confirmTextIds = {kTradeTextBankOutConfirm},
       .buttonReuseId = kCellCtbButton,
       .readOnlyFieldTag = kTransferReadOnlyTag,
       .deviceLine = true,

@@ -1,4 +1,5 @@
 #include "trade/kit/date_range_query.h"
+#include "comm/request_ids.h"
 #include "trade/kit/history_search.h"
 
 #include <QDateTime>
@@ -42,6 +43,10 @@ QString Lines(std::initializer_list<QString> lines, bool lastLineEnd = true) {
 // The cash flow's query sends this control as 0 besides its dates.
 constexpr int kCtrlFlowExtra = 11;
 
+QString IdLine(int id) {
+  return QStringLiteral("id=%1").arg(id);
+}
+
 QString ReqCtrl(int reqctrl) {
   return QStringLiteral("reqctrl=%1").arg(reqctrl);
 }
@@ -50,16 +55,13 @@ QString DatePairs(const DateRangeQueryInput& in, int first = 0) {
   return VZCtrlPair(first, kTradeCtrlStartDate, in.start) + VZCtrlPair(first + 1, kTradeCtrlEndDate, in.end);
 }
 
-QVariant HistoryText(const char* id, const DateRangeQueryInput& in) {
-  return Lines({QStringLiteral("id=") + QLatin1String(id), ReqCtrl(kTradeReqCtrlFundSubmit),
-                QStringLiteral("ctrlcount=4")}) +
-         DatePairs(in);
+QVariant HistoryText(int id, const DateRangeQueryInput& in) {
+  return Lines({IdLine(id), ReqCtrl(kTradeReqCtrlFundSubmit), QStringLiteral("ctrlcount=4")}) + DatePairs(in);
 }
 
-QVariant DebtText(const char* id, const DateRangeQueryInput& in) {
-  return Lines({QStringLiteral("id=") + QLatin1String(id), ReqCtrl(kTradeReqCtrlRefresh),
-                QStringLiteral("ctrlcount=3")}) +
-         DatePairs(in) + VZCtrlPair(2, kTradeCtrlStrategy, QString::number(in.choice));
+QVariant DebtText(int id, const DateRangeQueryInput& in) {
+  return Lines({IdLine(id), ReqCtrl(kTradeReqCtrlRefresh), QStringLiteral("ctrlcount=3")}) + DatePairs(in) +
+         VZCtrlPair(2, kTradeCtrlStrategy, QString::number(in.choice));
 }
 
 // The repaid debts' and the delivery note's split text: the grid's paging pairs 0 and 1 go between.
@@ -81,19 +83,20 @@ QVariant FlowText(const DateRangeQueryInput& in) {
 }
 
 QVariant DetailText(const DateRangeQueryInput& in) {
-  QString text = Lines({QStringLiteral("id=20113"), QStringLiteral("ctrlcount=5")}) + DatePairs(in) +
+  QString text = Lines({IdLine(kRequestIdMarginFundDetail), QStringLiteral("ctrlcount=5")}) + DatePairs(in) +
                  VZCtrlPair(2, kTradeFieldCode, QStringLiteral("-1"));
   text.chop(2);
   return text;
 }
 
 QVariant FundHistoryText(const DateRangeQueryInput& in) {
-  return Lines({QStringLiteral("id=2033"), ReqCtrl(kTradeReqCtrlFundSubmit), QStringLiteral("ctrlcount=2")}) +
+  return Lines({IdLine(kRequestIdFundTrades), ReqCtrl(kTradeReqCtrlFundSubmit),
+                QStringLiteral("ctrlcount=2")}) +
          DatePairs(in);
 }
 
 QVariant FundDetailText(const DateRangeQueryInput& in) {
-  return Lines({QStringLiteral("id=20117"), QStringLiteral("ctrlcount=4")}) + DatePairs(in) +
+  return Lines({IdLine(kRequestIdFundHistoryDetail), QStringLiteral("ctrlcount=4")}) + DatePairs(in) +
          VZCtrlPair(2, kTradeCtrlFirstRow, QStringLiteral("0")) +
          VZCtrlPair(3, kTradeCtrlRowCount, QStringLiteral("20"));
 }
@@ -113,37 +116,43 @@ const std::vector<DateRangeMember>& VZDateRangeMembers() {
        .notification = margin,
        .searchFrame = kSearch,
        .flags = 0,
-       .query = [](const DateRangeQueryInput& in) { return HistoryText("2014", in); }},
+       .query = [](const DateRangeQueryInput& in) { return HistoryText(kRequestIdMarginTrades, in); }},
       {.className = "HisTrust",
        .start = DateRangeStart::Today,
        .notification = margin,
        .searchFrame = kSearch,
        .flags = 0,
-       .query = [](const DateRangeQueryInput& in) { return HistoryText("2015", in); }},
+       .query = [](const DateRangeQueryInput& in) { return HistoryText(kRequestIdMarginOrders, in); }},
       {.className = "FinanceDebt",
        .start = DateRangeStart::Today,
        .notification = margin,
        .searchFrame = kChoiceSearch,
        .flags = kDateRangeChoice,
-       .query = [](const DateRangeQueryInput& in) { return DebtText("1975", in); }},
+       .query = [](const DateRangeQueryInput& in) { return DebtText(kRequestIdFinancingDebts, in); }},
       {.className = "MarginDebt",
        .start = DateRangeStart::Today,
        .notification = margin,
        .searchFrame = kChoiceSearch,
        .flags = kDateRangeChoice,
-       .query = [](const DateRangeQueryInput& in) { return DebtText("1978", in); }},
+       .query = [](const DateRangeQueryInput& in) { return DebtText(kRequestIdLendingDebts, in); }},
       {.className = "RZFZAmourtized",
        .start = DateRangeStart::Today,
        .notification = margin,
        .searchFrame = kSearch,
        .flags = 0,
-       .query = [](const DateRangeQueryInput& in) { return SplitText(QStringLiteral("1975"), in); }},
+       .query =
+           [](const DateRangeQueryInput& in) {
+             return SplitText(QString::number(kRequestIdFinancingDebts), in);
+           }},
       {.className = "RQFZAmourtized",
        .start = DateRangeStart::Today,
        .notification = margin,
        .searchFrame = kSearch,
        .flags = 0,
-       .query = [](const DateRangeQueryInput& in) { return SplitText(QStringLiteral("1978"), in); }},
+       .query =
+           [](const DateRangeQueryInput& in) {
+             return SplitText(QString::number(kRequestIdLendingDebts), in);
+           }},
       {.className = "FinanceFlow",
        .start = DateRangeStart::Today,
        .notification = margin,

@@ -1,9 +1,11 @@
 #include "trade/kit/kfsjj_table.h"
+#include "comm/trade_text_ids.h"
 #include "trade/kit/history_search.h"
 
 #include <QDateTime>
 
 #include "app/ui_public_proxy.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
@@ -28,6 +30,57 @@ QString VZFundToday() {
   return VZTradeToday().toString(QStringLiteral("yyyyMMdd"));
 }
 
+namespace {
+
+// One list type: its request and its slots 0..8 by data id.
+struct KFSJJTableVariant {
+  int protocolId;
+  std::vector<int> columns;
+};
+
+// A row a list type, in the order of KFSJJTableType.
+const std::vector<KFSJJTableVariant>& Variants() {
+  static const std::vector<KFSJJTableVariant> kVariants = {
+      // kKFSJJRedeem
+      {.protocolId = kRequestIdFundList,
+       .columns = {kTradeFieldFundName, kTradeFieldFundCode, kTradeFieldFundUnits, kTradeFieldFundUsableUnits,
+                   kTradeFieldFundNav, kTradeFieldFundCostNav, kTradeFieldMarketValue, kTradeFieldProfit,
+                   kNone}},
+      // kKFSJJCancel
+      {.protocolId = kRequestIdFundCancellable,
+       .columns = {kTradeFieldFundName, kTradeFieldFundCode, kTradeFieldOrderTime, kTradeFieldOrderNumber,
+                   kTradeFieldFundOperation, kTradeFieldState, kTradeFieldFundOrderMoney,
+                   kTradeFieldFundOrderUnits, kTradeFieldContract}},
+      // kKFSJJHoldings
+      {.protocolId = kRequestIdFundList,
+       .columns = {kTradeFieldFundName, kTradeFieldFundCode, kTradeFieldFundUnits, kTradeFieldFundUsableUnits,
+                   kTradeFieldFundNav, kTradeFieldFundCostNav, kTradeFieldMarketValue, kTradeFieldProfit,
+                   kNone}},
+      // kKFSJJDayOrders
+      {.protocolId = kRequestIdFundDayOrders,
+       .columns = {kTradeFieldFundName, kTradeFieldFundCode, kTradeFieldOrderTime, kNone,
+                   kTradeFieldFundOperation, kTradeFieldState, kTradeFieldFundOrderMoney,
+                   kTradeFieldFundOrderUnits, kTradeFieldContract}},
+      // kKFSJJMonthTrades
+      {.protocolId = kRequestIdFundTrades,
+       .columns = {kTradeFieldFundName, kTradeFieldFundCode, kTradeFieldDate, kTradeFieldDealNumber,
+                   kTradeFieldFundOperation, kTradeFieldDealUnits, kTradeFieldDealValue,
+                   kTradeFieldDealAmount, kTradeFieldContract}},
+      // kKFSJJDividend
+      {.protocolId = kRequestIdFundList,
+       .columns = {kTradeFieldFundCode, kTradeFieldFundName, kTradeFieldFundUnits,
+                   kTradeFieldFundDividendMode, kNone, kNone, kNone, kNone, kNone}},
+      // kKFSJJNotDue
+      {.protocolId = kRequestIdNotDue,
+       .columns = {kTradeFieldCode, kTradeFieldName, kTradeFieldDate, kTradeFieldDueDate,
+                   kTradeFieldSubscribedMoney, kTradeFieldExpectedUnits, kTradeFieldDealValue,
+                   kTradeFieldDueState, kNone}},
+  };
+  return kVariants;
+}
+
+}  // namespace
+
 KFSJJTable::KFSJJTable(QWidget* parent) : TradeTypedTable(parent) {}
 
 KFSJJTable::KFSJJTable(VZNibDecoding decoding, QWidget* parent) : TradeTypedTable(decoding, parent) {}
@@ -39,30 +92,17 @@ QStringList KFSJJTable::tableTypeNames() const {
 }
 
 const std::vector<std::vector<int>>& KFSJJTable::columnIds() const {
-  static const std::vector<std::vector<int>> kIds = {
-      {kTradeFieldFundName, kTradeFieldFundCode, kTradeFieldFundUnits, kTradeFieldFundUsableUnits,
-       kTradeFieldFundNav, kTradeFieldFundCostNav, kTradeFieldMarketValue, kTradeFieldProfit, kNone},
-      {kTradeFieldFundName, kTradeFieldFundCode, kTradeFieldOrderTime, kTradeFieldOrderNumber,
-       kTradeFieldFundOperation, kTradeFieldState, kTradeFieldFundOrderMoney, kTradeFieldFundOrderUnits,
-       kTradeFieldContract},
-      {kTradeFieldFundName, kTradeFieldFundCode, kTradeFieldFundUnits, kTradeFieldFundUsableUnits,
-       kTradeFieldFundNav, kTradeFieldFundCostNav, kTradeFieldMarketValue, kTradeFieldProfit, kNone},
-      {kTradeFieldFundName, kTradeFieldFundCode, kTradeFieldOrderTime, kNone, kTradeFieldFundOperation,
-       kTradeFieldState, kTradeFieldFundOrderMoney, kTradeFieldFundOrderUnits, kTradeFieldContract},
-      {kTradeFieldFundName, kTradeFieldFundCode, kTradeFieldDate, kTradeFieldDealNumber,
-       kTradeFieldFundOperation, kTradeFieldDealUnits, kTradeFieldDealValue, kTradeFieldDealAmount,
-       kTradeFieldContract},
-      {kTradeFieldFundCode, kTradeFieldFundName, kTradeFieldFundUnits, kTradeFieldFundDividendMode, kNone,
-       kNone, kNone, kNone, kNone},
-      {kTradeFieldCode, kTradeFieldName, kTradeFieldDate, kTradeFieldDueDate, kTradeFieldSubscribedMoney,
-       kTradeFieldExpectedUnits, kTradeFieldDealValue, kTradeFieldDueState, kNone},
-  };
+  static const std::vector<std::vector<int>> kIds = [] {
+    std::vector<std::vector<int>> ids;
+    for (const KFSJJTableVariant& variant : Variants()) ids.push_back(variant.columns);
+    return ids;
+  }();
   return kIds;
 }
 
 int KFSJJTable::getProtocalId() const {
-  static const int kIds[] = {2027, 2031, 2027, 2032, 2033, 2027, 2009};
-  return m_TableType >= 0 && m_TableType < int(std::size(kIds)) ? kIds[m_TableType] : 0;
+  const std::vector<KFSJJTableVariant>& variants = Variants();
+  return m_TableType >= 0 && m_TableType < int(variants.size()) ? variants[m_TableType].protocolId : 0;
 }
 
 QString KFSJJTable::getRequestText() {
@@ -86,11 +126,11 @@ QString KFSJJTable::pageTitle() const {
 
 std::vector<TradeTextRow> KFSJJTable::textRows() {
   std::vector<TradeTextRow> rows{VZTradeLoginAtOnceRow()};
-  for (int id : {3004, 3006, 3008})
+  for (int id : {kTradeTextBuyAccepted, kTradeTextSellAccepted, kTradeTextCancelled})
     rows.push_back(
         {.textId = id, .action = TradeTextAction::Refresh, .silent = true, .pageId = kPageTradeLogin});
   TradeTextRow credit;
-  credit.textId = kKFSJJTextCreditLost;
+  credit.textId = kTradeTextQuiet;
   credit.silent = true;
   credit.step = [](CVZStuffTextStruct&) { QX_UI_Public_Proxy::GogoPageWithId(kPageCreditLogin, QString()); };
   rows.push_back(credit);

@@ -23,7 +23,6 @@ enum KFSJJTableType {
   kKFSJJDividend = 5,
   kKFSJJNotDue = 6,
 };
-inline constexpr int kKFSJJTextCreditLost = 3050;
 inline constexpr const char* kKFSJJNoResults = "没有符合条件的结果";
 inline constexpr const char* kKFSJJRequestNotification = "KFSJJ_REQUEST_Notification";
 inline constexpr const char* kKFSJJReloadNotification = "BJHG_Table_Reload";

@@ -8,6 +8,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
@@ -109,13 +110,13 @@ QString VZRZRQGridRequestText(const RZRQGridRequest& in) {
       return VZRZRQGridCallerText(in.instanceId, in.callerText, in.startRow, in.rows, true);
     return Request(in, kTradeReqCtrlFundSubmit, 2, paging);
   }
-  if (in.protocolId == 1975 || in.protocolId == 1978)
+  if (in.protocolId == kRequestIdFinancingDebts || in.protocolId == kRequestIdLendingDebts)
     return Head(in.instanceId) +
            QStringLiteral("id=%1\r\nreqctrl=%2").arg(in.protocolId).arg(kTradeReqCtrlRefresh);
   if (In(p,
          {kPageMarginTrustCancel, kPageMarginCollateralCancel, kPageMarginCollateralIn,
           kPageMarginCollateralOut, kPageMarginDirectReturn, kPageMarginCashFlow, kPageMarginLendingDebts}) ||
-      in.protocolId == 2010) {
+      in.protocolId == kRequestIdMarginStocks) {
     if (!in.callerText.isNull())
       return VZRZRQGridCallerText(in.instanceId, in.callerText, in.startRow, in.rows, true);
     return Request(in, std::nullopt, 2, paging);

@@ -55,7 +55,7 @@ QString U(const char* utf8) {
 
 const ChedanKind kChedanKinds[kChedanKindCount] = {
     {.name = "chedan",
-     .protocolId = 1806,
+     .protocolId = kRequestIdTradeCancelList,
      .cellNib = "TableCellChedan",
      .columns = {kOrders[0], kOrders[1], kOrders[2], kOrders[3], kOrders[4], kOrders[5], kOrders[6],
                  kOrders[7]},
@@ -73,7 +73,7 @@ const ChedanKind kChedanKinds[kChedanKindCount] = {
      .history = false,
      .paged = false},
     {.name = "todaydeal",
-     .protocolId = 1810,
+     .protocolId = kRequestIdTradeTodayDeals,
      .cellNib = "TableCellSearch",
      .columns = {kDeals[0], kDeals[1], kDeals[2], kDeals[3], kDeals[4], kDeals[5], kDeals[6], kDeals[7]},
      .tap = ChedanTap::None,
@@ -81,7 +81,7 @@ const ChedanKind kChedanKinds[kChedanKindCount] = {
      .history = false,
      .paged = false},
     {.name = "todayweituo",
-     .protocolId = 1811,
+     .protocolId = kRequestIdTradeTodayOrders,
      .cellNib = "TableCellSearch",
      .columns = {kOrders[0], kOrders[1], kOrders[2], kOrders[3], kOrders[4], kOrders[5], kOrders[6],
                  kOrders[7]},
@@ -90,7 +90,7 @@ const ChedanKind kChedanKinds[kChedanKindCount] = {
      .history = false,
      .paged = false},
     {.name = "historydeal",
-     .protocolId = 1812,
+     .protocolId = kRequestIdTradeHistoryDealPages,
      .cellNib = "TableCellSearch",
      .columns = {kHistoryDeals[0], kHistoryDeals[1], kHistoryDeals[2], kHistoryDeals[3], kHistoryDeals[4],
                  kHistoryDeals[5], kHistoryDeals[6], kHistoryDeals[7]},
@@ -99,7 +99,7 @@ const ChedanKind kChedanKinds[kChedanKindCount] = {
      .history = true,
      .paged = true},
     {.name = "historyweituo",
-     .protocolId = 1813,
+     .protocolId = kRequestIdTradeHistoryOrderPages,
      .cellNib = "TableCellSearch",
      .columns = {kOrders[0], kOrders[1], kOrders[2], kOrders[3], kOrders[4], kOrders[5], kOrders[6],
                  kOrders[7]},
@@ -382,9 +382,9 @@ bool TableChedanGj::ProcessTipAndSwitchId(CVZStuffTextStruct* text) {
   if (id == kTradeTextSessionLost) {
     effects().SetVariable(kTradeVarLogin, 0);
     effects().OpenPage(kPageTradeLogin);
-  } else if (id == kChedanTextRefresh) {
+  } else if (id == kTradeTextCancelled) {
     effects().NeedRequest();
-  } else if (id == kChedanTextCancelConfirm) {
+  } else if (id == kTradeTextCancelConfirm) {
     // The question shows in the panel only, whatever type it came as.
     showCancelConfirm(*text);
     return true;

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "comm/trade_field_ids.h"
+#include "comm/trade_text_ids.h"
 #include "pages/market/table_base_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/table_view_cell.h"
@@ -31,8 +32,6 @@ inline constexpr int kChedanFieldCount = 8;
 inline constexpr int kChedanKindCount = 8;
 inline constexpr int kChedanRowHeight = kVZRowHeight;
 inline constexpr int kChedanHistoryRows = 40;
-inline constexpr int kChedanTextCancelConfirm = 3024;
-inline constexpr int kChedanTextRefresh = 3008;
 inline constexpr const char* kChedanTypeKey = "tabletype=";
 inline constexpr const char* kChedanCellReuseId = "Cell_Chedan";
 inline constexpr const char* kChedanNoOrders = "没有撤单信息";

@@ -11,6 +11,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/control_types.h"
+#include "comm/request_ids.h"
 #include "config/page_ids.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
@@ -35,7 +36,7 @@
 #include "ui/look.h"
 
 const TradeDirection kTradeDirections[2] = {
-    {.protocolId = 1804,
+    {.protocolId = kRequestIdTradeBuy,
      .amountCtrl = kTradeCtrlBuyAmount,
      .lookupCtrl = kTradeReqCtrlBuyLookup,
      .priceCtrl = kTradeReqCtrlBuyPriceChange,
@@ -43,7 +44,7 @@ const TradeDirection kTradeDirections[2] = {
      .ableCaption = "可买量:",
      .submitNormal = "btn_buy_normal.png",
      .submitPressed = "btn_buy_on.png"},
-    {.protocolId = 1805,
+    {.protocolId = kRequestIdTradeSell,
      .amountCtrl = kTradeCtrlSellAmount,
      .lookupCtrl = kTradeReqCtrlSellLookup,
      .priceCtrl = kTradeReqCtrlSellPriceChange,

@@ -18,6 +18,7 @@
 #include <QLabel>
 
 #include "comm/trade_field_ids.h"
+#include "comm/trade_text_ids.h"
 #include "kit/vz_decimal.h"
 #include "platform/notification_center.h"
 #include "platform/ui/button.h"
@@ -57,16 +58,6 @@ inline constexpr double kTradeSubmitDimmed = 0.6;
 inline constexpr const char* kTradeRiskTitle = "风险提示";
 // checkMarketOrder's answer when the form has said why itself.
 inline constexpr int kTradeCheckSaid = -1;
-
-// The server's text ids the form acts on.
-enum TradeFormText : int {
-  kTextBuyAccepted = 3004,
-  kTextSellAccepted = 3006,
-  kTextBuyConfirm = 3016,
-  kTextSellConfirm = 3020,
-  kTextMarketConfirm = 3056,
-  kTextRiskWarning = 3047,
-};
 
 // What differs between the buy and the sell form.
 struct TradeDirection {

@@ -5,6 +5,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/trade_text_ids.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
@@ -40,8 +41,6 @@ constexpr const char* kStrategyLine = "委托策略：";
 constexpr const char* kIndent = "      ";
 constexpr const char* kRiskOk = "确定";
 constexpr const char* kRiskCancel = "取消";
-// Refusals: the submit button comes back, nothing else changes.
-constexpr int kRefusals[] = {3005, 3007, 3017, 3018, 3019, 3021, 3022, 3023};
 // A buy amount in lots of 100, a bond's in lots of 10.
 constexpr int64_t kLot = 100, kBondLot = 10;
 
@@ -213,7 +212,7 @@ void TradeAction::didFinishEdit(QObject* sender) {
 void TradeAction::buildTextHandler() {
   std::vector<TradeTextRow> rows;
   rows.push_back(VZTradeLoginAtOnceRow());
-  for (int id : {int(kTextBuyAccepted), int(kTextSellAccepted)}) {
+  for (int id : {int(kTradeTextBuyAccepted), int(kTradeTextSellAccepted)}) {
     TradeTextRow row;
     row.textId = id;
     row.step = [this](CVZStuffTextStruct&) {
@@ -223,16 +222,17 @@ void TradeAction::buildTextHandler() {
     };
     rows.push_back(row);
   }
-  for (int id : kRefusals) {
+  // A refusal: the submit button comes back, nothing else changes.
+  for (int id : kTradeTextRefusals) {
     TradeTextRow row;
     row.textId = id;
     row.step = [this](CVZStuffTextStruct&) { enableSubmit(); };
     rows.push_back(row);
   }
-  for (int id : {int(kTextBuyConfirm), int(kTextSellConfirm), int(kTextMarketConfirm)})
+  for (int id : {int(kTradeTextBuyConfirm), int(kTradeTextSellConfirm), int(kTradeTextMarketConfirm)})
     rows.push_back(VZTradeConfirmRow(id, [this](CVZStuffTextStruct& text) { showConfirmation(text); }));
   // The risk warning asks to go on in its own alert: a confirmation as well.
-  TradeTextRow risk = VZTradeConfirmRow(kTextRiskWarning, {});
+  TradeTextRow risk = VZTradeConfirmRow(kTradeTextRiskWarning, {});
   risk.step = [this](CVZStuffTextStruct& text) {
     const QString body = text.GetStrText() ? CopyVZStringToNsString(text.GetStrText()) : QString();
     if (body.isEmpty()) return;

@@ -10,15 +10,14 @@
 #include <initializer_list>
 #include <optional>
 
+#include "comm/packet_head.h"
 #include "comm/trade_request_ids.h"
 
 class DeviceManager;
 
-// Request types of the trading side.
+// Request types of the trading side: kTradeRequestBusiness, kTradeRequestWeb and kTradeRequestLock
+// (comm/packet_head.h), and plain page texts.
 inline constexpr int kTradeRequestPlain = 0;
-inline constexpr int kTradeRequestBusiness = 0xa0000;
-inline constexpr int kTradeRequestWeb = 0x130000;
-inline constexpr int kTradeRequestLock = 0x140000;
 
 // One value of a template.
 class TradeArg {

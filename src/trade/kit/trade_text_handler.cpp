@@ -137,10 +137,10 @@ TradeTextRow VZTradeLoginAtOnceRow() {
 
 std::vector<TradeTextRow> VZTradeRequestAgainRows() {
   TradeTextRow again;
-  again.textId = kTradeTextRequestAgain;
+  again.textId = kTradeTextBuyAccepted;
   again.action = TradeTextAction::Refresh;
   TradeTextRow againToo = again;
-  againToo.textId = kTradeTextRequestAgainToo;
+  againToo.textId = kTradeTextSellAccepted;
   return {again, againToo};
 }
 

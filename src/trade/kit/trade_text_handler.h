@@ -8,15 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "comm/trade_text_ids.h"
 #include "config/page_ids.h"
 
 class CVZStuffTextStruct;
 
-inline constexpr int kTradeTextSessionLost = 3000;
-inline constexpr int kTradeTextCreditSessionLost = 3051;
-inline constexpr int kTradeTextRequestAgain = 3004;
-inline constexpr int kTradeTextRequestAgainToo = 3006;
-inline constexpr int kTradeTextQuiet = 3050;
 inline constexpr int kTradeSessionLostDelayMs = 2000;
 inline constexpr const char* kTradeSessionLostTipKey = "rzrq_network_disconnect_alert";
 inline constexpr const char* kTradeVarLogin = "WtLogin";

@@ -11,6 +11,7 @@
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "config/page_ids.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
@@ -40,33 +41,33 @@
 const RZRQTradeKind kRZRQTradeKinds[6] = {
     {.name = "rongzimairu",
      .buy = true,
-     .orderId = 1951,
-     .marketId = 1985,
+     .orderId = kRequestIdMarginFinancingBuy,
+     .marketId = kRequestIdMarginFinancingBuyMarket,
      .amountCtrl = kTradeCtrlBuyAmount},
     {.name = "rongquanmaichu",
      .buy = false,
-     .orderId = 1952,
+     .orderId = kRequestIdMarginShortSell,
      .marketId = -1,
      .amountCtrl = kTradeCtrlSellAmount},
     {.name = "maiquanhuankuan",
      .buy = false,
-     .orderId = 1954,
-     .marketId = 1976,
+     .orderId = kRequestIdMarginSellToRepay,
+     .marketId = kRequestIdMarginSellToRepayMarket,
      .amountCtrl = kTradeCtrlSellAmount},
     {.name = "maiquanhuanquan",
      .buy = true,
-     .orderId = 1953,
-     .marketId = 1964,
+     .orderId = kRequestIdMarginBuyToReturn,
+     .marketId = kRequestIdMarginBuyToReturnMarket,
      .amountCtrl = kTradeCtrlBuyAmount},
     {.name = "danbaopinmairu",
      .buy = true,
-     .orderId = 1992,
-     .marketId = 1983,
+     .orderId = kRequestIdCollateralBuy,
+     .marketId = kRequestIdCollateralBuyMarket,
      .amountCtrl = kTradeCtrlBuyAmount},
     {.name = "danbaopinmaichu",
      .buy = false,
-     .orderId = 1994,
-     .marketId = 1984,
+     .orderId = kRequestIdCollateralSell,
+     .marketId = kRequestIdCollateralSellMarket,
      .amountCtrl = kTradeCtrlSellAmount},
 };
 
@@ -85,10 +86,8 @@ constexpr const char* kMarketTemplate =
     "ctrlvalue_1=-1\r\nctrlid_2=%d\r\nctrlvalue_2=%@\r\nctrlid_3=%d\r\nctrlvalue_3=%@\r\n";
 constexpr const char* kConfirmTemplate = "[%d]\r\nid=%d\r\nreqctrl=%d\r\n";
 
-constexpr int kTextOrderDone[] = {3004, 3006};
-constexpr int kTextRefused[] = {3005, 3007, 3017, 3018, 3019, 3021, 3022, 3023};
-constexpr int kTextConfirms[] = {3016, 3020, 3056};
-constexpr int kTextQuiet = 3055;
+constexpr int kTextOrderDone[] = {kTradeTextBuyAccepted, kTradeTextSellAccepted};
+constexpr int kTextConfirms[] = {kTradeTextBuyConfirm, kTradeTextSellConfirm, kTradeTextMarketConfirm};
 constexpr int kAmountCharacters = 12;
 constexpr double kRatioHigh = 300, kRatioLow = 150;
 
@@ -670,7 +669,7 @@ void RZRQAction::buildMarginTextHandler() {
     };
     rows.push_back(row);
   }
-  for (int id : kTextRefused) {
+  for (int id : kTradeTextRefusals) {
     TradeTextRow row;
     row.textId = id;
     row.step = [this](CVZStuffTextStruct&) {
@@ -694,7 +693,7 @@ int RZRQAction::ProcessMarginText(CVZStuffTextStruct* text) {
   const bool confirmation = std::find(std::begin(kTextConfirms), std::end(kTextConfirms),
                                       text->GetTextId()) != std::end(kTextConfirms);
   // A confirmation shows in its panel only (and the form keeps what it asks about).
-  if ((type == kVZTextTypeTip || type == kVZTextTypeTipOther) && text->GetTextId() != kTextQuiet &&
+  if ((type == kVZTextTypeTip || type == kVZTextTypeTipOther) && text->GetTextId() != kTradeTextSilent &&
       !confirmation && !body.isEmpty()) {
     clearData();
     m_effects->ShowTip(body);

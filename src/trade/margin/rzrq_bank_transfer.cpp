@@ -9,6 +9,7 @@
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_decimal.h"
 #include "kit/vz_string.h"
@@ -351,7 +352,7 @@ TransferFormConfig RZRQBankToSec::configuration() {
       .transferReqCtrl = kTradeReqCtrlRefresh,
       .queryReqCtrl = kTradeReqCtrlBalanceQuery,
       .listCtrl = kTradeCtrlCreditBanks,
-      .confirmTextIds = {3014},
+      .confirmTextIds = {kTradeTextBankInConfirm},
       .buttonReuseId = kCellBtcButton,
       .fieldScrollY = 55,
       // TradeKeyboardRoom moves the form instead.
@@ -394,7 +395,7 @@ TransferFormConfig RZRQSecToBank::configuration() {
       .requestId = kRequestIdCreditToBank,
       .transferReqCtrl = kTradeReqCtrlRefresh,
       .listCtrl = kTradeCtrlCreditBanks,
-      .confirmTextIds = {3015},
+      .confirmTextIds = {kTradeTextBankOutConfirm},
       .buttonReuseId = kCellCtbButton,
       .readOnlyFieldTag = kTransferReadOnlyTag,
       .fieldScrollY = 75,

@@ -1,15 +1,21 @@
 #include "trade/margin/rzrq_collateral.h"
 
 #include "comm/answer_structs.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "trade/kit/rzrq_data_grid.h"
 #include "trade/kit/trade_request.h"
 #include "trade/margin/rzrq_form_keys.h"
 #include "ui/frame_work.h"
 
-const RZRQCollateralKind kCollateralInKind{"担保品转入", 1959, 3016, "担保品转入确认", 1960, true};
-const RZRQCollateralKind kCollateralOutKind{"担保品转出", 1961, 3020, "担保品转出确认", 1962, false};
+const RZRQCollateralKind kCollateralInKind{
+    "担保品转入",     kRequestIdCollateralIn,        kTradeTextBuyConfirm,
+    "担保品转入确认", kRequestIdCollateralInConfirm, true};
+const RZRQCollateralKind kCollateralOutKind{
+    "担保品转出",     kRequestIdCollateralOut,        kTradeTextSellConfirm,
+    "担保品转出确认", kRequestIdCollateralOutConfirm, false};
 
 namespace {
 
@@ -134,7 +140,8 @@ QString RZRQCollateral::getKYYE(const QString& code) const {
 }
 
 std::vector<TradeTextRow> RZRQCollateral::textRows() {
-  std::vector<TradeTextRow> rows = formRows({3004, 3006}, m_kind.confirmTextId);
+  std::vector<TradeTextRow> rows =
+      formRows({kTradeTextBuyAccepted, kTradeTextSellAccepted}, m_kind.confirmTextId);
   rows.push_back(VZTradeLoginAtOnceRow());
   rows.push_back(creditLostRow());
   return rows;

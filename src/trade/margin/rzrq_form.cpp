@@ -10,6 +10,7 @@
 #include "comm/control_types.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "platform/ui/image_plus.h"
@@ -28,7 +29,6 @@ constexpr char kFormLookupTemplate[] =
     "[%d]\r\nid=%d\r\nreqtype=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
 constexpr char kNoCode[] = "请输入证券代码";
 constexpr int kSubmitFontSize = 20;
-constexpr int kQuietTextId = 3050;
 
 }  // namespace
 
@@ -146,7 +146,7 @@ std::vector<TradeTextRow> RZRQForm::formRows(std::vector<int> againIds, int conf
   }
   rows.push_back(VZTradeConfirmRow(confirmTextId, [this](CVZStuffTextStruct& text) { confirm(text); }));
   TradeTextRow quiet;
-  quiet.textId = kQuietTextId;
+  quiet.textId = kTradeTextQuiet;
   quiet.silent = true;
   rows.push_back(quiet);
   return rows;

@@ -6,6 +6,7 @@
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
@@ -225,9 +226,10 @@ void RZRQCancelBase::showServerConfirm(const QString& title, CVZStuffTextStruct&
 }
 
 std::vector<TradeTextRow> RZRQCancelBase::sharedRows(bool refreshOn3008) {
-  std::vector<TradeTextRow> rows{VZTradeLoginAtOnceRow(), Row(3004, TradeTextAction::Refresh),
-                                 Row(3006, TradeTextAction::Refresh)};
-  if (refreshOn3008) rows.push_back(Row(3008, TradeTextAction::Refresh));
+  std::vector<TradeTextRow> rows{VZTradeLoginAtOnceRow(),
+                                 Row(kTradeTextBuyAccepted, TradeTextAction::Refresh),
+                                 Row(kTradeTextSellAccepted, TradeTextAction::Refresh)};
+  if (refreshOn3008) rows.push_back(Row(kTradeTextCancelled, TradeTextAction::Refresh));
   return rows;
 }
 
@@ -247,7 +249,7 @@ void TrustCancel::rowTapped(const QVariant& object) {
 
 std::vector<TradeTextRow> TrustCancel::textRows() {
   std::vector<TradeTextRow> rows = sharedRows(true);
-  rows.push_back(VZTradeConfirmRow(3024, [this](CVZStuffTextStruct& text) {
+  rows.push_back(VZTradeConfirmRow(kTradeTextCancelConfirm, [this](CVZStuffTextStruct& text) {
     QPointer<TrustCancel> self(this);
     showServerConfirm(QString::fromUtf8(kTrustTitle), text, [self] {
       if (!self) return;
@@ -255,7 +257,7 @@ std::vector<TradeTextRow> TrustCancel::textRows() {
                                            {int(self->getInstanceId()), kRequestIdCreditOrderCancelConfirm}));
     });
   }));
-  rows.push_back(Row(3050, TradeTextAction::None, true, OpenCreditLogin));
+  rows.push_back(Row(kTradeTextQuiet, TradeTextAction::None, true, OpenCreditLogin));
   return rows;
 }
 
@@ -285,13 +287,13 @@ void CollateralCancel::sendKeptCancel() {
 
 std::vector<TradeTextRow> CollateralCancel::textRows() {
   std::vector<TradeTextRow> rows = sharedRows(true);
-  rows.push_back(VZTradeConfirmRow(3016, [this](CVZStuffTextStruct& text) {
+  rows.push_back(VZTradeConfirmRow(kTradeTextBuyConfirm, [this](CVZStuffTextStruct& text) {
     QPointer<CollateralCancel> self(this);
     showServerConfirm(QString::fromUtf8(kCollateralTitle), text, [self] {
       if (self) self->sendKeptCancel();
     });
   }));
-  rows.push_back(Row(3050, TradeTextAction::None, true));
+  rows.push_back(Row(kTradeTextQuiet, TradeTextAction::None, true));
   rows.push_back(Row(kTradeTextCreditSessionLost, TradeTextAction::None, false, [](CVZStuffTextStruct& text) {
     QX_UI_Public_Proxy::SetPublicValue(QLatin1String(kTradePublicCreditLogin), QStringLiteral("FALSE"));
     OpenCreditLogin(text);
@@ -332,7 +334,7 @@ void FundCancellation::refresh() {
 
 std::vector<TradeTextRow> FundCancellation::textRows() {
   std::vector<TradeTextRow> rows = sharedRows(false);
-  rows.push_back(Row(3050, TradeTextAction::None, true, OpenCreditLogin));
+  rows.push_back(Row(kTradeTextQuiet, TradeTextAction::None, true, OpenCreditLogin));
   return rows;
 }
 

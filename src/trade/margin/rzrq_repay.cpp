@@ -1,18 +1,27 @@
 #include "trade/margin/rzrq_repay.h"
 
 #include "comm/answer_structs.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "config/page_ids.h"
 #include "trade/kit/trade_request.h"
 #include "trade/margin/rzrq_form_keys.h"
 #include "ui/frame_work.h"
 #include "ui/look.h"
 
-const RZRQRepayKind kDirectRepayKind{"直接还款", {20, 165, 280, 37}, 1966, 3016, "直接还款确认",
-                                     1967,       "请输入还款金额",   true};
-const RZRQRepayKind kDirectPayKind{"直接还券", {10, 165, 300, 37}, 1968, 3020, "直接还券确认",
-                                   1969,       "请输入还券数量",   false};
+const RZRQRepayKind kDirectRepayKind{
+    "直接还款",     {20, 165, 280, 37},           kRequestIdDirectRepay, kTradeTextBuyConfirm,
+    "直接还款确认", kRequestIdDirectRepayConfirm, "请输入还款金额",      true};
+const RZRQRepayKind kDirectPayKind{"直接还券",
+                                   {10, 165, 300, 37},
+                                   kRequestIdDirectReturn,
+                                   kTradeTextSellConfirm,
+                                   "直接还券确认",
+                                   kRequestIdDirectReturnConfirm,
+                                   "请输入还券数量",
+                                   false};
 
 namespace {
 
@@ -117,7 +126,8 @@ void RZRQRepay::applyControl(int id, const QString& untrimmed) {
 }
 
 std::vector<TradeTextRow> RZRQRepay::textRows() {
-  std::vector<TradeTextRow> rows = formRows({3004, 3006, 3008}, m_kind.confirmTextId);
+  std::vector<TradeTextRow> rows =
+      formRows({kTradeTextBuyAccepted, kTradeTextSellAccepted, kTradeTextCancelled}, m_kind.confirmTextId);
   if (!m_kind.cash) {
     rows.push_back(VZTradeLoginAtOnceRow());
     rows.push_back(creditLostRow());

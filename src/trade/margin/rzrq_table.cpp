@@ -1,8 +1,10 @@
 #include "trade/margin/rzrq_table.h"
 
 #include "app/ui_public_proxy.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "config/page_ids.h"
 #include "platform/notification_center.h"
 #include "trade/kit/trade_list_cell.h"
@@ -24,20 +26,15 @@ bool IsStockList(int type) {
          type == kRZRQSellToRepay || type == kRZRQCreditFunds;
 }
 
-}  // namespace
+// One list type: its request and its slots 0..8, by data id as the margin lists read them
+// (trade_field_ids.h).
+struct RZRQTableVariant {
+  int protocolId;
+  std::vector<int> columns;
+};
 
-RZRQTable::RZRQTable(QWidget* parent) : TradeTypedTable(parent) {}
-
-RZRQTable::RZRQTable(VZNibDecoding decoding, QWidget* parent) : TradeTypedTable(decoding, parent) {}
-
-QStringList RZRQTable::tableTypeNames() const {
-  QStringList names;
-  for (const char* name : kRZRQTableTypeNames) names << QLatin1String(name);
-  return names;
-}
-
-// Slots 0..8 of each list type, by data id as the margin lists read them (trade_field_ids.h).
-const std::vector<std::vector<int>>& RZRQTable::columnIds() const {
+// A row a list type, in the order of RZRQTableType.
+const std::vector<RZRQTableVariant>& Variants() {
   static const std::vector<int> kStocks = {
       kTradeFieldName,          kTradeFieldMarketValue, kTradeFieldProfit,
       kTradeFieldProfitPercent, kTradeFieldShares,      kTradeFieldUsableShares,
@@ -75,16 +72,50 @@ const std::vector<std::vector<int>>& RZRQTable::columnIds() const {
                                            kTradeFieldProfitRatio,
                                            kNone,
                                            kNone};
-  static const std::vector<std::vector<int>> kIds = {kStocks,    kDebts,  kIn,     kStocks, kCollateralCancel,
-                                                     kFinancing, kDebts,  kOrders, kDebts,  kStocks,
-                                                     kStocks,    kTrades, kOrders, kStocks};
+  static const std::vector<RZRQTableVariant> kVariants = {
+      {kRequestIdMarginStocks, kStocks},                   // kRZRQSellOnLending
+      {kRequestIdLendingDebts, kDebts},                    // kRZRQDirectReturn
+      {kRequestIdCollateralInList, kIn},                   // kRZRQCollateralIn
+      {kRequestIdMarginStocks, kStocks},                   // kRZRQCollateralOut
+      {kRequestIdCollateralTransfers, kCollateralCancel},  // kRZRQCollateralCancel
+      {kRequestIdFinancingDebts, kFinancing},              // kRZRQFinancingDebts
+      {kRequestIdLendingDebts, kDebts},                    // kRZRQLendingDebts
+      {kRequestIdCreditOrderCancel, kOrders},              // kRZRQOrderCancel
+      {kRequestIdLendingDebts, kDebts},                    // kRZRQBuyToReturn
+      {kRequestIdMarginStocks, kStocks},                   // kRZRQCollateralSell
+      {kRequestIdMarginStocks, kStocks},                   // kRZRQSellToRepay
+      {kRequestIdMarginTrades, kTrades},                   // kRZRQDayTrades
+      {kRequestIdMarginOrders, kOrders},                   // kRZRQDayOrders
+      {kRequestIdMarginStocks, kStocks},                   // kRZRQCreditFunds
+  };
+  return kVariants;
+}
+
+}  // namespace
+
+RZRQTable::RZRQTable(QWidget* parent) : TradeTypedTable(parent) {}
+
+RZRQTable::RZRQTable(VZNibDecoding decoding, QWidget* parent) : TradeTypedTable(decoding, parent) {}
+
+QStringList RZRQTable::tableTypeNames() const {
+  QStringList names;
+  for (const char* name : kRZRQTableTypeNames) names << QLatin1String(name);
+  return names;
+}
+
+const std::vector<std::vector<int>>& RZRQTable::columnIds() const {
+  static const std::vector<std::vector<int>> kIds = [] {
+    std::vector<std::vector<int>> ids;
+    for (const RZRQTableVariant& variant : Variants()) ids.push_back(variant.columns);
+    return ids;
+  }();
   return kIds;
 }
 
 int RZRQTable::getProtocalId() const {
-  static const int kIds[] = {2010, 1978, 20110, 2010, 1963, 1975, 1978,
-                             2012, 1978, 2010,  2010, 2014, 2015, 2010};
-  return m_TableType >= 0 && m_TableType < int(std::size(kIds)) ? kIds[m_TableType] : 2010;
+  const std::vector<RZRQTableVariant>& variants = Variants();
+  return m_TableType >= 0 && m_TableType < int(variants.size()) ? variants[m_TableType].protocolId
+                                                                : kRequestIdMarginStocks;
 }
 
 QString RZRQTable::getRequestText() {
@@ -124,14 +155,14 @@ std::vector<TradeTextRow> RZRQTable::textRows() {
   credit.clearsLogin = false;
   credit.pageId = kPageCreditLogin;
   std::vector<TradeTextRow> rows{trading, credit};
-  for (int id : {3004, 3006, 3008}) {
+  for (int id : {kTradeTextBuyAccepted, kTradeTextSellAccepted, kTradeTextCancelled}) {
     TradeTextRow again;
     again.textId = id;
     again.action = TradeTextAction::Refresh;
     rows.push_back(again);
   }
   TradeTextRow quiet;
-  quiet.textId = 3050;
+  quiet.textId = kTradeTextQuiet;
   quiet.silent = true;
   rows.push_back(quiet);
   return rows;

@@ -6,6 +6,7 @@
 
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "kit/vz_time.h"
 #include "kit/vz_trace.h"
@@ -65,9 +66,16 @@ std::optional<QString> Fill(const char* format, int instance, int request, const
 
 const std::vector<BJHGMember>& VZBJHGMembers() {
   static const std::vector<BJHGMember> members = {
-      {"BJHGTiBaoJiaShenGou", 2002, BJHGRowAction::HandToForm, nullptr, {}, nullptr, nullptr, {}},
+      {"BJHGTiBaoJiaShenGou",
+       kRequestIdRepoProducts,
+       BJHGRowAction::HandToForm,
+       nullptr,
+       {},
+       nullptr,
+       nullptr,
+       {}},
       {"BJHGTingZhiXuZuo",
-       2007,
+       kRequestIdRepoStopRenewal,
        BJHGRowAction::Confirm,
        "停止续做确认",
        {{"1.产品代码:", kTradeFieldCode},
@@ -81,7 +89,7 @@ const std::vector<BJHGMember>& VZBJHGMembers() {
         {kTradeFieldRepoOrderDate, kTradeFieldRepoOrderDate},
         {kTradeFieldRepoDealNumber, kTradeFieldRepoDealNumber}}},
       {"BJHGTiQianGouHui",
-       2004,
+       kRequestIdRepoEarly,
        BJHGRowAction::Confirm,
        "提前购回确认",
        {{"1.产品代码:", kTradeFieldCode},
@@ -93,7 +101,7 @@ const std::vector<BJHGMember>& VZBJHGMembers() {
        kRepurchaseFormat,
        kRepurchaseSent},
       {"BJHGYuYueCheXiao",
-       2006,
+       kRequestIdRepoReserveCancel,
        BJHGRowAction::Confirm,
        "预约撤销确认",
        {{"1.产品代码:", kTradeFieldCode},
@@ -106,7 +114,7 @@ const std::vector<BJHGMember>& VZBJHGMembers() {
        kRepurchaseFormat,
        kRepurchaseSent},
       {"BJHGCheDan",
-       2038,
+       kRequestIdRepoCancel,
        BJHGRowAction::Confirm,
        "撤单确认",
        {{"1.产品代码:", kTradeFieldCode},
@@ -117,12 +125,19 @@ const std::vector<BJHGMember>& VZBJHGMembers() {
        "您是否确认撤单?",
        kCancelFormat,
        {{kTradeFieldCode, kTradeFieldCode}, {kTradeFieldContract, kTradeFieldContract}}},
-      {"BJHGDangRiWeiTuo", 2008, BJHGRowAction::None, nullptr, {}, nullptr, nullptr, {}},
-      {"BJHGDangRiChengJiao", 2041, BJHGRowAction::None, nullptr, {}, nullptr, nullptr, {}},
-      {"BJHGChaXunZhiYaWu", 2039, BJHGRowAction::None, nullptr, {}, nullptr, nullptr, {}},
-      {"BJHGSearchWeiDaoQi", 2009, BJHGRowAction::None, nullptr, {}, nullptr, nullptr, {}},
+      {"BJHGDangRiWeiTuo", kRequestIdRepoDayOrders, BJHGRowAction::None, nullptr, {}, nullptr, nullptr, {}},
+      {"BJHGDangRiChengJiao",
+       kRequestIdRepoDayTrades,
+       BJHGRowAction::None,
+       nullptr,
+       {},
+       nullptr,
+       nullptr,
+       {}},
+      {"BJHGChaXunZhiYaWu", kRequestIdRepoCollateral, BJHGRowAction::None, nullptr, {}, nullptr, nullptr, {}},
+      {"BJHGSearchWeiDaoQi", kRequestIdNotDue, BJHGRowAction::None, nullptr, {}, nullptr, nullptr, {}},
       {kReservationClass,
-       2005,
+       kRequestIdRepoReserve,
        BJHGRowAction::Confirm,
        "预约提前购回确认",
        {{"1.产品代码:", kTradeFieldCode},

@@ -1,5 +1,6 @@
 #include "trade/repo/bjhg_history.h"
 
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "trade/kit/trade_request.h"
 
@@ -20,9 +21,13 @@ QString VZBJHGHistoryText(int requestId, const DateRangeQueryInput& in) {
 const std::vector<DateRangeMember>& VZBJHGHistoryMembers() {
   static const std::vector<DateRangeMember> members = {
       {"BJHGLiShiWeiTuo", DateRangeStart::Yesterday, nullptr, kSearchFrame, kDateRangeRepo,
-       [](const DateRangeQueryInput& in) { return QVariant(VZBJHGHistoryText(kBJHGHistoryOrdersId, in)); }},
+       [](const DateRangeQueryInput& in) {
+         return QVariant(VZBJHGHistoryText(kRequestIdRepoHistoryOrders, in));
+       }},
       {"BJHGLiShiChengJiao", DateRangeStart::Yesterday, nullptr, kSearchFrame, kDateRangeRepo,
-       [](const DateRangeQueryInput& in) { return QVariant(VZBJHGHistoryText(kBJHGHistoryTradesId, in)); }},
+       [](const DateRangeQueryInput& in) {
+         return QVariant(VZBJHGHistoryText(kRequestIdRepoHistoryTrades, in));
+       }},
   };
   return members;
 }

@@ -5,9 +5,6 @@
 
 #include "trade/kit/date_range_query.h"
 
-inline constexpr int kBJHGHistoryOrdersId = 2040;
-inline constexpr int kBJHGHistoryTradesId = 2042;
-
 // BJHGLiShiWeiTuo and BJHGLiShiChengJiao.
 const std::vector<DateRangeMember>& VZBJHGHistoryMembers();
 // The request of one of them for a query input.

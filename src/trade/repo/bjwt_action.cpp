@@ -10,6 +10,7 @@
 #include "comm/control_types.h"
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
+#include "comm/trade_text_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_time.h"
 #include "platform/notification_center.h"
@@ -405,13 +406,13 @@ void BJWTAction::setTextEffects(std::shared_ptr<TradeTextEffects> effects) {
 int BJWTAction::ProcessTipAndSwitchId(CVZStuffTextStruct* text) {
   if (!m_texts) {
     TradeTextRow done;
-    done.textId = kTradeTextRequestAgain;
+    done.textId = kTradeTextBuyAccepted;
     done.action = TradeTextAction::Refresh;
     // The form clears before the page asks again (the answer to that comes later).
     done.step = [this](CVZStuffTextStruct&) { clearAll(); };
     TradeTextRow doneToo = done;
-    doneToo.textId = kTradeTextRequestAgainToo;
-    const TradeTextRow confirm = VZTradeConfirmRow(kBJWTConfirmTextId, [this](CVZStuffTextStruct& t) {
+    doneToo.textId = kTradeTextSellAccepted;
+    const TradeTextRow confirm = VZTradeConfirmRow(kTradeTextRepoConfirm, [this](CVZStuffTextStruct& t) {
       const QString body = CopyVZStringToNsString(t.GetStrText());
       if (!body.isEmpty()) showConfirm(body);
     });

@@ -28,7 +28,6 @@ class CVZStuffCtrlStruct;
 class CVZStuffTextStruct;
 
 inline constexpr int kBJWTCommitId = 2003;
-inline constexpr int kBJWTConfirmTextId = 3048;
 inline constexpr int kBJWTCodeLength = 6;
 inline constexpr int kBJWTEditLimit = 12;
 inline constexpr const char* kBJHGTableReload = "BJHG_Table_Reload";

@@ -5,6 +5,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
@@ -277,21 +278,21 @@ void ChangePasswordPage::backBtnClicked() {
 
 ChangePasswordConfig TableChangeJYPassword::Config() {
   ChangePasswordConfig config;
-  config.requestId = 1814;
+  config.requestId = kRequestIdTradeChangePassword;
   config.reqctrl = kTradeReqCtrlChangePassword;
   return config;
 }
 
 ChangePasswordConfig TableChangeTXPassword::Config() {
   ChangePasswordConfig config;
-  config.requestId = 1815;
+  config.requestId = kRequestIdTradeChangeTxPassword;
   config.reqctrl = kTradeReqCtrlChangeTxPassword;
   return config;
 }
 
 ChangePasswordConfig TableChangeTXMM_Force::Config() {
   ChangePasswordConfig config;
-  config.requestId = 1833;
+  config.requestId = kRequestIdTradeForcedTxPassword;
   config.reqctrl = kTradeReqCtrlForcedTxPassword;
   config.checksSecondEmpty = false;
   config.clearsAfterSend = false;

@@ -10,6 +10,7 @@
 #include "comm/answer_structs.h"
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
+#include "comm/trade_text_ids.h"
 #include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/bridges.h"
@@ -50,7 +51,7 @@ QString TextOf(CVZStuffTextStruct* text) {
 
 bool IsShownTip(CVZStuffTextStruct* text) {
   const unsigned long type = text->GetType();
-  return (type == 16 || type == 32) && text->GetTextId() != kLockTextSilent && !TextOf(text).isEmpty();
+  return (type == 16 || type == 32) && text->GetTextId() != kTradeTextSilent && !TextOf(text).isEmpty();
 }
 
 // The button's alpha: its opacity over the page.
@@ -68,7 +69,7 @@ void SetAlpha(QWidget* widget, double alpha) {
 
 std::unique_ptr<TradeTextHandler> VZLockTextHandler() {
   TradeTextRow silent;
-  silent.textId = kLockTextSilent;
+  silent.textId = kTradeTextSilent;
   silent.silent = true;
   return std::make_unique<TradeTextHandler>(std::vector<TradeTextRow>{VZTradeLoginAtOnceRow(), silent});
 }
@@ -263,7 +264,7 @@ void InfoSet::setData(CVZStuffBaseStruct* answer) {
   if (!answer->IsTextData()) return;
   auto* text = static_cast<CVZStuffTextStruct*>(answer);
   const QString body = TextOf(text);
-  if (text->GetTextId() == kLockTextInfo && !body.isEmpty()) fillPage(body);
+  if (text->GetTextId() == kTradeTextLockInfo && !body.isEmpty()) fillPage(body);
   m_texts->ProcessTipAndSwitchId(text);
 }
 
@@ -356,7 +357,7 @@ void InfoModify::setData(CVZStuffBaseStruct* answer) {
   setParentViewWaitViewActivity(false);
   if (!answer->IsTextData()) return;
   auto* text = static_cast<CVZStuffTextStruct*>(answer);
-  if (text->GetTextId() == kLockTextModified)
+  if (text->GetTextId() == kTradeTextLockInfoModified)
     QX_Setting_Vars_Proxy::SetVariableValue(kLockVarPromptModify, 1, kLockPagesSeg);
   m_texts->ProcessTipAndSwitchId(text);
 }

@@ -21,9 +21,6 @@ class QLabel;
 class checkBox;
 class TradeTextHandler;
 
-inline constexpr int kLockTextInfo = 3089;
-inline constexpr int kLockTextModified = 3088;
-inline constexpr int kLockTextSilent = 3055;
 inline constexpr int kLockInfoMaxBytes = 25;
 inline constexpr const char* kLockVarState = "lockauthstate";
 inline constexpr const char* kLockVarPromptModify = "promptmodify";

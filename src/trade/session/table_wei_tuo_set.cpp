@@ -10,6 +10,7 @@
 #include "comm/trade_field_ids.h"
 #include "comm/trade_relogin_upcalls.h"
 #include "comm/trade_request_ids.h"
+#include "comm/trade_text_ids.h"
 #include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "pages/account/check_box.h"
@@ -125,16 +126,21 @@ std::vector<TradeTextRow> TableWeiTuoSet::textRows() {
   };
   std::vector<TradeTextRow> rows;
   rows.push_back(VZTradeLoginAtOnceRow());
-  rows.push_back({3004, TradeTextAction::Refresh, false, kPageTradeLogin, nullptr});
-  rows.push_back({3006, TradeTextAction::Refresh, false, kPageTradeLogin, nullptr});
-  rows.push_back({3044, TradeTextAction::None, false, kPageTradeLogin, step(&TableWeiTuoSet::creditTaken)});
-  rows.push_back({3049, TradeTextAction::None, true, kPageTradeLogin, step(&TableWeiTuoSet::openTarget)});
-  rows.push_back({3058, TradeTextAction::None, false, kPageTradeLogin, step(&TableWeiTuoSet::openTarget)});
-  rows.push_back({3051, TradeTextAction::None, true, kPageTradeLogin, step(&TableWeiTuoSet::rzrqXYLogin)});
-  rows.push_back({3052, TradeTextAction::None, true, kPageTradeLogin, [this](CVZStuffTextStruct&) {
-                    QX_UI_Public_Proxy::RemovePublicValue(QLatin1String(kVZPublicCreditAutoConnect));
-                    rzrqXYLogin();
-                  }});
+  rows.push_back({kTradeTextBuyAccepted, TradeTextAction::Refresh, false, kPageTradeLogin, nullptr});
+  rows.push_back({kTradeTextSellAccepted, TradeTextAction::Refresh, false, kPageTradeLogin, nullptr});
+  rows.push_back({kTradeTextCreditLoggedIn, TradeTextAction::None, false, kPageTradeLogin,
+                  step(&TableWeiTuoSet::creditTaken)});
+  rows.push_back({kTradeTextCreditTarget, TradeTextAction::None, true, kPageTradeLogin,
+                  step(&TableWeiTuoSet::openTarget)});
+  rows.push_back({kTradeTextCreditTargetTip, TradeTextAction::None, false, kPageTradeLogin,
+                  step(&TableWeiTuoSet::openTarget)});
+  rows.push_back({kTradeTextCreditSessionLost, TradeTextAction::None, true, kPageTradeLogin,
+                  step(&TableWeiTuoSet::rzrqXYLogin)});
+  rows.push_back(
+      {kTradeTextCreditRefused, TradeTextAction::None, true, kPageTradeLogin, [this](CVZStuffTextStruct&) {
+         QX_UI_Public_Proxy::RemovePublicValue(QLatin1String(kVZPublicCreditAutoConnect));
+         rzrqXYLogin();
+       }});
   return rows;
 }
 

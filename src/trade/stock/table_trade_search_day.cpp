@@ -5,6 +5,7 @@
 
 #include "app/public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "config/page_ids.h"
 #include "config/string_table.h"
@@ -23,15 +24,15 @@
 
 const TradeSearchDayKind kTradeSearchDayKinds[2] = {
     {.name = "historydeal",
-     .protocolId = 1824,
+     .protocolId = kRequestIdTradeHistoryDeals,
      .reqctrl = kTradeReqCtrlStockHistoryDeals,
      .frameId = kPageTradeHistoryTrades,
-     .searchFrameId = 1812},
+     .searchFrameId = kRequestIdTradeHistoryDealPages},
     {.name = "historyweituo",
-     .protocolId = 1825,
+     .protocolId = kRequestIdTradeHistoryOrders,
      .reqctrl = kTradeReqCtrlStockHistoryOrders,
      .frameId = kPageTradeHistoryOrders,
-     .searchFrameId = 1813},
+     .searchFrameId = kRequestIdTradeHistoryOrderPages},
 };
 
 namespace {

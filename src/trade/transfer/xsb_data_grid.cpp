@@ -261,7 +261,7 @@ void XSBCheDanDataGridComponent::takeText(CVZStuffTextStruct* text) {
   const CVZString16* body = text->GetStrText();
   const QString shown = body ? CopyVZStringToNsString(body) : QString();
   switch (text->GetTextId()) {
-    case kXSBTextCancelConfirm:
+    case kTradeTextCancelConfirm:
       if (!m_tradeConfirnView) {
         VZ_ASSERT_FAIL();
         return;
@@ -271,8 +271,8 @@ void XSBCheDanDataGridComponent::takeText(CVZStuffTextStruct* text) {
       QX_UI_Public_Proxy::ShowDlg(m_tradeConfirnView, QString());
       m_tradeConfirnView->setDelegate(this);
       return;
-    case kXSBTextCancelled:
-    case kXSBTextCancelledToo:
+    case kTradeTextCancelled:
+    case kTradeTextCancelFailed:
       textEffects()->ShowTip(shown);
       requestData(false);
       return;

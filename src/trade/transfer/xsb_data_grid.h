@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "comm/trade_text_ids.h"
 #include "trade/kit/wt_data_grid.h"
 #include "trade/transfer/xsb_trade_confirm.h"
 
@@ -22,9 +23,6 @@ using XSBDataGridScrollView = TradeDataGridScrollView;
 inline constexpr const char* kXSBSearchNotification = "XSB_SearchStock_Notification";
 inline constexpr const char* kXSBStockCodeKey = "stockCode";
 inline constexpr const char* kXSBGridNoRowsText = "没有符合条件的数据";
-inline constexpr int kXSBTextCancelConfirm = 3024;
-inline constexpr int kXSBTextCancelled = 3008;
-inline constexpr int kXSBTextCancelledToo = 3009;
 inline constexpr int kXSBSessionLostDelayMs = kTradeFixedGridSessionLostDelayMs;
 // The refresh button sits this much lower on a 568-point screen.
 inline constexpr double kXSBTallShift = 88;

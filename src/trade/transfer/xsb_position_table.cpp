@@ -1,6 +1,7 @@
 #include "trade/transfer/xsb_position_table.h"
 
 #include "comm/answer_structs.h"
+#include "comm/trade_text_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
 #include "platform/notification_center.h"
@@ -117,11 +118,11 @@ void XSBPositionTable::rowTapped(int r) {
 std::vector<TradeTextRow> XSBPositionTable::textRows() {
   std::vector<TradeTextRow> rows{VZTradeLoginAtOnceRow()};
   TradeTextRow again;
-  again.textId = 3008;
+  again.textId = kTradeTextCancelled;
   again.step = [this](CVZStuffTextStruct&) { requestData(false); };
   rows.push_back(again);
   TradeTextRow cancel;
-  cancel.textId = 3024;
+  cancel.textId = kTradeTextCancelConfirm;
   cancel.step = [](CVZStuffTextStruct& text) {
     const QString body = text.GetStrText() ? CopyVZStringToNsString(text.GetStrText()) : QString();
     if (body.isEmpty()) return;

@@ -1,11 +1,15 @@
 #include "trade/transfer/xsb_trade_confirm.h"
 
+#include "comm/request_ids.h"
 #include "comm/trade_request_ids.h"
 
 const XSBKind kXSBKinds[6] = {
-    {.name = "XSBInterntBuy", .protocolId = 20102}, {.name = "XSBInterntSale", .protocolId = 20103},
-    {.name = "XSBMakeBuy", .protocolId = 20104},    {.name = "XSBMakeSale", .protocolId = 20105},
-    {.name = "XSBConfirmBuy", .protocolId = 20106}, {.name = "XSBConfirmSale", .protocolId = 20107},
+    {.name = "XSBInterntBuy", .protocolId = kRequestIdXSBIntentionBuy},
+    {.name = "XSBInterntSale", .protocolId = kRequestIdXSBIntentionSell},
+    {.name = "XSBMakeBuy", .protocolId = kRequestIdXSBMakerBuy},
+    {.name = "XSBMakeSale", .protocolId = kRequestIdXSBMakerSell},
+    {.name = "XSBConfirmBuy", .protocolId = kRequestIdXSBAgreedBuy},
+    {.name = "XSBConfirmSale", .protocolId = kRequestIdXSBAgreedSell},
 };
 
 namespace {
@@ -14,37 +18,37 @@ namespace {
 // the plain button with request id -1. Confirms go with the reqctrl a fund form opens with.
 const TradeConfirmKind kPanelKinds[7] = {
     {.name = "XSBInterntBuy",
-     .protocolId = 20102,
+     .protocolId = kRequestIdXSBIntentionBuy,
      .frameId = 0,
      .reqctrl = kTradeReqCtrlShareConfirm,
      .okNormal = "btn_buy_normal.png",
      .okPressed = "btn_buy_on.png"},
     {.name = "XSBInterntSale",
-     .protocolId = 20103,
+     .protocolId = kRequestIdXSBIntentionSell,
      .frameId = 0,
      .reqctrl = kTradeReqCtrlShareConfirm,
      .okNormal = "btn_sale_normal.png",
      .okPressed = "btn_sale_on.png"},
     {.name = "XSBMakeBuy",
-     .protocolId = 20104,
+     .protocolId = kRequestIdXSBMakerBuy,
      .frameId = 0,
      .reqctrl = kTradeReqCtrlShareConfirm,
      .okNormal = "btn_buy_normal.png",
      .okPressed = "btn_buy_on.png"},
     {.name = "XSBMakeSale",
-     .protocolId = 20105,
+     .protocolId = kRequestIdXSBMakerSell,
      .frameId = 0,
      .reqctrl = kTradeReqCtrlShareConfirm,
      .okNormal = "btn_sale_normal.png",
      .okPressed = "btn_sale_on.png"},
     {.name = "XSBConfirmBuy",
-     .protocolId = 20106,
+     .protocolId = kRequestIdXSBAgreedBuy,
      .frameId = 0,
      .reqctrl = kTradeReqCtrlShareConfirm,
      .okNormal = "btn_buy_normal.png",
      .okPressed = "btn_buy_on.png"},
     {.name = "XSBConfirmSale",
-     .protocolId = 20107,
+     .protocolId = kRequestIdXSBAgreedSell,
      .frameId = 0,
      .reqctrl = kTradeReqCtrlShareConfirm,
      .okNormal = "btn_sale_normal.png",

@@ -135,7 +135,7 @@ std::optional<QString> VZSwitchServerRequest(int page, int instance, int row, in
   int id = 0;
   int control = 0;
   bool login = false;
-  int requestType = int(kRequestTypeTrade);
+  int requestType = kTradeRequestBusiness;
   switch (page) {
     case kPageTradeLogin:
       id = kRequestIdTradeBranchLookup;

@@ -7,6 +7,7 @@
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
 #include "comm/trade_field_ids.h"
+#include "comm/trade_text_ids.h"
 #include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "config/string_table.h"
@@ -43,8 +44,7 @@ void SendText(int pageId, int instanceId, QString text, bool wait) {
 
 bool VZHoldingsHandleLostSession(const CVZStuffBaseStruct* answer) {
   if (!answer || !answer->IsTextData()) return false;
-  if (static_cast<const CVZStuffTextStruct*>(answer)->GetTextId() != kVZHoldingsLostSessionTextId)
-    return false;
+  if (static_cast<const CVZStuffTextStruct*>(answer)->GetTextId() != kTradeTextSessionLost) return false;
   QX_Setting_Vars_Proxy::SetVariableValue("WtLogin", 0, "default");
   CVZString16* tip = VZGetStringWithId(kVZHoldingsLostSessionStringId);
   if (tip && !tip->IsEmpty()) QX_UI_Public_Proxy::ShowTip(*tip);

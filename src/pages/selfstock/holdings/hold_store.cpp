@@ -139,11 +139,11 @@ void holdStore::requestData(bool wait) {
   auto* data = reinterpret_cast<unsigned short*>(text.data());
   const int length = static_cast<int>(text.size());
   if (wait) {
-    QX_Middle_Public_Proxy::RequestWithWaitMode(kRequestTypeTrade, 0, kPageTradePositions, getInstanceId(),
-                                                data, length, nullptr, 0);
+    QX_Middle_Public_Proxy::RequestWithWaitMode(kTradeRequestBusiness, 0, kPageTradePositions,
+                                                getInstanceId(), data, length, nullptr, 0);
   } else {
-    QX_Middle_Public_Proxy::RequestWithImmediate(kRequestTypeTrade, 0, kPageTradePositions, getInstanceId(),
-                                                 data, length, nullptr, 0, 1);
+    QX_Middle_Public_Proxy::RequestWithImmediate(kTradeRequestBusiness, 0, kPageTradePositions,
+                                                 getInstanceId(), data, length, nullptr, 0, 1);
   }
 }
 

@@ -106,11 +106,11 @@ void VZHoldingsExchange::sendBackOfficeAccount(const QString& user, const QStrin
 }
 
 void VZHoldingsExchange::sendFundSummary() {
-  send(kRequestTypeTrade, kPageTradePositions, VZHoldingsFundSummaryText(m_nInstanceId));
+  send(kTradeRequestBusiness, kPageTradePositions, VZHoldingsFundSummaryText(m_nInstanceId));
 }
 
 void VZHoldingsExchange::sendTradePositions() {
-  send(kRequestTypeTrade, kPageTradePositions, VZHoldingsTradePositionsText(m_nInstanceId));
+  send(kTradeRequestBusiness, kPageTradePositions, VZHoldingsTradePositionsText(m_nInstanceId));
 }
 
 void VZHoldingsExchange::handleServiceAnswer(const CVZStuffBaseStruct* answer) {

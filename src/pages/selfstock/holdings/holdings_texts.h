@@ -8,7 +8,6 @@
 #include <QString>
 
 // The text ids of the exchange.
-constexpr int kVZHoldingsLostSessionTextId = 3000;
 constexpr int kVZHoldingsLostSessionStringId = 9153;
 inline constexpr const char* kVZHoldingsVirtualZjzh = "-1";
 
