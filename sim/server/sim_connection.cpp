@@ -242,8 +242,8 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
     // Only this component's answer is cut short.
     m_bTruncateNext = fault == SimFaultKind::Truncate;
     if (answer) {
-      const SimTcpAsk ask{packetId, instance, request.nFrameId, requestId, *answer, section->second, fault,
-                          delayMs};
+      const SimTcpAsk ask{packetId,        instance, request.nFrameId, requestId, *answer,
+                          section->second, fault,    delayMs};
       SimPayloadKindOf(answer->payload).handler.answer(*this, ask);
     }
     m_bTruncateNext = false;

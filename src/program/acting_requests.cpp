@@ -44,7 +44,7 @@ constexpr VZActingRequest kFixedActingRequests[] = {
     {kRequestIdInnerTransfer, kVZAnyReqCtrl, "internal transfer"},
     {kRequestIdMultiBankCollect, kVZAnyReqCtrl, "multi-bank fund collection"},
     {kRequestIdRepoLookup, kTradeReqCtrlRefresh, "quote repo buy order"},
-    {kBJWTCommitId, kVZAnyReqCtrl, "quote repo commit"},
+    {kRequestIdRepoCommit, kVZAnyReqCtrl, "quote repo commit"},
     {kRequestIdLockSync, kVZAnyReqCtrl, "account lock code sync"},
     {kRequestIdLockOff, kVZAnyReqCtrl, "account lock off"},
     {kRequestIdLockOn, kVZAnyReqCtrl, "account lock on"},

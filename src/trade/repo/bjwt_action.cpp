@@ -448,5 +448,5 @@ QString BJWTAction::confirmMessage(const QString& text) {
 void BJWTAction::showConfirm(const QString& text) {
   // The kit's alert: "确定" (index 0) sends the commit at once, "取消" nothing; the lines read from the left.
   m_confirm = TradeConfirmAlert::ShowSending(BjwtActionU(kBJWTConfirmTitle), confirmMessage(text),
-                                             {getPageId(), int(getInstanceId()), kBJWTCommitId});
+                                             {getPageId(), int(getInstanceId()), kRequestIdRepoCommit});
 }

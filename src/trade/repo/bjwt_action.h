@@ -27,7 +27,6 @@ class VZButton;
 class CVZStuffCtrlStruct;
 class CVZStuffTextStruct;
 
-inline constexpr int kBJWTCommitId = 2003;
 inline constexpr int kBJWTCodeLength = 6;
 inline constexpr int kBJWTEditLimit = 12;
 inline constexpr const char* kBJHGTableReload = "BJHG_Table_Reload";
