@@ -49,9 +49,11 @@ int ParseSimFaultKind(const std::string& text, SimFaultKind& kind) {
   return 1;
 }
 
-SimFaultKind SimTakeFault(const SimConfig& config, long requestId, int* delayMs) {
+SimFaultKind SimTakeFault(const SimConfig& config, long requestId, int* delayMs, const std::string* reqctrl) {
   auto fault = config.faults.find(requestId);
   if (fault == config.faults.end()) return SimFaultKind::None;
+  if (!fault->second.reqctrl.empty() && (!reqctrl || *reqctrl != fault->second.reqctrl))
+    return SimFaultKind::None;
   // Counted per server across its connections: a reconnect does not bring the fault back.
   static std::mutex mutex;
   static std::map<std::pair<const SimConfig*, long>, int> used;

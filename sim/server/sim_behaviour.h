@@ -30,8 +30,10 @@ enum class SimBehaviour {
 // "ok", "refuse", "close", "silent", "late", "cut", "next" or "short"; 0 for anything else.
 int ParseSimBehaviour(const std::string& text, SimBehaviour& behaviour);
 
-// How the answers of one request id go wrong ("fault <request id> <kind> [count]" in the configuration):
-// the first count answers of that id (1 unless given, 0: every one) on this server carry the fault.
+// How the answers of one request id go wrong ("fault <request id> <kind> [count] [ms] [reqctrl=N]" in the
+// configuration): the first count answers of that id (1 unless given, 0: every one) on this server carry
+// the fault; with reqctrl, only the answers of its requests that carry that reqctrl line (one business of
+// a form whose look-ups share its id).
 enum class SimFaultKind {
   None,
   Truncate,       // the packet holds half its data part while its head names the whole (the answer is lost)
@@ -46,13 +48,16 @@ struct SimFault {
   SimFaultKind kind = SimFaultKind::None;
   int nCount = 1;
   int nDelayMs = 0;
+  std::string reqctrl;  // empty: whatever the request's reqctrl
 };
 // "truncate", "huge-start-row", "unordered-bars", "foreign-code", "empty-list", "unanswered" or "late";
 // 0 for anything else.
 int ParseSimFaultKind(const std::string& text, SimFaultKind& kind);
-// The fault the next answer for the request id carries (counted as used), None when none is left; delayMs
-// receives a late fault's delay.
-SimFaultKind SimTakeFault(const SimConfig& config, long requestId, int* delayMs = nullptr);
+// The fault the next answer for the request id carries (counted as used), None when none is left or the
+// fault names another reqctrl than the request's (null: a request without one); delayMs receives a late
+// fault's delay.
+SimFaultKind SimTakeFault(const SimConfig& config, long requestId, int* delayMs = nullptr,
+                          const std::string* reqctrl = nullptr);
 // The answer's frame with its data part cut to half while the packet head names the whole length.
 std::string SimTruncatedFrame(uint32_t packetId, uint32_t type, uint16_t instanceId, uint32_t pageId,
                               const std::string& data);

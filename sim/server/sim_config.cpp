@@ -252,15 +252,21 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
       SimFault fault;
       if (!ParseNumber(NextToken(in), value) || value < 0) return fail("expected a request id");
       if (!ParseSimFaultKind(NextToken(in), fault.kind)) return fail("unknown fault");
-      const std::string count = NextToken(in);
+      // The count, then a late answer's delay; a reqctrl= word anywhere after the kind.
+      std::vector<std::string> numbers;
+      for (std::string word = NextToken(in); !word.empty(); word = NextToken(in)) {
+        if (word.rfind("reqctrl=", 0) == 0)
+          fault.reqctrl = word.substr(8);
+        else
+          numbers.push_back(word);
+      }
       long n = 1;
-      if (!count.empty() && (!ParseNumber(count, n) || n < 0)) return fail("bad fault count");
+      if (numbers.size() > 0 && (!ParseNumber(numbers[0], n) || n < 0)) return fail("bad fault count");
       fault.nCount = static_cast<int>(n);
-      // A late answer's delay follows its count.
-      const std::string delay = NextToken(in);
       long ms = 0;
-      if (!delay.empty() && (!ParseNumber(delay, ms) || ms < 0)) return fail("bad fault delay");
+      if (numbers.size() > 1 && (!ParseNumber(numbers[1], ms) || ms < 0)) return fail("bad fault delay");
       fault.nDelayMs = static_cast<int>(ms);
+      if (numbers.size() > 2) return fail("too many fault words");
       config.faults[value] = fault;
     } else if (keyword == "answer" || keyword == "push") {
       const std::string id = NextToken(in);

@@ -215,7 +215,10 @@ bool SimAnswerTradeText(const SimConfig& config, SimTradeSession& session, const
     }
     // Heard and done, but the answer is lost on its way (the client waits in vain) or comes late.
     int delayMs = 0;
-    const SimFaultKind fault = SimTakeFault(config, requestId, &delayMs);
+    // The bank forms spell the key reqCtrl.
+    const std::string* reqctrl = section->second.Find("reqctrl");
+    if (!reqctrl) reqctrl = section->second.Find("reqCtrl");
+    const SimFaultKind fault = SimTakeFault(config, requestId, &delayMs, reqctrl);
     if (fault == SimFaultKind::Unanswered) {
       records.push_back("trade unanswered request=" + std::to_string(requestId));
       continue;
