@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -53,12 +54,19 @@ int ParseSimFaultKind(const std::string& text, SimFaultKind& kind) {
 
 namespace {
 
+bool SameKey(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
 // Whether the section holds the fault's line, itself or in its address's query.
 bool FaultTouches(const SimFault& fault, const SimSection* section) {
   if (fault.whenKey.empty()) return true;
   if (!section) return false;
-  if (const std::string* value = section->Find(fault.whenKey); value && *value == fault.whenValue)
-    return true;
+  // The bank forms spell reqctrl "reqCtrl": a key is matched whatever its case.
+  for (const auto& [key, value] : section->values)
+    if (SameKey(key, fault.whenKey) && value == fault.whenValue) return true;
   const std::string* address = section->Find("url");
   if (!address) return false;
   const size_t query = address->find('?');

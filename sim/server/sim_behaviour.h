@@ -32,9 +32,10 @@ enum class SimBehaviour {
 // "ok", "refuse", "close", "silent", "late", "cut", "next" or "short"; 0 for anything else.
 int ParseSimBehaviour(const std::string& text, SimBehaviour& behaviour);
 
-// How the answers of one request id go wrong ("fault <request id> <kind> [count [delay [key=value]]]" in the
+// How the answers of one request id go wrong ("fault <request id> <kind> [count [delay]] [key=value]" in the
 // configuration): the first count answers of that id (1 unless given, 0: every one) on this server carry the
-// fault.
+// fault; with key=value (a reqctrl, an address's reqtype), only the answers of its requests that hold that
+// line (one business of a form whose look-ups share its id).
 enum class SimFaultKind {
   None,
   Truncate,       // the packet holds half its data part while its head names the whole (the answer is lost)

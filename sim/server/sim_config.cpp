@@ -256,23 +256,26 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
       SimFault fault;
       if (!ParseNumber(NextToken(in), value) || value < 0) return fail("expected a request id");
       if (!ParseSimFaultKind(NextToken(in), fault.kind)) return fail("unknown fault");
-      const std::string count = NextToken(in);
-      long n = 1;
-      if (!count.empty() && (!ParseNumber(count, n) || n < 0)) return fail("bad fault count");
-      fault.nCount = static_cast<int>(n);
-      // A late answer's delay follows its count.
-      const std::string delay = NextToken(in);
-      long ms = 0;
-      if (!delay.empty() && (!ParseNumber(delay, ms) || ms < 0)) return fail("bad fault delay");
-      fault.nDelayMs = static_cast<int>(ms);
-      const std::string when = NextToken(in);
-      const size_t equals = when.find('=');
-      if (!when.empty() && (equals == std::string::npos || equals == 0))
-        return fail("bad fault line " + when);
-      if (!when.empty()) {
-        fault.whenKey = when.substr(0, equals);
-        fault.whenValue = when.substr(equals + 1);
+      // The count, then a late answer's delay; a key=value word (the line a request must hold) anywhere
+      // after the kind.
+      std::vector<std::string> numbers;
+      for (std::string word = NextToken(in); !word.empty(); word = NextToken(in)) {
+        const size_t equals = word.find('=');
+        if (equals == 0) return fail("bad fault line " + word);
+        if (equals == std::string::npos) {
+          numbers.push_back(word);
+          continue;
+        }
+        fault.whenKey = word.substr(0, equals);
+        fault.whenValue = word.substr(equals + 1);
       }
+      long n = 1;
+      if (numbers.size() > 0 && (!ParseNumber(numbers[0], n) || n < 0)) return fail("bad fault count");
+      fault.nCount = static_cast<int>(n);
+      long ms = 0;
+      if (numbers.size() > 1 && (!ParseNumber(numbers[1], ms) || ms < 0)) return fail("bad fault delay");
+      fault.nDelayMs = static_cast<int>(ms);
+      if (numbers.size() > 2) return fail("too many fault words");
       config.faults[value] = fault;
     } else if (keyword == "answer" || keyword == "push") {
       const std::string id = NextToken(in);

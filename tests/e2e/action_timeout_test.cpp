@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "action_timeout.h"
 #include "page_checks.h"
 #include "page_run.h"
 #include "sim_process.h"
@@ -24,31 +25,7 @@
 
 namespace {
 
-constexpr int kShortAnswerTimeOutMs = 1500;
-
-// Two time-outs and some.
-std::string PastTwoTimeOuts() {
-  return "wait " + std::to_string(2 * kShortAnswerTimeOutMs + 1500) + "\nsettle\n";
-}
-
-struct UnansweredCase {
-  const char* name;
-  const char* words;  // more of the account's ledger line
-  int requestId;      // its every answer lost
-  const char* steps;  // after the trading login, up to the tap that sends it
-  int expectedRequests;
-  bool action;
-  const char* more = "";  // further ledger lines
-  // The one line ("key=value") of the request the fault touches, so that the look-ups of the same id
-  // are answered; empty: every request of the id.
-  const char* when = "";
-  // Sent past the trading kit: vz-sim's record of each such request (its start and a part of it), and of
-  // each answer lost. Null: the trading texts and "trade unanswered request=<id>".
-  const char* sentRecord = nullptr;
-  const char* sentPart = "";
-  const char* lostRecord = nullptr;
-  const char* lostPart = "";
-};
+using vztest::UnansweredCase;
 
 // 修改交易密码 from the trading "more" page: old, new, again, the button.
 const std::string kPasswordChange =
@@ -141,95 +118,27 @@ const UnansweredCase kUnansweredCases[] = {
     {"FundPurchaseConfirm", "", 2025, kFundPurchaseConfirm.c_str(), 1, true, kFundHoldings},
     {"RepoCommit", "", 2003, kRepoCommit.c_str(), 1, true},
     {"StockCancel", "", 1822, kStockCancel.c_str(), 1, true},
-    {"MarginOrder", "credit=1 fund=880001", 1951, kMarginOrder.c_str(), 1, true, kOrderBook, "reqctrl=5113"},
-    {"RepoStopRenewal", "", 2007, kRepoStopRenewal.c_str(), 1, true, "", "reqctrl=5113"},
-    {"Registration", "", 1007, kRegistration.c_str(), 1, true, "", "", "account register", "name=13900000009",
-     "account register", "unanswered"},
-    {"WarningSave", "", 1311, kWarningSave.c_str(), 1, true, kWarningAnswers, "reqtype=addalarm", "recv",
-     "reqtype=addalarm", "quote unanswered request=1311"},
+    {"MarginOrder", "credit=1 fund=880001", 1951, kMarginOrder.c_str(), 1, true, kOrderBook, 5113},
+    {"RepoStopRenewal", "", 2007, kRepoStopRenewal.c_str(), 1, true, "", 5113},
+    {"Registration", "", 1007, kRegistration.c_str(), 1, true, "", 0, nullptr, "", "account register",
+     "name=13900000009", "account register", "unanswered"},
+    {"WarningSave", "", 1311, kWarningSave.c_str(), 1, true, kWarningAnswers, 0, nullptr, "reqtype=addalarm",
+     "recv", "reqtype=addalarm", "quote unanswered request=1311"},
     // The cancel list (撤单) and the bank forms' opening look-ups share their forms' acting components.
     {"CancelList", "", 1806, "tap 130 85\nsettle\n", 2, false},
     {"BankToSecuritiesOpening", "", 1826, "open 2621\nsettle\n", 2, false},
     {"SecuritiesToBankOpening", "", 1828, "open 2624\nsettle\n", 2, false},
 };
 
-// Acting requests of the rule's table this file does not drive, each with its reason; a row of the table
-// that is neither here nor a case above fails the coverage check.
-const std::set<int> kActingNotDrivenHere = {
-    1804, 1805, 1821,
-    1822,  // the stock orders' submits and the other confirms: the buy confirm stands for them
-    1826, 1828, 1830,
-    1831,  // the bank transfers and their confirms (their look-ups are driven)
-    1996, 1998,
-    1999,  // the other credit transfer and confirm: 1997 stands for them
-    1815, 1833,
-    2016,  // the other password changes: 1814 stands for them
-    1955, 1956, 1957, 1958, 1993, 1995, 1960, 1962, 1965, 1967,
-    1969,  // margin confirms and cancels
-    20002, 20006, 20008, 20009, 20011,
-    20012,  // multi-bank moves and confirms
-    20102, 20103, 20104, 20105, 20106, 20107,
-    20109,  // share transfer orders and cancel
-    2003,   // the quote repo's commit
-    20302, 20303, 20304,
-    20306,  // the account lock
-    // The other fund forms' submits and confirms: the purchase's confirm stands for them.
-    2021, 2022, 2024, 2027, 2028, 2029, 2030, 2034, 2035, 20403, 20407, 20603, 20605, 20607, 20609,
-    // The other margin orders' limit and market-price submits and confirms: 融资买入's stands for them.
-    1952, 1953, 1954, 1964, 1976, 1983, 1984, 1985, 1992, 1994, 1959, 1961, 1966,
-    1968,  // collateral transfers' and direct repayments' submits
-    2001,  // the quote repo's buy: its commit stands for it
-    2004, 2005, 2006,
-    2038,  // the other quote repo businesses: 2007 stands for them
-    2031,  // the fund order cancel
-    20001,
-    20005,  // multi-bank moves
-    20402, 20406, 20602, 20604, 20606,
-    20608,  // the money and listed fund forms' submits
-    1313,   // a price warning deleted or changed: the save stands for them
-};
-
-// The trading texts vz-sim opened, as text.
-std::vector<std::string> Payloads(const vztest::SimProcess& sim) {
-  std::vector<std::string> out;
-  for (const std::string& line : sim.RecordLines("plain ")) {
-    std::string text =
-        QByteArray::fromHex(QByteArray::fromStdString(vztest::RecordField(line, "payload"))).toStdString();
-    while (!text.empty() && text.back() == '\0') text.pop_back();
-    out.push_back(text);
-  }
-  return out;
-}
+// Acting requests of the rule's table that no lost-answer file drives, each with its reason; a row of the
+// table that is neither here nor a case of those files (action_timeout_<business>_test.cpp and this one)
+// fails the coverage check.
+const std::set<int> kActingNotDrivenHere = {};
 
 class UnansweredRequestTest : public ::testing::TestWithParam<UnansweredCase> {};
 
 TEST_P(UnansweredRequestTest, OnlyAQueryIsAskedAgain) {
-  const UnansweredCase& c = GetParam();
-  vztest::StepsRun run(std::string("unanswered_") + c.name);
-  ASSERT_NO_FATAL_FAILURE(
-      run.Go(vztest::TradeLedger(c.words, c.more) + "fault " + std::to_string(c.requestId) +
-                 " unanswered 0 0 " + c.when + "\n",
-             vztest::kTradeLogin + c.steps + PastTwoTimeOuts() + run.Shot("waited"), 90,
-             {"--shot-setting", QStringLiteral("AnswerTimeOut=%1").arg(kShortAnswerTimeOutMs), "--shot-texts",
-              QString::fromStdString(run.dir.File("end.txt"))}));
-  const std::string asked = "\r\nid=" + std::to_string(c.requestId) + "\r\n";
-  int sent = 0;
-  const std::string touched = std::string("\r\n") + c.when;
-  for (const std::string& p : Payloads(run.sim))
-    sent += p.find(asked) != std::string::npos && p.find(touched) != std::string::npos ? 1 : 0;
-  if (c.sentRecord) sent = int(run.sim.RecordLines(c.sentRecord, c.sentPart).size());
-  const size_t lost =
-      c.lostRecord ? run.sim.RecordLines(c.lostRecord, c.lostPart).size()
-                   : run.sim.RecordLines("trade unanswered request=" + std::to_string(c.requestId)).size();
-  run.sim.Stop();
-  EXPECT_EQ(sent, c.expectedRequests) << "requests " << c.requestId;
-  EXPECT_EQ(lost, size_t(c.expectedRequests));
-  const std::string log = vztest::ReadWholeFile(run.dir.File("documents/crashlog.txt"));
-  EXPECT_EQ(log.find("an action: not sent again") != std::string::npos, c.action) << log;
-  if (!c.action) EXPECT_NE(log.find("asking again"), std::string::npos) << log;
-  // The page says that the answer did not come (the texts the last picture drew).
-  const std::string drawn = vztest::ReadWholeFile(run.dir.File("waited.png.txt"));
-  EXPECT_EQ(drawn.find("未收到应答") != std::string::npos, c.action) << drawn;
+  vztest::RunUnansweredCase(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, UnansweredRequestTest, ::testing::ValuesIn(kUnansweredCases),
@@ -243,45 +152,36 @@ TEST(ActingRequestTableTest, EveryActingRequestIsDrivenOrNamed) {
   ASSERT_NO_FATAL_FAILURE(run.Go(vztest::TradeLedger(), "settle\n", 60));
   run.sim.Stop();
   const std::string log = vztest::ReadWholeFile(run.dir.File("documents/crashlog.txt"));
-  std::set<int> driven;
-  for (const UnansweredCase& c : kUnansweredCases)
-    if (c.action) driven.insert(c.requestId);
-  int rows = 0;
+  // A row is driven by a case of its id whose lost answers are its reqctrl's (or all the id's).
+  std::vector<const UnansweredCase*> cases;
+  for (const UnansweredCase& c : kUnansweredCases) cases.push_back(&c);
+  for (const vztest::UnansweredCaseTable& table : vztest::ActionTimeoutCaseTables())
+    for (size_t i = 0; i < table.count; ++i) cases.push_back(&table.cases[i]);
+  auto driven = [&cases](int id, const std::string& reqctrl) {
+    for (const UnansweredCase* c : cases)
+      if (c->action && c->requestId == id && (!c->reqctrl || std::to_string(c->reqctrl) == reqctrl))
+        return true;
+    return false;
+  };
+  int rows = 0, drivenRows = 0;
   const std::string mark = "acting request ";
   for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
     const int id = std::atoi(log.c_str() + at + mark.size());
+    const size_t word = log.find(" reqctrl ", at);
+    const std::string reqctrl = log.substr(word + 9, log.find(':', word) - word - 9);
     ++rows;
-    EXPECT_TRUE(driven.count(id) || kActingNotDrivenHere.count(id))
-        << "acting request " << id << " is neither driven here nor named as not driven";
+    drivenRows += driven(id, reqctrl) ? 1 : 0;
+    EXPECT_TRUE(driven(id, reqctrl) || kActingNotDrivenHere.count(id))
+        << "acting request " << id << " reqctrl " << reqctrl << " is neither driven nor named as not driven";
   }
   EXPECT_GT(rows, 40) << log;
-  std::printf("acting requests in the rule's table: %d rows, %zu driven here\n", rows, driven.size());
+  std::printf("acting requests in the rule's table: %d rows, %d driven\n", rows, drivenRows);
 }
 
 // The buy confirm's answer comes after the time-out's message: the result replaces it, one dialog, and
 // once it is dismissed no time-out message is left.
 TEST(LateAnswerTest, AResultAfterTheTimeOutMessageReplacesIt) {
-  vztest::StepsRun run("late_answer");
-  // Later than the settle after the tap, which outlasts the time-out and the message's fade-in.
-  const std::string late = "16000";
-  ASSERT_NO_FATAL_FAILURE(
-      run.Go(vztest::TradeLedger() + "fault 1820 late 1 " + late + "\n",
-             vztest::kTradeLogin + kBuyConfirm + "wait-text 8000 未收到应答\n" + run.Shot("lost") +
-                 "wait-text 30000 委托已受理\n" + run.Shot("late") + "tap-text 确定\nsettle\n" +
-                 run.Shot("dismissed"),
-             90,
-             {"--shot-setting", QStringLiteral("AnswerTimeOut=%1").arg(kShortAnswerTimeOutMs), "--shot-texts",
-              QString::fromStdString(run.dir.File("end.txt"))}));
-  EXPECT_EQ(run.sim.RecordLines("trade late request=1820").size(), 1u);
-  run.sim.Stop();
-  const std::string lost = vztest::ReadWholeFile(run.dir.File("lost.png.txt"));
-  EXPECT_NE(lost.find("未收到应答"), std::string::npos) << lost;
-  const std::string shown = vztest::ReadWholeFile(run.dir.File("late.png.txt"));
-  EXPECT_EQ(shown.find("未收到应答"), std::string::npos) << "the time-out's message under the result\n"
-                                                         << shown;
-  const std::string after = vztest::ReadWholeFile(run.dir.File("dismissed.png.txt"));
-  EXPECT_EQ(after.find("未收到应答"), std::string::npos) << after;
-  EXPECT_EQ(after.find("委托已受理"), std::string::npos) << after;
+  vztest::RunLateCase({"BuyConfirm", "", 1820, kBuyConfirm.c_str(), "委托已受理"});
 }
 
 // The registration's verdict comes after the time-out's message: the account service's dialog takes its
@@ -293,8 +193,8 @@ TEST(LateAnswerTest, ALateRegistrationVerdictReplacesTheTimeOutMessage) {
              kRegistration + "wait-text 8000 未收到应答\n" + run.Shot("lost") + "wait-text 30000 注册成功\n" +
                  run.Shot("late"),
              90,
-             {"--shot-setting", QStringLiteral("AnswerTimeOut=%1").arg(kShortAnswerTimeOutMs), "--shot-texts",
-              QString::fromStdString(run.dir.File("end.txt"))}));
+             {"--shot-setting", QStringLiteral("AnswerTimeOut=%1").arg(vztest::kShortAnswerTimeOutMs),
+              "--shot-texts", QString::fromStdString(run.dir.File("end.txt"))}));
   EXPECT_EQ(run.sim.RecordLines("account register", "late").size(), 1u);
   run.sim.Stop();
   const std::string lost = vztest::ReadWholeFile(run.dir.File("lost.png.txt"));

@@ -3,6 +3,8 @@
 // page tool's picture. Also the page tool's steps file.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QColor>
 #include <QImage>
 #include <QRect>

@@ -1,0 +1,64 @@
+// The direct repayments and a collateral transfer's cancel by taps after the trading and the credit
+// login, each with its every answer lost (action_timeout.h): the confirm goes out once and the page says
+// the answer did not come.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "action_timeout.h"
+#include "more_menu.h"
+#include "trade_logins.h"
+
+namespace {
+
+using vztest::UnansweredCase;
+
+// 直接还款: 1000 typed, the button and the "直接还款确认" text's 确定 (1967).
+const std::string kRepayCash =
+    vztest::kCreditLogin + vztest::MenuRowBelow("直接还款") +
+    "tap 230 207\nsettle\ntype 1000\nsettle\ntap 287 251\nsettle\ntap 160 240\nsettle\n"
+    "tap-text 确定\nsettle\n";
+// 直接还券: the debt grid's first row fills the code, 100, the button and the confirm's 确定 (1969).
+const std::string kRepayStock =
+    vztest::kCreditLogin + vztest::MenuRowBelow("直接还券") +
+    "tap 40 321\nsettle\ntap 145 185\nsettle\ntype 100\nsettle\ntap 287 251\nsettle\n"
+    "tap 160 247\nsettle\ntap-text 确定\nsettle\n";
+// A transfer in booked (as the collateral confirm's), its result's 确定 and 返回; then 担保品划转撤单
+// (2670), its row and the confirm's 确定, which sends the cancel (1965).
+const std::string kCollateralCancel =
+    vztest::kCreditLogin + vztest::MenuRowBelow("担保品转入") +
+    "tap 40 289\nsettle\ntap 130 123\ntype 100\nsettle\ntap 160 217\nsettle\n"
+    "tap-text 确定\nsettle\ntap-text 确定\nsettle\ntap 30 42\nsettle\n" +
+    vztest::MenuRowBelow("担保品划转撤单") +
+    "tap 40 124\nsettle\n"
+    "tap-text 确定\nsettle\n";
+
+// 卖券还款 of 100 shares of 华菱钢铁, of the credit account's collateral (1958).
+const std::string kRepaySellToRepay = vztest::MarginOrderConfirm("卖券还款", "000932", "100");
+
+constexpr char kRepayAccount[] = "credit=1 fund=880001 position=600000:1000:9.50";
+
+const UnansweredCase kRepayCases[] = {
+    {"SellToRepayConfirm", kRepayAccount, 1958, kRepaySellToRepay.c_str(), 1, true,
+     "answer 1211 file order-book\n"},
+    {"RepayCashConfirm", kRepayAccount, 1967, kRepayCash.c_str(), 1, true},
+    {"RepayStockConfirm", kRepayAccount, 1969, kRepayStock.c_str(), 1, true},
+    {"CollateralCancel", kRepayAccount, 1965, kCollateralCancel.c_str(), 1, true, "", 5114},
+};
+
+class RepayActionTimeoutTest : public ::testing::TestWithParam<UnansweredCase> {};
+
+TEST_P(RepayActionTimeoutTest, SentOnceAndThePageSaysNoAnswerCame) {
+  vztest::RunUnansweredCase(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Repay, RepayActionTimeoutTest, ::testing::ValuesIn(kRepayCases),
+                         [](const ::testing::TestParamInfo<UnansweredCase>& info) {
+                           return info.param.name;
+                         });
+
+}  // namespace
+
+namespace vztest {
+const UnansweredCaseTable kRepayActionCases{kRepayCases, std::size(kRepayCases)};
+}
