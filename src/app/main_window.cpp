@@ -4,6 +4,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/window_layers.h"
 
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
@@ -15,6 +16,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QResizeEvent>
+#include <QSet>
 #include <QTimer>
 #include <QTouchEvent>
 #include <QUrl>
@@ -48,7 +50,9 @@
 #include "kit/vz_thread.h"
 #include "kit/vz_time.h"
 #include "platform/notification_center.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/search_bar.h"
+#include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/text_field.h"
 #include "platform/user_defaults.h"
 #include "services/collect_user_behavior.h"
@@ -386,6 +390,44 @@ bool HoldsFormField(const QObject* page) {
   });
 }
 
+// Views shorter than this are rules and borders, and a cut this small is a border's shadow.
+constexpr int kCutViewMinHeight = 8;
+constexpr int kCutSlack = 2;
+
+bool InsideScroller(const QWidget* widget, const QWidget* page) {
+  for (const QWidget* up = widget; up && up != page; up = up->parentWidget())
+    if (qobject_cast<const VZScrollView*>(up) || qobject_cast<const QAbstractScrollArea*>(up)) return true;
+  return false;
+}
+
+bool HasVisibleChild(const QWidget* widget) {
+  const QList<QWidget*> children = widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  return std::any_of(children.begin(), children.end(), [](const QWidget* w) { return w->isVisible(); });
+}
+
+// Whether the page's fixed content (a view outside every list and scroll view, which the user cannot
+// scroll into sight) runs across the page's visible bottom, its own or the tab bar's top over it: a layout
+// of pictures and buttons made for the upright window, cut in the wide one.
+bool LeavesFixedContentCut(const QWidget* page) {
+  if (!page || !page->isVisible()) return false;
+  int limit = page->mapToGlobal(QPoint(0, page->height())).y();
+  for (const VZTabBar* bar : page->window()->findChildren<VZTabBar*>())
+    if (bar->isVisible()) limit = std::min(limit, bar->mapToGlobal(QPoint(0, 0)).y());
+  const QList<QWidget*> views = page->findChildren<QWidget*>();
+  return std::any_of(views.begin(), views.end(), [page, limit](const QWidget* view) {
+    if (!view->isVisible() || view->height() < kCutViewMinHeight) return false;
+    if (HasVisibleChild(view) || InsideScroller(view, page)) return false;
+    const int top = view->mapToGlobal(QPoint(0, 0)).y();
+    return top < limit - kCutSlack && top + view->height() > limit + kCutSlack;
+  });
+}
+
+// The pages found cut in the wide window: they stand upright from then on.
+QSet<int>& PagesCutWhenWide() {
+  static QSet<int> pages;
+  return pages;
+}
+
 // Whether the page holds a widget laid out for both shapes of the window.
 bool HoldsTurningWidget(const QObject* page) {
   if (!page) return false;
@@ -401,7 +443,7 @@ bool VZUIWindow::PageMayTurn(int pageId) {
   // fixed 320-point layout of pictures and buttons taller than the turned window, the trading pages and
   // the forms, laid out in rows down the upright window, which stand upright as the platform keeps a
   // portrait-only page (never a page cut or blank in the wide window), unless they were made for both.
-  if (pageId < 0 || pageId == kPageHome) return false;
+  if (pageId < 0 || pageId == kPageHome || PagesCutWhenWide().contains(pageId)) return false;
   IVZUiServices* ui = VZGetUiServices();
   const QObject* page = ui && ui->GetCurPageId() == pageId ? ui->GetCurPage() : nullptr;
   if (HoldsTurningWidget(page)) return true;
@@ -412,6 +454,29 @@ bool VZUIWindow::HasWideForm(int pageId) {
   CSettingVariablesMgr* vars = g_pAppFrame ? g_pAppFrame->GetSettingVarMgr() : nullptr;
   const int wide = vars && pageId > 0 ? vars->GetLandscapePageIdFromPortrait(pageId) : -1;
   return wide > 0 && wide != pageId;
+}
+
+void VZUIWindow::checkWideFit() {
+  if (m_bFitCheckQueued) return;
+  m_bFitCheckQueued = true;
+  // After the wide layout, and after the page in front has been settled.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        m_bFitCheckQueued = false;
+        if (width() <= height()) return;
+        const int front = VZGetUiServices()->GetCurPageId();
+        const auto* page = qobject_cast<const QWidget*>(VZGetUiServices()->GetCurPage());
+        if (front < 0 || HasWideForm(front) || HoldsTurningWidget(page) || !LeavesFixedContentCut(page))
+          return;
+        PagesCutWhenWide().insert(front);
+        Fun_Vz_Trace_ToFile("page %d stays upright: its layout is cut in the wide window", front);
+        // The device is still held wide: the next page that may turn turns the window again.
+        m_bHeldWide = true;
+        m_nLastFrontPage = front;
+        resize(height(), width());
+      },
+      Qt::QueuedConnection);
 }
 
 void VZUIWindow::frontPageChanged(bool anyPage) {
@@ -434,6 +499,7 @@ void VZUIWindow::frontPageChanged(bool anyPage) {
           return;
         }
         if (wide ? !PageMayTurn(front) : m_bHeldWide && PageMayTurn(front)) resize(height(), width());
+        if (width() > height()) checkWideFit();
       },
       Qt::QueuedConnection);
 }
@@ -744,6 +810,7 @@ void VZUIWindow::resizeEvent(QResizeEvent* event) {
   const QSize size = event->size();
   const int orientation =
       size.width() > size.height() ? VZDeviceOrientationLandscapeLeft : VZDeviceOrientationPortrait;
+  if (size.width() > size.height()) checkWideFit();
   if (orientation == m_nDeviceOrientation) return;
   m_nDeviceOrientation = orientation;
   VZNotificationCenter::Default().Post(kVZNotifyOrientationDidChange, {{"orientation", orientation}});

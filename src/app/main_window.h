@@ -138,6 +138,8 @@ class VZUIWindow : public QWidget {
   // upright one turns wide for a page that may while the device is held wide. The page the window turned
   // under is let be, unless anyPage (the page tool's page, opened in the turn).
   void frontPageChanged(bool anyPage = false);
+  // The wide window under a page whose fixed layout it cuts stands upright again, for good for that page.
+  void checkWideFit();
   // Whether the page may be shown in the wide window: not the home screens, nor the trading pages and the
   // forms in front (laid down the upright window) unless they hold a widget that turns with the window.
   static bool PageMayTurn(int pageId);
@@ -192,6 +194,7 @@ class VZUIWindow : public QWidget {
   VZWindowLayers* m_pLayers = nullptr;
   int m_nDeviceOrientation = VZDeviceOrientationPortrait;
   bool m_bFrontCheckQueued = false;
+  bool m_bFitCheckQueued = false;
   // The device is held wide (the turn key's last turn), whatever the interface's shape.
   bool m_bHeldWide = false;
   int m_nLastFrontPage = -1;

@@ -5,7 +5,8 @@
 // pages in the middle of the wide window and shows its list and its refresh button whole; the turned
 // share-transfer order form scrolls to its button and positions; the turned ranking names the market its
 // picker chose; the search pop-up opened turned lays itself out for the wide window and, turned back, for
-// the upright one, and its close leaves no keyboard. VZ_TURNED_SHOTS keeps the pictures.
+// the upright one, and its close leaves no keyboard; a page the wide window would cut stands upright.
+// VZ_TURNED_SHOTS keeps the pictures.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -264,6 +265,25 @@ TEST(TurnedPagesTest, TheTurnedShareTransferOrderFormScrollsToItsButtonAndPositi
     EXPECT_TRUE(found->visible.contains(found->box)) << vztest::Describe(*found).toStdString();
     EXPECT_LT(found->box.bottom(), picture.height() - 48) << needed;
   }
+}
+
+// The holdings page before an account (2252) is a fixed layout of pictures and buttons made for the
+// upright window: turned, its button would run under the tab bar, so the page stands upright while the
+// device is held wide; the ranking opened next lays itself out for the wide window and turns it.
+TEST(TurnedPagesTest, APageWhoseLayoutTheWideWindowCutsStandsUpright) {
+  using namespace vzjourney;
+  Journey j;
+  j.Step("open 2252\n", "");
+  j.Step("rotate\nsettle\n", "holdings");
+  j.Step("open 2203\nsettle\n", "ranking");
+  ASSERT_NO_FATAL_FAILURE(j.Go());
+  j.sim.Stop();
+  const QImage holdings = j.Picture("holdings"), ranking = j.Picture("ranking");
+  ASSERT_FALSE(holdings.isNull());
+  ASSERT_FALSE(ranking.isNull());
+  KeepTurned(holdings, "holdings_upright");
+  EXPECT_LT(holdings.width(), holdings.height()) << "the cut page stands upright";
+  EXPECT_GT(ranking.width(), ranking.height()) << "the device is still held wide for the next page";
 }
 
 }  // namespace
