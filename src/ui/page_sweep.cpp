@@ -681,7 +681,7 @@ void VZPageSweep::Arrived(std::shared_ptr<Node> node, const Target& target, std:
   }
   const bool pushed = now.stackDepth > node->place.stackDepth || (now.popUp && !node->place.popUp);
   child.level = pushed || now.tab != node->place.tab ? node->level + 1 : node->level;
-  const bool fresh = !m_seen.contains(now.Key());
+  const bool fresh = !m_seen.contains(now.Key()) && !m_options.skip.contains(now.pageId);
   if (fresh) m_seen.insert(now.Key());
   auto back = [this, node, child, pushed, then = std::move(then)]() mutable {
     // A page that took the opener's place (a segment's sibling) has no way back to it; the walk goes there.

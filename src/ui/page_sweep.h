@@ -37,6 +37,8 @@ struct VZSweepOptions {
   bool turn = true;
   // The sweep stops opening pages after this many seconds (scaled), so a run keeps its time.
   int budgetSeconds = 600;
+  // Pages tapped into but not walked nor pictured: another sweep's.
+  QSet<int> skip;
 };
 
 class VZPageSweep : public QObject {

@@ -9,7 +9,7 @@ namespace {
 TEST(SweepCreditLogin, EveryPageByTapsLooksRight) {
   SweepRun run{"credit_login", TradeLedger("credit=1 fund=880001"), "settle\n" + kTradeLogin + kCreditLogin,
                kSweepBounds};
-  run.Go(kSweepExceptions);
+  run.Go(kSweepExceptions, nullptr, kSweepUnreached);
 }
 
 }  // namespace

@@ -28,4 +28,8 @@ inline const std::vector<SweepException> kSweepExceptions = {
     {"blank", 2238, "", "the wide self-stock list shows its turn tip and spinner over an empty list"},
 };
 
+// The pages of the page list no sweep reaches by taps from the tabs, with why.
+inline const std::vector<SweepUnreached> kSweepUnreached = {
+};
+
 }  // namespace vztest

@@ -7,7 +7,7 @@ namespace {
 
 TEST(SweepHome, EveryPageByTapsLooksRight) {
   SweepRun run{"home", "", "settle\ntap 32 455\nsettle\n", kSweepBounds};
-  run.Go(kSweepExceptions);
+  run.Go(kSweepExceptions, nullptr, kSweepUnreached);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace {
 
 TEST(SweepMarket, EveryPageByTapsLooksRight) {
   SweepRun run{"market", vzjourney::SimAnswers(), "settle\ntap 96 455\nsettle\n", kSweepBounds};
-  run.Go(kSweepExceptions);
+  run.Go(kSweepExceptions, nullptr, kSweepUnreached);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace {
 
 TEST(SweepNews, EveryPageByTapsLooksRight) {
   SweepRun run{"news", "", "settle\ntap 288 455\nsettle\n", kSweepBounds};
-  run.Go(kSweepExceptions);
+  run.Go(kSweepExceptions, nullptr, kSweepUnreached);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace {
 
 TEST(SweepSelfStock, EveryPageByTapsLooksRight) {
   SweepRun run{"self_stock", "", "settle\ntap 160 455\nsettle\n", kSweepBounds};
-  run.Go(kSweepExceptions);
+  run.Go(kSweepExceptions, nullptr, kSweepUnreached);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace {
 
 TEST(SweepTradeLogin, EveryPageByTapsLooksRight) {
   SweepRun run{"trade_login", TradeLedger(), "settle\n" + kTradeLogin, kSweepBounds};
-  run.Go(kSweepExceptions);
+  run.Go(kSweepExceptions, nullptr, kSweepUnreached);
 }
 
 }  // namespace

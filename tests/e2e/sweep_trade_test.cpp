@@ -7,7 +7,7 @@ namespace {
 
 TEST(SweepTrade, EveryPageByTapsLooksRight) {
   SweepRun run{"trade", "", "settle\ntap 224 455\nsettle\n", kSweepBounds};
-  run.Go(kSweepExceptions);
+  run.Go(kSweepExceptions, nullptr, kSweepUnreached);
 }
 
 }  // namespace
