@@ -284,6 +284,17 @@ std::vector<VZScrollView*> ShownScrollers(QWidget* scope) {
     if (scroll->isVisible() && !qobject_cast<VZTableView*>(scroll)) found.push_back(scroll);
   return found;
 }
+// The rows a list shows of its own (a list that lays out its cells itself), top to bottom.
+std::vector<VZTableViewCell*> ShownCells(QWidget* top, VZTableView* list) {
+  std::vector<VZTableViewCell*> rows;
+  for (VZTableViewCell* row : list->findChildren<VZTableViewCell*>())
+    if (row->isVisible() && !ShownArea(top, row).isEmpty()) rows.push_back(row);
+  std::sort(rows.begin(), rows.end(), [top](QWidget* a, QWidget* b) {
+    return a->mapTo(top, QPoint()).y() < b->mapTo(top, QPoint()).y();
+  });
+  return rows;
+}
+
 std::vector<VZTableView*> ShownLists(QWidget* top, QWidget* scope) {
   std::vector<VZTableView*> found;
   for (VZTableView* list : scope->findChildren<VZTableView*>())
@@ -374,6 +385,18 @@ std::vector<VZPageSweep::Target> VZPageSweep::Targets(int rowsPerList) {
   for (size_t l = 0; l < lists.size(); ++l) {
     // Every row in the order of the list, those off its shown part scrolled to before their tap.
     int nth = 0;
+    if (lists[l]->numberOfSections() == 0) {
+      // Cells without a data source's rows: those shown, by their order on screen.
+      for (VZTableViewCell* cell : ShownCells(top, lists[l])) {
+        QPoint at;
+        if (nth >= rowsPerList || !Reachable(top, cell, &at)) continue;
+        Target target = MakeTarget(QStringLiteral("row"), RowLabel(cell), nth, QPointF(at), false, cell);
+        target.list = int(l);
+        target.section = -1;
+        target.row = nth++;
+        targets.push_back(target);
+      }
+    }
     for (int section = 0; section < lists[l]->numberOfSections() && nth < rowsPerList; ++section) {
       for (int row = 0; row < lists[l]->numberOfRowsInSection(section) && nth < rowsPerList; ++row, ++nth) {
         VZTableViewCell* cell = lists[l]->cellForRowAtIndexPath(VZIndexPath{section, row});
@@ -414,6 +437,13 @@ bool VZPageSweep::Reveal(Target* target) {
     const std::vector<VZTableView*> lists = ShownLists(top, scope);
     if (size_t(target->list) >= lists.size()) return false;
     VZTableView* list = lists[size_t(target->list)];
+    if (target->section < 0) {
+      const std::vector<VZTableViewCell*> cells = ShownCells(top, list);
+      if (size_t(target->row) >= cells.size() || !Reachable(top, cells[size_t(target->row)], &at)) return false;
+      target->widget = cells[size_t(target->row)];
+      target->at = QPointF(at);
+      return true;
+    }
     const VZIndexPath path{target->section, target->row};
     if (target->section >= list->numberOfSections() || target->row >= list->numberOfRowsInSection(target->section))
       return false;
@@ -721,8 +751,14 @@ void VZPageSweep::GoBack(const Node& child, const Node& opener, std::function<vo
     bool same = offsets.size() == opener.offsets.size();
     for (size_t i = 0; same && i < offsets.size(); ++i)
       same = (offsets[i] - opener.offsets[i]).manhattanLength() < kOffsetSlack;
-    if (!same)
-      Fault(QStringLiteral("back"), child, QStringLiteral("the opener came back scrolled otherwise"));
+    if (!same) {
+      QStringList was, is;
+      for (const QPointF& o : opener.offsets) was << QStringLiteral("%1,%2").arg(o.x()).arg(o.y());
+      for (const QPointF& o : offsets) is << QStringLiteral("%1,%2").arg(o.x()).arg(o.y());
+      Fault(QStringLiteral("back"), child,
+            QStringLiteral("the opener %1 came back scrolled otherwise (to %2, from %3)")
+                .arg(opener.place.Key(), is.join(QLatin1Char(' ')), was.join(QLatin1Char(' '))));
+    }
     then();
   });
 }

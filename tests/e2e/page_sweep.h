@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSet>
 #include <QString>
@@ -305,6 +306,8 @@ struct SweepRun {
   int seconds = 900;
   QStringList more = {};
   QStringList bundleExtras = {};
+  // Files laid into the fresh document folder (the home screens' advertising switch).
+  QStringList documentExtras = {};
 
   void Go(const std::vector<SweepException>& table, std::vector<SweepFault>* found = nullptr,
           const std::vector<SweepUnreached>& reasons = {}) const {
@@ -318,6 +321,9 @@ struct SweepRun {
     QDir().mkpath(QString::fromStdString(dir.File("home")));
     ProgramProcess app(dir.File("home"), ports->quote, ports->http);
     for (const QString& extra : bundleExtras) app.AddToBundle(extra);
+    QDir().mkpath(app.DocumentFolder());
+    for (const QString& extra : documentExtras)
+      QFile::copy(extra, app.DocumentFolder() + QLatin1Char('/') + QFileInfo(extra).fileName());
     ASSERT_TRUE(app.Start(QStringList{"--quit-after", QString::number(seconds), "--shot", "2790",
                                       QString::fromStdString(dir.File("end.png")), "--shot-steps",
                                       QString::fromStdString(dir.File("steps.txt"))}

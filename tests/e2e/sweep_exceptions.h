@@ -3,6 +3,7 @@
 // once those mends are in), and faults found here and left, each with its reason.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "page_sweep.h"
@@ -27,6 +28,19 @@ inline const std::vector<SweepException> kSweepExceptions = {
     {"faint", 2205, "\":", "the average price's legend in its line's yellow on the chart's white ground"},
     {"blank", 2238, "", "the wide self-stock list shows its turn tip and spinner over an empty list"},
 };
+
+// Each sweep's first page: a sweep taps into another's first page but leaves its walk to that sweep.
+inline constexpr int kSweepRoots[] = {2790, 2030, 2202, 2205, 2201, 2701, 2602, 2605, 2608, 2631, 2650};
+
+// A sweep's bounds from its first page: kSweepBounds with its own seconds and depth, the other sweeps'
+// first pages skipped.
+inline std::string SweepBoundsFrom(int root, int seconds, int depth = 2) {
+  std::string skip;
+  for (int other : kSweepRoots)
+    if (other != root) skip += (skip.empty() ? "" : ",") + std::to_string(other);
+  return std::string(kSweepBounds) + " depth=" + std::to_string(depth) + " budget=" + std::to_string(seconds) +
+         " skip=" + skip;
+}
 
 // The pages of the page list no sweep reaches by taps from the tabs, with why.
 inline const std::vector<SweepUnreached> kSweepUnreached = {

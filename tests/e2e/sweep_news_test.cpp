@@ -6,7 +6,7 @@ namespace vztest {
 namespace {
 
 TEST(SweepNews, EveryPageByTapsLooksRight) {
-  SweepRun run{"news", "", "settle\ntap 288 455\nsettle\n", kSweepBounds};
+  SweepRun run{"news", "", "settle\ntap 288 455\nsettle\n", SweepBoundsFrom(2701, 300)};
   run.Go(kSweepExceptions, nullptr, kSweepUnreached);
 }
 

@@ -6,7 +6,7 @@ namespace vztest {
 namespace {
 
 TEST(SweepSelfStock, EveryPageByTapsLooksRight) {
-  SweepRun run{"self_stock", "", "settle\ntap 160 455\nsettle\n", kSweepBounds};
+  SweepRun run{"self_stock", "", "settle\ntap 160 455\nsettle\n", SweepBoundsFrom(2201, 150)};
   run.Go(kSweepExceptions, nullptr, kSweepUnreached);
 }
 
