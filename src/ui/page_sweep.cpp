@@ -33,6 +33,7 @@
 #include "ui/page_view.h"
 #include "ui/tab_controllers.h"
 #include "ui/tab_frame.h"
+#include "ui/tip_views.h"
 
 namespace {
 
@@ -108,6 +109,14 @@ CustomPickerView* ShownPicker() {
   if (!g_vzWindow) return nullptr;
   for (CustomPickerView* panel : g_vzWindow->findChildren<CustomPickerView*>())
     if (panel->isVisible() && panel->isShown() && !panel->isClosing() && panel->picker()) return panel;
+  return nullptr;
+}
+
+// A first-use guide over the window: it takes every tap until one on it takes it away.
+FullScreenTipView* ShownGuide() {
+  if (!g_vzWindow) return nullptr;
+  for (FullScreenTipView* guide : g_vzWindow->findChildren<FullScreenTipView*>())
+    if (guide->isVisible() && !ShownArea(g_vzWindow, guide).isEmpty()) return guide;
   return nullptr;
 }
 
@@ -235,7 +244,8 @@ VZPageSweep::Place VZPageSweep::Here() {
   if (CustomPickerView* panel = ShownPicker()) {
     VZPickerView* wheel = panel->picker();
     IVZPickerViewDelegate* rows = wheel->delegate();
-    const QString first = rows && wheel->numberOfRowsInComponent(0) > 0 ? rows->titleForRow(wheel, 0, 0) : QString();
+    const QString first =
+        rows && wheel->numberOfRowsInComponent(0) > 0 ? rows->titleForRow(wheel, 0, 0) : QString();
     place.picker = first.simplified().isEmpty() ? QStringLiteral("wheel") : first.simplified();
   }
   return place;
@@ -258,7 +268,8 @@ VZPageSweep::Target MakeTarget(const QString& kind, const QString& label, int or
 // The innermost scroll view (not a list) in scope holding the widget, or null.
 VZScrollView* ScrollHolder(const QWidget* widget, const QWidget* scope) {
   for (QWidget* up = widget->parentWidget(); up && up != scope; up = up->parentWidget())
-    if (auto* scroll = qobject_cast<VZScrollView*>(up)) return qobject_cast<VZTableView*>(up) ? nullptr : scroll;
+    if (auto* scroll = qobject_cast<VZScrollView*>(up))
+      return qobject_cast<VZTableView*>(up) ? nullptr : scroll;
   return nullptr;
 }
 
@@ -266,10 +277,11 @@ VZScrollView* ScrollHolder(const QWidget* widget, const QWidget* scope) {
 QPointF OffsetShowing(const VZScrollView* scroll, const QWidget* widget) {
   const QPointF inContent = QPointF(widget->mapTo(scroll, QPoint())) + scroll->contentOffset();
   const QSizeF view = scroll->size();
-  QPointF offset = scroll->pagingEnabled() && view.width() > 0 && view.height() > 0
-                       ? QPointF(std::floor(inContent.x() / view.width()) * view.width(),
-                                 std::floor(inContent.y() / view.height()) * view.height())
-                       : inContent - QPointF((view.width() - widget->width()) / 2, (view.height() - widget->height()) / 2);
+  QPointF offset =
+      scroll->pagingEnabled() && view.width() > 0 && view.height() > 0
+          ? QPointF(std::floor(inContent.x() / view.width()) * view.width(),
+                    std::floor(inContent.y() / view.height()) * view.height())
+          : inContent - QPointF((view.width() - widget->width()) / 2, (view.height() - widget->height()) / 2);
   const QSizeF content = scroll->contentSize();
   offset.setX(std::clamp(offset.x(), 0.0, std::max(0.0, content.width() - view.width())));
   offset.setY(std::clamp(offset.y(), 0.0, std::max(0.0, content.height() - view.height())));
@@ -314,13 +326,14 @@ std::vector<VZPageSweep::Target> VZPageSweep::Targets(int rowsPerList) {
     IVZPickerViewDelegate* rows = wheel->delegate();
     QPoint at;
     if (panel->cancelButton() && Reachable(top, panel->cancelButton(), &at))
-      targets.push_back(
-          MakeTarget(QStringLiteral("button"), QStringLiteral("取消"), 0, QPointF(at), true, panel->cancelButton()));
+      targets.push_back(MakeTarget(QStringLiteral("button"), QStringLiteral("取消"), 0, QPointF(at), true,
+                                   panel->cancelButton()));
     if (!panel->okButton() || !Reachable(top, panel->okButton(), &at)) return targets;
     const int count = std::min({wheel->numberOfRowsInComponent(0), rowsPerList, kMaxPickerRows});
     for (int row = 0; row < count; ++row) {
-      Target pick = MakeTarget(QStringLiteral("pick"), rows ? rows->titleForRow(wheel, row, 0).simplified() : QString(),
-                               row, QPointF(at), false, panel->okButton());
+      Target pick =
+          MakeTarget(QStringLiteral("pick"), rows ? rows->titleForRow(wheel, row, 0).simplified() : QString(),
+                     row, QPointF(at), false, panel->okButton());
       pick.row = row;
       targets.push_back(pick);
     }
@@ -402,8 +415,8 @@ std::vector<VZPageSweep::Target> VZPageSweep::Targets(int rowsPerList) {
         VZTableViewCell* cell = lists[l]->cellForRowAtIndexPath(VZIndexPath{section, row});
         QPoint at(-1, -1);
         const bool shown = cell && cell->isVisible() && Reachable(top, cell, &at);
-        Target target = MakeTarget(QStringLiteral("row"), shown ? RowLabel(cell) : QString(), nth, QPointF(at), false,
-                                   shown ? cell : nullptr);
+        Target target = MakeTarget(QStringLiteral("row"), shown ? RowLabel(cell) : QString(), nth,
+                                   QPointF(at), false, shown ? cell : nullptr);
         target.list = int(l);
         target.section = section;
         target.row = row;
@@ -439,13 +452,15 @@ bool VZPageSweep::Reveal(Target* target) {
     VZTableView* list = lists[size_t(target->list)];
     if (target->section < 0) {
       const std::vector<VZTableViewCell*> cells = ShownCells(top, list);
-      if (size_t(target->row) >= cells.size() || !Reachable(top, cells[size_t(target->row)], &at)) return false;
+      if (size_t(target->row) >= cells.size() || !Reachable(top, cells[size_t(target->row)], &at))
+        return false;
       target->widget = cells[size_t(target->row)];
       target->at = QPointF(at);
       return true;
     }
     const VZIndexPath path{target->section, target->row};
-    if (target->section >= list->numberOfSections() || target->row >= list->numberOfRowsInSection(target->section))
+    if (target->section >= list->numberOfSections() ||
+        target->row >= list->numberOfRowsInSection(target->section))
       return false;
     VZTableViewCell* cell = list->cellForRowAtIndexPath(path);
     if (!cell || !cell->isVisible() || !Reachable(top, cell, &at)) {
@@ -560,26 +575,31 @@ void VZPageSweep::Explore(Node node, std::function<void()> done) {
   AwaitSpinners(*here, [this, here, done = std::move(done)]() mutable {
     CheckTurned(*here, [this, here, done = std::move(done)]() mutable {
       if (here->level >= m_options.depth || OverBudget()) return done();
-      // The walk looks at the page as it stands now, scrolled as it opened.
-      here->offsets = ScrollOffsets();
-      auto targets = std::make_shared<std::vector<Target>>(Targets(kMaxRowsPerList));
-      targets->erase(std::remove_if(targets->begin(), targets->end(), [](const Target& t) { return t.back; }),
-                     targets->end());
-      // The bound holds for the page's other taps; a menu's rows are all its own.
-      int others = 0;
-      targets->erase(std::remove_if(targets->begin(), targets->end(),
-                                    [this, &others](const Target& t) {
-                                      return t.list < 0 && t.kind != QLatin1String("pick") &&
-                                             ++others > m_options.targets;
-                                    }),
-                     targets->end());
-      QStringList labels;
-      for (const Target& t : *targets)
-        if (t.list < 0 || t.ordinal < m_options.rows) labels << t.kind + QLatin1Char(' ') + t.label;
-      Line(QStringLiteral("targets %1 | %2").arg(here->place.Key(), labels.join(QStringLiteral(", "))));
-      TryTarget(here, targets, 0, std::move(done));
+      ClearGuides(kGuideTaps,
+                  [this, here, done = std::move(done)]() mutable { ExploreTargets(here, std::move(done)); });
     });
   });
+}
+
+void VZPageSweep::ExploreTargets(std::shared_ptr<Node> here, std::function<void()> done) {
+  // The walk looks at the page as it stands now, scrolled as it opened.
+  here->offsets = ScrollOffsets();
+  auto targets = std::make_shared<std::vector<Target>>(Targets(kMaxRowsPerList));
+  targets->erase(std::remove_if(targets->begin(), targets->end(), [](const Target& t) { return t.back; }),
+                 targets->end());
+  // The bound holds for the page's other taps; a menu's rows are all its own.
+  int others = 0;
+  targets->erase(std::remove_if(targets->begin(), targets->end(),
+                                [this, &others](const Target& t) {
+                                  return t.list < 0 && t.kind != QLatin1String("pick") &&
+                                         ++others > m_options.targets;
+                                }),
+                 targets->end());
+  QStringList labels;
+  for (const Target& t : *targets)
+    if (t.list < 0 || t.ordinal < m_options.rows) labels << t.kind + QLatin1Char(' ') + t.label;
+  Line(QStringLiteral("targets %1 | %2").arg(here->place.Key(), labels.join(QStringLiteral(", "))));
+  TryTarget(here, targets, 0, std::move(done));
 }
 
 void VZPageSweep::AwaitSpinners(const Node& node, std::function<void()> then) {
@@ -668,7 +688,8 @@ void VZPageSweep::TryTarget(std::shared_ptr<Node> node, std::shared_ptr<std::vec
     }
     // The opener as it stands at the tap is what 返回 must show.
     node->offsets = ScrollOffsets();
-    TapTarget(target, [this, node, next](const Target& tapped) mutable { Arrived(node, tapped, std::move(next)); });
+    TapTarget(target,
+              [this, node, next](const Target& tapped) mutable { Arrived(node, tapped, std::move(next)); });
   };
   if (Here() == node->place) return go();
   Restore(*node, [go, done](bool ok) mutable {
@@ -711,8 +732,10 @@ void VZPageSweep::Arrived(std::shared_ptr<Node> node, const Target& target, std:
   }
   const bool pushed = now.stackDepth > node->place.stackDepth || (now.popUp && !node->place.popUp);
   child.level = pushed || now.tab != node->place.tab ? node->level + 1 : node->level;
-  const bool fresh = !m_seen.contains(now.Key()) && !m_options.skip.contains(now.pageId);
-  if (fresh) m_seen.insert(now.Key());
+  // One picker shows on several pages (a list's sort wheel): its rows are chosen once.
+  const QString seen = now.picker.isEmpty() ? now.Key() : QStringLiteral("picker:") + now.picker;
+  const bool fresh = !m_seen.contains(seen) && !m_options.skip.contains(now.pageId);
+  if (fresh) m_seen.insert(seen);
   auto back = [this, node, child, pushed, then = std::move(then)]() mutable {
     // A page that took the opener's place (a segment's sibling) has no way back to it; the walk goes there.
     if (!pushed || child.place.tab != node->place.tab)
@@ -723,7 +746,19 @@ void VZPageSweep::Arrived(std::shared_ptr<Node> node, const Target& target, std:
   Explore(child, std::move(back));
 }
 
+void VZPageSweep::ClearGuides(int taps, std::function<void()> then) {
+  FullScreenTipView* guide = ShownGuide();
+  if (!guide || taps <= 0) return then();
+  ++m_nTaps;
+  m_hooks.tap(QRectF(ShownArea(g_vzWindow, guide)).center());
+  m_hooks.settle([this, taps, then = std::move(then)]() mutable { ClearGuides(taps - 1, std::move(then)); });
+}
+
 void VZPageSweep::GoBack(const Node& child, const Node& opener, std::function<void()> then) {
+  if (ShownGuide())
+    return ClearGuides(kGuideTaps, [this, child, opener, then = std::move(then)]() mutable {
+      GoBack(child, opener, std::move(then));
+    });
   std::vector<Target> ways = Targets(0);
   const auto way = std::find_if(ways.begin(), ways.end(), [](const Target& t) { return t.back; });
   if (way == ways.end()) {
@@ -791,11 +826,16 @@ void VZPageSweep::Restore(const Node& node, std::function<void(bool)> then) {
 // Alerts closed, then 返回 until the stack is as deep as the node's; else the tab from its root again.
 void VZPageSweep::Unwind(std::shared_ptr<Node> node, int steps, std::function<void(bool)> then) {
   constexpr int kMaxUnwindSteps = 8;
+  if (ShownGuide() && steps < kMaxUnwindSteps)
+    return ClearGuides(kGuideTaps, [this, node, steps, then = std::move(then)]() mutable {
+      Unwind(node, steps + 1, std::move(then));
+    });
   const Place now = Here();
   if (now == node->place) return then(true);
   std::vector<Target> ways = Targets(0);
   const auto way = std::find_if(ways.begin(), ways.end(), [](const Target& t) { return t.back; });
-  const bool deeper = now.alert || now.popUp != node->place.popUp || now.stackDepth > node->place.stackDepth ||
+  const bool deeper = now.alert || now.popUp != node->place.popUp ||
+                      now.stackDepth > node->place.stackDepth ||
                       (!now.picker.isEmpty() && now.picker != node->place.picker);
   if (steps < kMaxUnwindSteps && deeper && now.tab == node->place.tab && !ways.empty() &&
       (now.alert || way != ways.end())) {

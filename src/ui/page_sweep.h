@@ -108,6 +108,10 @@ class VZPageSweep : public QObject {
     std::map<int, QSet<QString>> rowOutcomes;
   };
   void Explore(Node node, std::function<void()> done);
+  void ExploreTargets(std::shared_ptr<Node> here, std::function<void()> done);
+  // Taps a first-use guide away (at most taps times), as a user does before anything else.
+  void ClearGuides(int taps, std::function<void()> then);
+  static constexpr int kGuideTaps = 2;
   void TryTarget(std::shared_ptr<Node> node, std::shared_ptr<std::vector<Target>> targets, size_t i,
                  std::function<void()> done);
   void Arrived(std::shared_ptr<Node> node, const Target& target, std::function<void()> then);

@@ -265,13 +265,16 @@ inline QString ReachReport(const QString& whose, const QSet<int>& reached,
       ++count;
       continue;
     }
-    const auto why = std::find_if(reasons.begin(), reasons.end(), [id](const SweepUnreached& r) { return r.page == id; });
+    const auto why =
+        std::find_if(reasons.begin(), reasons.end(), [id](const SweepUnreached& r) { return r.page == id; });
     if (why == reasons.end())
       unknown << QString::number(id);
     else
       known += QStringLiteral("    %1: %2\n").arg(id).arg(QString::fromUtf8(why->why));
   }
-  return QStringLiteral("%1 reached %2 of %3 page ids of the page list; not reached:\n%4    without a reason known: %5\n")
+  return QStringLiteral(
+             "%1 reached %2 of %3 page ids of the page list; not reached:\n%4    without a reason known: "
+             "%5\n")
       .arg(whose)
       .arg(count)
       .arg(all.size())
@@ -291,8 +294,8 @@ inline void WriteOverallReach(const QString& dir, const std::vector<SweepUnreach
   }
   QFile out(dir + QStringLiteral("/reach.txt"));
   if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    out.write(ReachReport(QStringLiteral("The sweeps kept here (%1)").arg(runs.join(QStringLiteral(", "))), reached,
-                          reasons)
+    out.write(ReachReport(QStringLiteral("The sweeps kept here (%1)").arg(runs.join(QStringLiteral(", "))),
+                          reached, reasons)
                   .toUtf8());
 }
 
@@ -345,7 +348,8 @@ struct SweepRun {
     for (int id : reached) ids << QString::number(id);
     ids.sort();
     QFile reachedFile(folder + QStringLiteral("/reached.txt"));
-    if (reachedFile.open(QIODevice::WriteOnly)) reachedFile.write((ids.join(QLatin1Char('\n')) + '\n').toUtf8());
+    if (reachedFile.open(QIODevice::WriteOnly))
+      reachedFile.write((ids.join(QLatin1Char('\n')) + '\n').toUtf8());
     reachedFile.close();
     std::printf("%s", qPrintable(report.section(QLatin1Char('\n'), -2)));
     if (const char* keep = std::getenv("VZ_SWEEP_KEEP")) {

@@ -7,7 +7,8 @@ namespace vztest {
 namespace {
 
 TEST(SweepCreditLogin, EveryPageByTapsLooksRight) {
-  SweepRun run{"credit_login", TradeLedger("credit=1 fund=880001"), "settle\n" + kTradeLogin + kCreditLogin, SweepBoundsFrom(2650, 360)};
+  SweepRun run{"credit_login", TradeLedger("credit=1 fund=880001"), "settle\n" + kTradeLogin + kCreditLogin,
+               SweepBoundsFrom(2650, 360)};
   run.Go(kSweepExceptions, nullptr, kSweepUnreached);
 }
 

@@ -18,8 +18,16 @@ inline const std::vector<SweepException> kSweepExceptions = {
     // What the rules ask for.
     {"tab", 0, "its own tab", "the router shows a page of another tab's page list in that tab"},
     {"faint", 0, ": \"--\" at 256,", "the empty order book's black \"--\" on the trading book's dark ground"},
+    {"back", 0, "the opener 2030 came back scrolled otherwise",
+     "the settings list scrolls to its set place at every appearance"},
 
     // Being mended elsewhere: remove each once its mend is merged.
+    {"faint", 2214, "均价", "the average price's legend in its line's yellow on the chart's white ground"},
+    {"faint", 2223, "领先", "the leading index's legend in its line's yellow on the chart's white ground"},
+    {"faint", 2215, "领先",
+     "the leading index's legend in its line's yellow on the wide chart's white ground"},
+    {"faint", 0, "\"20:", "the 20-day average's legend in its line's yellow on the K-line's white ground"},
+    {"spinner", 2238, "", "the wide self-stock list's spinner over its empty list"},
 
     // Found by the sweep and left.
     {"faint", 2252, "请先登录委托交易", "white on the orange button picture: 2.9:1"},
@@ -27,7 +35,20 @@ inline const std::vector<SweepException> kSweepExceptions = {
      "the average price's legend in its line's yellow on the wide chart's white ground"},
     {"faint", 2205, "\":", "the average price's legend in its line's yellow on the chart's white ground"},
     {"blank", 2238, "", "the wide self-stock list shows its turn tip and spinner over an empty list"},
+    {"faint", 2246, "", "white figures on the DDE value bar's orange picture: 2.97:1"},
+    {"faint", 2247, "", "white figures on the DDE value bar's orange picture: 2.97:1"},
+    {"faint", 2256, "", "white figures on the DDE value bar's orange picture: 2.97:1"},
+    {"faint", 2257, "", "white figures on the DDE value bar's orange picture: 2.97:1"},
+    {"faint", 2278, "COMEX", "the foreign futures' exchange headers on their grey strip: 2.19:1"},
+    {"text", 2272, "cut: \"", "a long fund name cut at its column's edge"},
+    {"back", 0, "the opener 2786 came back scrolled otherwise", "the feature tables page reloads to its top"},
 };
+
+// vz-sim's answers for the sweeps of the market side: its market's lists, and a self-stock list of three
+// for the passport user.
+inline std::string SweepMarketAnswers(const std::string& marketLists) {
+  return marketLists + "self-stocks 10001 600000 600036 000001\nanswer 1401 text self-stocks\n";
+}
 
 // Each sweep's first page: a sweep taps into another's first page but leaves its walk to that sweep.
 inline constexpr int kSweepRoots[] = {2790, 2030, 2202, 2205, 2201, 2701, 2602, 2605, 2608, 2631, 2650};
@@ -38,12 +59,11 @@ inline std::string SweepBoundsFrom(int root, int seconds, int depth = 2) {
   std::string skip;
   for (int other : kSweepRoots)
     if (other != root) skip += (skip.empty() ? "" : ",") + std::to_string(other);
-  return std::string(kSweepBounds) + " depth=" + std::to_string(depth) + " budget=" + std::to_string(seconds) +
-         " skip=" + skip;
+  return std::string(kSweepBounds) + " depth=" + std::to_string(depth) +
+         " budget=" + std::to_string(seconds) + " skip=" + skip;
 }
 
 // The pages of the page list no sweep reaches by taps from the tabs, with why.
-inline const std::vector<SweepUnreached> kSweepUnreached = {
-};
+inline const std::vector<SweepUnreached> kSweepUnreached = {};
 
 }  // namespace vztest

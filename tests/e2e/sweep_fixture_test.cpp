@@ -1,7 +1,7 @@
 // The sweep's checks fire on a page made to fail them: the settings page's stand-in
 // (tests/fixtures/ui/sweep) holds a white text on white, two texts over each other, a 返回 that leads
-// nowhere and its own spinner turning over an empty list; the home page's buttons that open pages in another tab meet the tab check with no table to
-// excuse them.
+// nowhere and its own spinner turning over an empty list; the home page's buttons that open pages in another
+// tab meet the tab check with no table to excuse them.
 #include <QString>
 
 #include "page_sweep.h"

@@ -6,7 +6,8 @@ namespace vztest {
 namespace {
 
 TEST(SweepSettings, EveryPageByTapsLooksRight) {
-  SweepRun run{"settings", "", "settle\ntap 32 455\nsettle\ntap-text 设置\nsettle\nfront 2030\n", SweepBoundsFrom(2030, 200)};
+  SweepRun run{"settings", "", "settle\ntap 32 455\nsettle\ntap-text 设置\nsettle\nfront 2030\n",
+               SweepBoundsFrom(2030, 200)};
   run.Go(kSweepExceptions, nullptr, kSweepUnreached);
 }
 

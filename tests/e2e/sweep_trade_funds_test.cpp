@@ -7,7 +7,9 @@ namespace vztest {
 namespace {
 
 TEST(SweepTradeFunds, EveryPageByTapsLooksRight) {
-  SweepRun run{"trade_funds", TradeLedger(), "settle\n" + kTradeLogin + kTradeMoreTab + MoreMenuTopRow("开放式基金") + "front 2631\n", SweepBoundsFrom(2631, 300)};
+  SweepRun run{"trade_funds", TradeLedger(),
+               "settle\n" + kTradeLogin + kTradeMoreTab + MoreMenuTopRow("开放式基金") + "front 2631\n",
+               SweepBoundsFrom(2631, 300)};
   run.Go(kSweepExceptions, nullptr, kSweepUnreached);
 }
 

@@ -1,4 +1,5 @@
-// The sweep of the pages the 交易 tab reaches by taps after the trading login of 880001 (the trading home's own pages).
+// The sweep of the pages the 交易 tab reaches by taps after the trading login of 880001 (the trading home's
+// own pages).
 #include "page_sweep.h"
 #include "sweep_exceptions.h"
 #include "trade_logins.h"
