@@ -9,7 +9,8 @@ namespace {
 
 TEST(SweepStock, EveryPageByTapsLooksRight) {
   SweepRun run{"stock", SweepMarketAnswers(vzjourney::SimAnswers()),
-               "settle\ntap 160 455\nsettle\ntap-text 浦发银行\nsettle\nfront 2205\n",
+               "settle\ntap 160 455\nsettle\nfront 2201 answered\nwait-text 20000 浦发银行\ntap-text "
+               "浦发银行\nsettle\nfront 2205\n",
                SweepBoundsFrom(2205, 360)};
   run.Go(kSweepExceptions, nullptr, kSweepUnreached);
 }
