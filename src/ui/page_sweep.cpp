@@ -115,8 +115,9 @@ CustomPickerView* ShownPicker() {
 // A first-use guide over the window: it takes every tap until one on it takes it away.
 FullScreenTipView* ShownGuide() {
   if (!g_vzWindow) return nullptr;
+  QPoint at;
   for (FullScreenTipView* guide : g_vzWindow->findChildren<FullScreenTipView*>())
-    if (guide->isVisible() && !ShownArea(g_vzWindow, guide).isEmpty()) return guide;
+    if (guide->isVisible() && Reachable(g_vzWindow, guide, &at)) return guide;
   return nullptr;
 }
 
@@ -667,7 +668,7 @@ bool VZPageSweep::SkippedRow(const Node& node, const Target& target) const {
 }
 
 void VZPageSweep::TryTarget(std::shared_ptr<Node> node, std::shared_ptr<std::vector<Target>> targets,
-                            size_t i, std::function<void()> done) {
+                            size_t i, std::function<void()> done, bool anew) {
   if (i >= targets->size() || OverBudget()) {
     if (OverBudget() && !m_bBudgetSaid) {
       m_bBudgetSaid = true;
@@ -677,12 +678,21 @@ void VZPageSweep::TryTarget(std::shared_ptr<Node> node, std::shared_ptr<std::vec
   }
   auto next = [this, node, targets, i, done]() mutable { TryTarget(node, targets, i + 1, std::move(done)); };
   if (SkippedRow(*node, (*targets)[i])) return next();
-  auto go = [this, node, targets, i, next]() mutable {
+  auto aim = [this, node, targets, i, next, done](bool anew) mutable {
     Target target = (*targets)[i];
     // Found again as the page stands now (a replay made it anew), scrolled into view.
     for (const Target& t : Targets(kMaxRowsPerList))
       if (SameTarget(t, target)) target.widget = t.widget;
     if (!Reveal(&target)) {
+      // Something the last tap opened over the page (a menu of its own) hides it: the page is made anew once.
+      if (!anew)
+        return Restore(
+            *node,
+            [this, node, targets, i, done](bool ok) mutable {
+              if (!ok) return done();
+              TryTarget(node, targets, i, std::move(done), true);
+            },
+            true);
       Line(QStringLiteral("gone %1 | %2 %3").arg(node->place.Key(), target.kind, target.label));
       return next();
     }
@@ -691,6 +701,8 @@ void VZPageSweep::TryTarget(std::shared_ptr<Node> node, std::shared_ptr<std::vec
     TapTarget(target,
               [this, node, next](const Target& tapped) mutable { Arrived(node, tapped, std::move(next)); });
   };
+  // A page made anew by the way back may show its first-use guide again.
+  auto go = [this, aim, anew]() mutable { ClearGuides(kGuideTaps, [aim, anew]() mutable { aim(anew); }); };
   if (Here() == node->place) return go();
   Restore(*node, [go, done](bool ok) mutable {
     if (!ok) return done();
@@ -754,10 +766,11 @@ void VZPageSweep::ClearGuides(int taps, std::function<void()> then) {
   m_hooks.settle([this, taps, then = std::move(then)]() mutable { ClearGuides(taps - 1, std::move(then)); });
 }
 
-void VZPageSweep::GoBack(const Node& child, const Node& opener, std::function<void()> then) {
-  if (ShownGuide())
+void VZPageSweep::GoBack(const Node& child, const Node& opener, std::function<void()> then,
+                         bool guidesTapped) {
+  if (!guidesTapped && ShownGuide())
     return ClearGuides(kGuideTaps, [this, child, opener, then = std::move(then)]() mutable {
-      GoBack(child, opener, std::move(then));
+      GoBack(child, opener, std::move(then), true);
     });
   std::vector<Target> ways = Targets(0);
   const auto way = std::find_if(ways.begin(), ways.end(), [](const Target& t) { return t.back; });
@@ -819,19 +832,21 @@ bool VZPageSweep::SameTarget(const Target& a, const Target& b) {
   return a.label == b.label && a.ordinal == b.ordinal;
 }
 
-void VZPageSweep::Restore(const Node& node, std::function<void(bool)> then) {
-  Unwind(std::make_shared<Node>(node), 0, std::move(then));
+void VZPageSweep::Restore(const Node& node, std::function<void(bool)> then, bool anew) {
+  Unwind(std::make_shared<Node>(node), anew ? kAnew : 0, std::move(then));
 }
 
 // Alerts closed, then 返回 until the stack is as deep as the node's; else the tab from its root again.
 void VZPageSweep::Unwind(std::shared_ptr<Node> node, int steps, std::function<void(bool)> then) {
   constexpr int kMaxUnwindSteps = 8;
+  const bool anew = steps == kAnew;
+  if (anew) steps = kMaxUnwindSteps;
   if (ShownGuide() && steps < kMaxUnwindSteps)
     return ClearGuides(kGuideTaps, [this, node, steps, then = std::move(then)]() mutable {
       Unwind(node, steps + 1, std::move(then));
     });
   const Place now = Here();
-  if (now == node->place) return then(true);
+  if (now == node->place && !anew) return then(true);
   std::vector<Target> ways = Targets(0);
   const auto way = std::find_if(ways.begin(), ways.end(), [](const Target& t) { return t.back; });
   const bool deeper = now.alert || now.popUp != node->place.popUp ||

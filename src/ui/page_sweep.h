@@ -112,11 +112,15 @@ class VZPageSweep : public QObject {
   // Taps a first-use guide away (at most taps times), as a user does before anything else.
   void ClearGuides(int taps, std::function<void()> then);
   static constexpr int kGuideTaps = 2;
+  // anew: the page was made anew for this target already.
   void TryTarget(std::shared_ptr<Node> node, std::shared_ptr<std::vector<Target>> targets, size_t i,
-                 std::function<void()> done);
+                 std::function<void()> done, bool anew = false);
   void Arrived(std::shared_ptr<Node> node, const Target& target, std::function<void()> then);
-  void GoBack(const Node& child, const Node& opener, std::function<void()> then);
-  void Restore(const Node& node, std::function<void(bool ok)> then);
+  void GoBack(const Node& child, const Node& opener, std::function<void()> then, bool guidesTapped = false);
+  // anew: from the tab's first page again even where the node's place is in front.
+  void Restore(const Node& node, std::function<void(bool ok)> then, bool anew = false);
+  // Unwind's steps meaning "from the tab's first page again".
+  static constexpr int kAnew = -1;
   void Replay(std::shared_ptr<Node> node, size_t i, std::function<void(bool ok)> then);
   void DismissAlert(const Node& node, std::function<void()> then);
   void Picture(const Node& node, const QString& orientation);
