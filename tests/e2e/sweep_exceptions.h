@@ -66,6 +66,28 @@ inline std::string SweepBoundsFrom(int root, int seconds, int depth = 2) {
 }
 
 // The pages of the page list no sweep reaches by taps from the tabs, with why.
-inline const std::vector<SweepUnreached> kSweepUnreached = {};
+inline const std::vector<SweepUnreached> kSweepUnreached = {
+    {2600, "a queue of pages: its pages show in front, never its own id"},
+    {2700, "a queue of pages: its pages show in front, never its own id"},
+    {2720, "a queue of pages: its pages show in front, never its own id"},
+    {2961, "a queue of pages: its pages show in front, never its own id"},
+    {3200, "a queue of pages: its pages show in front, never its own id"},
+    {2002,
+     "the passport login's own pages: the runs are logged in, and the login page's links are web content"},
+    {2003,
+     "the passport login's own pages: the runs are logged in, and the login page's links are web content"},
+    {2016,
+     "the passport login's own pages: the runs are logged in, and the login page's links are web content"},
+    {2017,
+     "the passport login's own pages: the runs are logged in, and the login page's links are web content"},
+    {2019,
+     "the passport login's own pages: the runs are logged in, and the login page's links are web content"},
+    {2020,
+     "the passport login's own pages: the runs are logged in, and the login page's links are web content"},
+    {2059,
+     "the passport login's own pages: the runs are logged in, and the login page's links are web content"},
+    {2630, "needs the trading session locked after its idle time, which no sweep waits out"},
+    {2728, "opened by a pushed news notice only, from outside the tabs"},
+};
 
 }  // namespace vztest
