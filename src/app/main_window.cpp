@@ -50,6 +50,7 @@
 #include "kit/vz_thread.h"
 #include "kit/vz_time.h"
 #include "platform/notification_center.h"
+#include "platform/ui/picker_view.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/search_bar.h"
 #include "platform/ui/tab_bar_controller.h"
@@ -382,6 +383,8 @@ bool IsTradingTabPage(int pageId) {
 // Whether the page holds an input field of a form (a search bar's field widens with its bar).
 bool HoldsFormField(const QObject* page) {
   if (!page) return false;
+  // A wheel of the page's own is as tall as the turned window's room for the page.
+  if (!page->findChildren<VZPickerView*>().isEmpty()) return true;
   const QList<VZTextField*> fields = page->findChildren<VZTextField*>();
   return std::any_of(fields.begin(), fields.end(), [](const VZTextField* field) {
     for (const QObject* up = field->parent(); up; up = up->parent())

@@ -375,6 +375,8 @@ void VZPageShot::RunSteps() {
     options.targets = step.params.value(QStringLiteral("targets"), options.targets).toInt();
     options.turn = step.params.value(QStringLiteral("turn"), options.turn ? 1 : 0).toInt() != 0;
     options.budgetSeconds = step.params.value(QStringLiteral("budget"), options.budgetSeconds).toInt();
+    for (const QVariant& id : step.params.value(QStringLiteral("skip")).toList())
+      options.skip.insert(id.toInt());
     VZPageSweep::Hooks sweepHooks;
     sweepHooks.settle = [this](std::function<void()> next) { Settle(std::move(next)); };
     sweepHooks.turned = [this](std::function<void(bool)> next) { WaitTurned(std::move(next)); };

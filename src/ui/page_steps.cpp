@@ -211,18 +211,30 @@ QString ReadStep(const QString& line, VZPageStep& step) {
     }
     if (!wordsOk) return "front needs one PAGE-ID and may have tab=N and answered";
   } else if (command == "sweep") {
-    // The folder of the sweep's journal and pictures, then its bounds as KEY=N words.
+    // The folder of the sweep's journal and pictures, then its bounds as KEY=N words, and the pages it
+    // does not walk into (another sweep's) as skip=ID,ID.
     step.kind = VZPageStep::Kind::Sweep;
     static const QStringList kBounds = {"depth", "rows", "targets", "turn", "budget"};
+    constexpr const char* kSweepUsage =
+        "sweep takes depth=N rows=N targets=N turn=0|1 budget=SECONDS skip=ID,ID after its DIR";
     if (args < 1) return "sweep needs DIR and may have depth=N rows=N targets=N turn=0|1 budget=SECONDS";
     step.text = words[1];
     for (qsizetype i = 2; i < words.size(); ++i) {
       const qsizetype equals = words[i].indexOf('=');
+      const QString key = words[i].left(equals);
       int value = 0;
-      if (equals < 1 || !kBounds.contains(words[i].left(equals)) ||
-          !ReadInt(words[i].mid(equals + 1), 0, kMaxWaitMs, value))
-        return "sweep takes depth=N rows=N targets=N turn=0|1 budget=SECONDS after its DIR";
-      step.params.insert(words[i].left(equals), value);
+      if (key == QLatin1String("skip") && equals > 0) {
+        QVariantList ids;
+        for (const QString& id : words[i].mid(equals + 1).split(QLatin1Char(','))) {
+          if (!ReadInt(id, 1, kMaxPageId, value)) return kSweepUsage;
+          ids << value;
+        }
+        step.params.insert(key, ids);
+        continue;
+      }
+      if (equals < 1 || !kBounds.contains(key) || !ReadInt(words[i].mid(equals + 1), 0, kMaxWaitMs, value))
+        return kSweepUsage;
+      step.params.insert(key, value);
     }
   } else if (command == "open") {
     step.kind = VZPageStep::Kind::Open;

@@ -19,6 +19,7 @@
 #include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/picker_view.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/soft_keyboard.h"
 #include "platform/ui/tab_bar_controller.h"
@@ -26,11 +27,13 @@
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/text_field.h"
 #include "ui/custom_alert_view.h"
+#include "ui/custom_picker_view.h"
 #include "ui/frame_work.h"
 #include "ui/page_texts.h"
 #include "ui/page_view.h"
 #include "ui/tab_controllers.h"
 #include "ui/tab_frame.h"
+#include "ui/tip_views.h"
 
 namespace {
 
@@ -101,6 +104,26 @@ bool InsideTabBar(const QWidget* widget) {
   return false;
 }
 
+// The picker panel shown over the page, if any (one closing is gone already).
+CustomPickerView* ShownPicker() {
+  if (!g_vzWindow) return nullptr;
+  for (CustomPickerView* panel : g_vzWindow->findChildren<CustomPickerView*>())
+    if (panel->isVisible() && panel->isShown() && !panel->isClosing() && panel->picker()) return panel;
+  return nullptr;
+}
+
+// A first-use guide over the window: it takes every tap until one on it takes it away.
+FullScreenTipView* ShownGuide() {
+  if (!g_vzWindow) return nullptr;
+  QPoint at;
+  for (FullScreenTipView* guide : g_vzWindow->findChildren<FullScreenTipView*>())
+    if (guide->isVisible() && Reachable(g_vzWindow, guide, &at)) return guide;
+  return nullptr;
+}
+
+// The picker's rows tapped at most: each pick brings the opener back by its path.
+constexpr int kMaxPickerRows = 12;
+
 // The alert or panel shown over the page, if any.
 QWidget* ShownAlert() {
   if (!g_vzWindow) return nullptr;
@@ -132,6 +155,7 @@ std::vector<VZShotText> SeenTexts(bool inactive) {
   // What lies over the page, dimming it or hiding it: only its own texts are seen where it lies.
   std::vector<QWidget*> overlays;
   if (QWidget* alert = ShownAlert()) overlays.push_back(alert);
+  if (QWidget* picker = ShownPicker()) overlays.push_back(picker);
   for (VZSoftKeyboardView* keys : g_vzWindow->findChildren<VZSoftKeyboardView*>())
     if (keys->isVisible()) overlays.push_back(keys);
   auto hidden = [&overlays](const VZShotText& t, QPointF middle) {
@@ -154,12 +178,19 @@ std::vector<VZShotText> SeenTexts(bool inactive) {
   return seen;
 }
 
-// A spinner a user sees turning: shown, in the window and not covered; nullptr when none.
+// A spinner a user sees turning: shown, in the window and not covered; nullptr when none. A spinner lets
+// touches through, so what a finger meets on its middle is what lies under it: its own holder's views
+// (the list it turns over, the page) leave it seen, another branch's (a page or panel over it) cover it.
 VZActivityIndicator* TurningSpinner() {
   if (!g_vzWindow) return nullptr;
   for (VZActivityIndicator* spinner : g_vzWindow->findChildren<VZActivityIndicator*>()) {
-    QPoint at;
-    if (spinner->isVisible() && spinner->isAnimating() && Reachable(g_vzWindow, spinner, &at)) return spinner;
+    if (!spinner->isVisible() || !spinner->isAnimating()) continue;
+    const QRect area = ShownArea(g_vzWindow, spinner);
+    if (area.width() < 2 || area.height() < 2) continue;
+    const QWidget* holder = spinner->parentWidget();
+    const QWidget* under = g_vzWindow->childAt(area.center());
+    if (!under || under == spinner || (holder && (under == holder || holder->isAncestorOf(under))))
+      return spinner;
   }
   return nullptr;
 }
@@ -183,12 +214,13 @@ QString VZPageSweep::Place::Key() const {
   QString key = QString::number(pageId);
   if (!code.isEmpty()) key += QLatin1Char(':') + code;
   if (alert) key += QStringLiteral("+alert");
+  if (!picker.isEmpty()) key += QStringLiteral("+picker:") + picker;
   return key;
 }
 
 bool VZPageSweep::Place::operator==(const Place& other) const {
   return pageId == other.pageId && code == other.code && tab == other.tab && stackDepth == other.stackDepth &&
-         popUp == other.popUp && alert == other.alert;
+         popUp == other.popUp && alert == other.alert && picker == other.picker;
 }
 
 VZPageSweep::VZPageSweep(VZSweepOptions options, Hooks hooks)
@@ -210,27 +242,137 @@ VZPageSweep::Place VZPageSweep::Here() {
       place.stackDepth = int(stack->viewControllers().size());
   }
   place.alert = ShownAlert() != nullptr;
+  if (CustomPickerView* panel = ShownPicker()) {
+    VZPickerView* wheel = panel->picker();
+    IVZPickerViewDelegate* rows = wheel->delegate();
+    const QString first =
+        rows && wheel->numberOfRowsInComponent(0) > 0 ? rows->titleForRow(wheel, 0, 0) : QString();
+    place.picker = first.simplified().isEmpty() ? QStringLiteral("wheel") : first.simplified();
+  }
   return place;
 }
+
+namespace {
+
+VZPageSweep::Target MakeTarget(const QString& kind, const QString& label, int ordinal, QPointF at, bool back,
+                               QWidget* widget) {
+  VZPageSweep::Target target;
+  target.kind = kind;
+  target.label = label;
+  target.ordinal = ordinal;
+  target.at = at;
+  target.back = back;
+  target.widget = widget;
+  return target;
+}
+
+// The innermost scroll view (not a list) in scope holding the widget, or null.
+VZScrollView* ScrollHolder(const QWidget* widget, const QWidget* scope) {
+  for (QWidget* up = widget->parentWidget(); up && up != scope; up = up->parentWidget())
+    if (auto* scroll = qobject_cast<VZScrollView*>(up))
+      return qobject_cast<VZTableView*>(up) ? nullptr : scroll;
+  return nullptr;
+}
+
+// The offset that shows the widget in its scroll view: its screen when the view pages, else centred.
+QPointF OffsetShowing(const VZScrollView* scroll, const QWidget* widget) {
+  const QPointF inContent = QPointF(widget->mapTo(scroll, QPoint())) + scroll->contentOffset();
+  const QSizeF view = scroll->size();
+  QPointF offset =
+      scroll->pagingEnabled() && view.width() > 0 && view.height() > 0
+          ? QPointF(std::floor(inContent.x() / view.width()) * view.width(),
+                    std::floor(inContent.y() / view.height()) * view.height())
+          : inContent - QPointF((view.width() - widget->width()) / 2, (view.height() - widget->height()) / 2);
+  const QSizeF content = scroll->contentSize();
+  offset.setX(std::clamp(offset.x(), 0.0, std::max(0.0, content.width() - view.width())));
+  offset.setY(std::clamp(offset.y(), 0.0, std::max(0.0, content.height() - view.height())));
+  return offset;
+}
+
+// The scroll views (lists apart) and the lists of the page in front, in a stable order, as targets name
+// them by index.
+std::vector<VZScrollView*> ShownScrollers(QWidget* scope) {
+  std::vector<VZScrollView*> found;
+  for (VZScrollView* scroll : scope->findChildren<VZScrollView*>())
+    if (scroll->isVisible() && !qobject_cast<VZTableView*>(scroll)) found.push_back(scroll);
+  return found;
+}
+// The rows a list shows of its own (a list that lays out its cells itself), top to bottom.
+std::vector<VZTableViewCell*> ShownCells(QWidget* top, VZTableView* list) {
+  std::vector<VZTableViewCell*> rows;
+  for (VZTableViewCell* row : list->findChildren<VZTableViewCell*>())
+    if (row->isVisible() && !ShownArea(top, row).isEmpty()) rows.push_back(row);
+  std::sort(rows.begin(), rows.end(), [top](QWidget* a, QWidget* b) {
+    return a->mapTo(top, QPoint()).y() < b->mapTo(top, QPoint()).y();
+  });
+  return rows;
+}
+
+std::vector<VZTableView*> ShownLists(QWidget* top, QWidget* scope) {
+  std::vector<VZTableView*> found;
+  for (VZTableView* list : scope->findChildren<VZTableView*>())
+    if (list->isVisible() && !ShownArea(top, list).isEmpty()) found.push_back(list);
+  return found;
+}
+
+}  // namespace
 
 std::vector<VZPageSweep::Target> VZPageSweep::Targets(int rowsPerList) {
   std::vector<Target> targets;
   if (!g_vzWindow) return targets;
   QWidget* top = g_vzWindow;
+  if (CustomPickerView* panel = ShownPicker()) {
+    // A picker: each of its rows chosen and taken by OK; Cancel is its way back.
+    VZPickerView* wheel = panel->picker();
+    IVZPickerViewDelegate* rows = wheel->delegate();
+    QPoint at;
+    if (panel->cancelButton() && Reachable(top, panel->cancelButton(), &at))
+      targets.push_back(MakeTarget(QStringLiteral("button"), QStringLiteral("取消"), 0, QPointF(at), true,
+                                   panel->cancelButton()));
+    if (!panel->okButton() || !Reachable(top, panel->okButton(), &at)) return targets;
+    const int count = std::min({wheel->numberOfRowsInComponent(0), rowsPerList, kMaxPickerRows});
+    for (int row = 0; row < count; ++row) {
+      Target pick =
+          MakeTarget(QStringLiteral("pick"), rows ? rows->titleForRow(wheel, row, 0).simplified() : QString(),
+                     row, QPointF(at), false, panel->okButton());
+      pick.row = row;
+      targets.push_back(pick);
+    }
+    return targets;
+  }
   QWidget* alert = ShownAlert();
   QWidget* scope = alert ? alert : top;
+  const std::vector<VZScrollView*> scrollers = ShownScrollers(scope);
   auto add = [&](QWidget* widget, const QString& kind, QString label, bool back = false) {
+    if (!widget->isEnabled()) return;
+    Target target = MakeTarget(kind, label, 0, QPointF(), back, widget);
     QPoint at;
-    if (!widget->isEnabled() || !Reachable(top, widget, &at)) return;
+    VZScrollView* holder = ScrollHolder(widget, scope);
+    const auto held = std::find(scrollers.begin(), scrollers.end(), holder);
+    if (holder && held != scrollers.end()) {
+      // A view of a scroll view: the offset it is tapped at, the one it shows at now or else its own.
+      target.scroller = int(held - scrollers.begin());
+      target.offset = holder->contentOffset();
+      if (!Reachable(top, widget, &at)) {
+        if (!ShownArea(top, widget).isEmpty() || ShownArea(top, holder).isEmpty()) return;
+        target.offset = OffsetShowing(holder, widget);
+        if ((target.offset - holder->contentOffset()).manhattanLength() < kOffsetSlack) return;
+        at = QPoint(-1, -1);
+      }
+    } else if (!Reachable(top, widget, &at)) {
+      return;
+    }
     if (label.isEmpty())
-      label = widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
-                                             : widget->objectName();
-    int ordinal = 0;
+      target.label = widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                                    : widget->objectName();
     for (const Target& t : targets)
-      if (t.kind == kind && t.label == label) ++ordinal;
+      if (t.kind == kind && t.label == target.label) ++target.ordinal;
+    target.at = QPointF(at);
     for (const Target& t : targets)
-      if ((t.at - QPointF(at)).manhattanLength() < 2) return;
-    targets.push_back({kind, label, ordinal, QPointF(at), back});
+      if (at.x() >= 0 && t.scroller == target.scroller && (t.offset - target.offset).manhattanLength() < 1 &&
+          (t.at - target.at).manhattanLength() < 2)
+        return;
+    targets.push_back(target);
   };
   // The bar's items first: its left one is the way back.
   if (!alert) {
@@ -253,20 +395,97 @@ std::vector<VZPageSweep::Target> VZPageSweep::Targets(int rowsPerList) {
   for (VZButton* button : scope->findChildren<VZButton*>())
     if (button->isVisible() && !InsideTabBar(button) && !InsideRow(button))
       add(button, QStringLiteral("button"), TextOf(button), kCloseLabels.contains(TextOf(button)));
-  for (VZTableView* list : scope->findChildren<VZTableView*>()) {
-    if (!list->isVisible() || ShownArea(top, list).isEmpty()) continue;
-    std::vector<VZTableViewCell*> rows;
-    for (VZTableViewCell* row : list->findChildren<VZTableViewCell*>())
-      if (row->isVisible() && !ShownArea(top, row).isEmpty()) rows.push_back(row);
-    std::sort(rows.begin(), rows.end(), [top](QWidget* a, QWidget* b) {
-      return a->mapTo(top, QPoint()).y() < b->mapTo(top, QPoint()).y();
-    });
-    for (size_t i = 0; i < rows.size() && int(i) < rowsPerList; ++i)
-      add(rows[i], QStringLiteral("row"), RowLabel(rows[i]));
+  const std::vector<VZTableView*> lists = ShownLists(top, scope);
+  for (size_t l = 0; l < lists.size(); ++l) {
+    // Every row in the order of the list, those off its shown part scrolled to before their tap.
+    int nth = 0;
+    if (lists[l]->numberOfSections() == 0) {
+      // Cells without a data source's rows: those shown, by their order on screen.
+      for (VZTableViewCell* cell : ShownCells(top, lists[l])) {
+        QPoint at;
+        if (nth >= rowsPerList || !Reachable(top, cell, &at)) continue;
+        Target target = MakeTarget(QStringLiteral("row"), RowLabel(cell), nth, QPointF(at), false, cell);
+        target.list = int(l);
+        target.section = -1;
+        target.row = nth++;
+        targets.push_back(target);
+      }
+    }
+    for (int section = 0; section < lists[l]->numberOfSections() && nth < rowsPerList; ++section) {
+      for (int row = 0; row < lists[l]->numberOfRowsInSection(section) && nth < rowsPerList; ++row, ++nth) {
+        VZTableViewCell* cell = lists[l]->cellForRowAtIndexPath(VZIndexPath{section, row});
+        QPoint at(-1, -1);
+        const bool shown = cell && cell->isVisible() && Reachable(top, cell, &at);
+        Target target = MakeTarget(QStringLiteral("row"), shown ? RowLabel(cell) : QString(), nth,
+                                   QPointF(at), false, shown ? cell : nullptr);
+        target.list = int(l);
+        target.section = section;
+        target.row = row;
+        targets.push_back(target);
+      }
+    }
   }
   std::stable_sort(targets.begin(), targets.end(),
                    [](const Target& a, const Target& b) { return a.back && !b.back; });
   return targets;
+}
+
+bool VZPageSweep::Reveal(Target* target) {
+  if (!g_vzWindow) return false;
+  QWidget* top = g_vzWindow;
+  QPoint at;
+  if (target->kind == QLatin1String("pick")) {
+    CustomPickerView* panel = ShownPicker();
+    if (!panel || target->row >= panel->picker()->numberOfRowsInComponent(0)) return false;
+    VZPickerView* wheel = panel->picker();
+    // As a turn of the wheel to the row would: it rests there and its owner hears of it.
+    wheel->selectRow(target->row, 0);
+    if (IVZPickerViewDelegate* owner = wheel->delegate()) owner->didSelectRow(wheel, target->row, 0);
+    if (!panel->okButton() || !Reachable(top, panel->okButton(), &at)) return false;
+    target->widget = panel->okButton();
+    target->at = QPointF(at);
+    return true;
+  }
+  QWidget* scope = ShownAlert() ? ShownAlert() : top;
+  if (target->list >= 0) {
+    const std::vector<VZTableView*> lists = ShownLists(top, scope);
+    if (size_t(target->list) >= lists.size()) return false;
+    VZTableView* list = lists[size_t(target->list)];
+    if (target->section < 0) {
+      const std::vector<VZTableViewCell*> cells = ShownCells(top, list);
+      if (size_t(target->row) >= cells.size() || !Reachable(top, cells[size_t(target->row)], &at))
+        return false;
+      target->widget = cells[size_t(target->row)];
+      target->at = QPointF(at);
+      return true;
+    }
+    const VZIndexPath path{target->section, target->row};
+    if (target->section >= list->numberOfSections() ||
+        target->row >= list->numberOfRowsInSection(target->section))
+      return false;
+    VZTableViewCell* cell = list->cellForRowAtIndexPath(path);
+    if (!cell || !cell->isVisible() || !Reachable(top, cell, &at)) {
+      list->scrollToRowAtIndexPath(path, VZTableViewScrollPosition::Middle, false);
+      cell = list->cellForRowAtIndexPath(path);
+      if (!cell || !cell->isVisible() || !Reachable(top, cell, &at)) return false;
+    }
+    if (target->label.isEmpty()) target->label = RowLabel(cell);
+    target->widget = cell;
+    target->at = QPointF(at);
+    return true;
+  }
+  if (target->scroller >= 0) {
+    const std::vector<VZScrollView*> scrollers = ShownScrollers(scope);
+    if (size_t(target->scroller) >= scrollers.size()) return false;
+    VZScrollView* scroll = scrollers[size_t(target->scroller)];
+    if ((scroll->contentOffset() - target->offset).manhattanLength() >= kOffsetSlack)
+      scroll->setContentOffset(target->offset, false);
+  }
+  if (target->widget) {
+    if (!target->widget->isVisible() || !Reachable(top, target->widget, &at)) return false;
+    target->at = QPointF(at);
+  }
+  return target->at.x() >= 0;
 }
 
 std::vector<QPointF> VZPageSweep::ScrollOffsets() {
@@ -310,8 +529,12 @@ void VZPageSweep::Line(const QString& line) {
 
 QString VZPageSweep::PathText(const std::vector<Target>& path) const {
   QStringList taps;
-  for (const Target& t : path)
-    taps << (t.ordinal ? QStringLiteral("%1#%2").arg(t.label).arg(t.ordinal) : t.label);
+  for (const Target& t : path) {
+    if (t.list >= 0 || t.kind == QLatin1String("pick"))
+      taps << QStringLiteral("%1 %2 (%3)").arg(t.kind, t.label).arg(t.ordinal + 1);
+    else
+      taps << (t.ordinal ? QStringLiteral("%1#%2").arg(t.label).arg(t.ordinal) : t.label);
+  }
   return taps.isEmpty() ? QStringLiteral("-") : taps.join(QStringLiteral(" > "));
 }
 
@@ -353,18 +576,31 @@ void VZPageSweep::Explore(Node node, std::function<void()> done) {
   AwaitSpinners(*here, [this, here, done = std::move(done)]() mutable {
     CheckTurned(*here, [this, here, done = std::move(done)]() mutable {
       if (here->level >= m_options.depth || OverBudget()) return done();
-      // The walk looks at the page as it stands now, scrolled as it opened.
-      here->offsets = ScrollOffsets();
-      auto targets = std::make_shared<std::vector<Target>>(Targets(m_options.rows));
-      targets->erase(std::remove_if(targets->begin(), targets->end(), [](const Target& t) { return t.back; }),
-                     targets->end());
-      if (int(targets->size()) > m_options.targets) targets->resize(size_t(m_options.targets));
-      QStringList labels;
-      for (const Target& t : *targets) labels << t.kind + QLatin1Char(' ') + t.label;
-      Line(QStringLiteral("targets %1 | %2").arg(here->place.Key(), labels.join(QStringLiteral(", "))));
-      TryTarget(here, targets, 0, std::move(done));
+      ClearGuides(kGuideTaps,
+                  [this, here, done = std::move(done)]() mutable { ExploreTargets(here, std::move(done)); });
     });
   });
+}
+
+void VZPageSweep::ExploreTargets(std::shared_ptr<Node> here, std::function<void()> done) {
+  // The walk looks at the page as it stands now, scrolled as it opened.
+  here->offsets = ScrollOffsets();
+  auto targets = std::make_shared<std::vector<Target>>(Targets(kMaxRowsPerList));
+  targets->erase(std::remove_if(targets->begin(), targets->end(), [](const Target& t) { return t.back; }),
+                 targets->end());
+  // The bound holds for the page's other taps; a menu's rows are all its own.
+  int others = 0;
+  targets->erase(std::remove_if(targets->begin(), targets->end(),
+                                [this, &others](const Target& t) {
+                                  return t.list < 0 && t.kind != QLatin1String("pick") &&
+                                         ++others > m_options.targets;
+                                }),
+                 targets->end());
+  QStringList labels;
+  for (const Target& t : *targets)
+    if (t.list < 0 || t.ordinal < m_options.rows) labels << t.kind + QLatin1Char(' ') + t.label;
+  Line(QStringLiteral("targets %1 | %2").arg(here->place.Key(), labels.join(QStringLiteral(", "))));
+  TryTarget(here, targets, 0, std::move(done));
 }
 
 void VZPageSweep::AwaitSpinners(const Node& node, std::function<void()> then) {
@@ -393,7 +629,7 @@ void VZPageSweep::AwaitSpinnersFrom(const Node& node, std::function<void()> then
 }
 
 void VZPageSweep::CheckTurned(const Node& node, std::function<void()> then) {
-  if (!m_options.turn || !g_vzWindow || node.place.alert) return then();
+  if (!m_options.turn || !g_vzWindow || node.place.alert || !node.place.picker.isEmpty()) return then();
   const bool upright = g_vzWindow->width() < g_vzWindow->height();
   // A page that may not turn keeps the window upright; the turn is then no turn at all.
   if (!upright || !VZUIWindow::PageMayTurn(node.place.pageId)) return then();
@@ -416,14 +652,23 @@ void VZPageSweep::CheckTurned(const Node& node, std::function<void()> then) {
   });
 }
 
-void VZPageSweep::TapTarget(const Target& target, std::function<void()> then) {
+void VZPageSweep::TapTarget(const Target& target, std::function<void(const Target&)> then) {
+  Target aimed = target;
+  if (!Reveal(&aimed)) aimed.at = target.at;
   ++m_nTaps;
-  m_hooks.tap(target.at);
-  m_hooks.settle(std::move(then));
+  m_hooks.tap(aimed.at);
+  m_hooks.settle([aimed, then = std::move(then)]() { then(aimed); });
+}
+
+// A data list's rows past the first ones: they all lead to one page kind, which the first rows showed.
+bool VZPageSweep::SkippedRow(const Node& node, const Target& target) const {
+  if (target.list < 0 || target.ordinal < m_options.rows) return false;
+  const auto led = node.rowOutcomes.find(target.list);
+  return led == node.rowOutcomes.end() || led->second.size() < 2;
 }
 
 void VZPageSweep::TryTarget(std::shared_ptr<Node> node, std::shared_ptr<std::vector<Target>> targets,
-                            size_t i, std::function<void()> done) {
+                            size_t i, std::function<void()> done, bool anew) {
   if (i >= targets->size() || OverBudget()) {
     if (OverBudget() && !m_bBudgetSaid) {
       m_bBudgetSaid = true;
@@ -432,10 +677,32 @@ void VZPageSweep::TryTarget(std::shared_ptr<Node> node, std::shared_ptr<std::vec
     return done();
   }
   auto next = [this, node, targets, i, done]() mutable { TryTarget(node, targets, i + 1, std::move(done)); };
-  auto go = [this, node, targets, i, next]() mutable {
-    const Target target = (*targets)[i];
-    TapTarget(target, [this, node, target, next]() mutable { Arrived(node, target, std::move(next)); });
+  if (SkippedRow(*node, (*targets)[i])) return next();
+  auto aim = [this, node, targets, i, next, done](bool anew) mutable {
+    Target target = (*targets)[i];
+    // Found again as the page stands now (a replay made it anew), scrolled into view.
+    for (const Target& t : Targets(kMaxRowsPerList))
+      if (SameTarget(t, target)) target.widget = t.widget;
+    if (!Reveal(&target)) {
+      // Something the last tap opened over the page (a menu of its own) hides it: the page is made anew once.
+      if (!anew)
+        return Restore(
+            *node,
+            [this, node, targets, i, done](bool ok) mutable {
+              if (!ok) return done();
+              TryTarget(node, targets, i, std::move(done), true);
+            },
+            true);
+      Line(QStringLiteral("gone %1 | %2 %3").arg(node->place.Key(), target.kind, target.label));
+      return next();
+    }
+    // The opener as it stands at the tap is what 返回 must show.
+    node->offsets = ScrollOffsets();
+    TapTarget(target,
+              [this, node, next](const Target& tapped) mutable { Arrived(node, tapped, std::move(next)); });
   };
+  // A page made anew by the way back may show its first-use guide again.
+  auto go = [this, aim, anew]() mutable { ClearGuides(kGuideTaps, [aim, anew]() mutable { aim(anew); }); };
   if (Here() == node->place) return go();
   Restore(*node, [go, done](bool ok) mutable {
     if (!ok) return done();
@@ -445,6 +712,10 @@ void VZPageSweep::TryTarget(std::shared_ptr<Node> node, std::shared_ptr<std::vec
 
 void VZPageSweep::Arrived(std::shared_ptr<Node> node, const Target& target, std::function<void()> then) {
   const Place now = Here();
+  if (target.list >= 0)
+    node->rowOutcomes[target.list].insert(now == node->place ? QStringLiteral("-")
+                                          : now.alert        ? QStringLiteral("alert")
+                                                             : QString::number(now.pageId));
   if (now == node->place) return then();
   Node child;
   child.place = now;
@@ -473,8 +744,10 @@ void VZPageSweep::Arrived(std::shared_ptr<Node> node, const Target& target, std:
   }
   const bool pushed = now.stackDepth > node->place.stackDepth || (now.popUp && !node->place.popUp);
   child.level = pushed || now.tab != node->place.tab ? node->level + 1 : node->level;
-  const bool fresh = !m_seen.contains(now.Key());
-  if (fresh) m_seen.insert(now.Key());
+  // One picker shows on several pages (a list's sort wheel): its rows are chosen once.
+  const QString seen = now.picker.isEmpty() ? now.Key() : QStringLiteral("picker:") + now.picker;
+  const bool fresh = !m_seen.contains(seen) && !m_options.skip.contains(now.pageId);
+  if (fresh) m_seen.insert(seen);
   auto back = [this, node, child, pushed, then = std::move(then)]() mutable {
     // A page that took the opener's place (a segment's sibling) has no way back to it; the walk goes there.
     if (!pushed || child.place.tab != node->place.tab)
@@ -485,7 +758,20 @@ void VZPageSweep::Arrived(std::shared_ptr<Node> node, const Target& target, std:
   Explore(child, std::move(back));
 }
 
-void VZPageSweep::GoBack(const Node& child, const Node& opener, std::function<void()> then) {
+void VZPageSweep::ClearGuides(int taps, std::function<void()> then) {
+  FullScreenTipView* guide = ShownGuide();
+  if (!guide || taps <= 0) return then();
+  ++m_nTaps;
+  m_hooks.tap(QRectF(ShownArea(g_vzWindow, guide)).center());
+  m_hooks.settle([this, taps, then = std::move(then)]() mutable { ClearGuides(taps - 1, std::move(then)); });
+}
+
+void VZPageSweep::GoBack(const Node& child, const Node& opener, std::function<void()> then,
+                         bool guidesTapped) {
+  if (!guidesTapped && ShownGuide())
+    return ClearGuides(kGuideTaps, [this, child, opener, then = std::move(then)]() mutable {
+      GoBack(child, opener, std::move(then), true);
+    });
   std::vector<Target> ways = Targets(0);
   const auto way = std::find_if(ways.begin(), ways.end(), [](const Target& t) { return t.back; });
   if (way == ways.end()) {
@@ -496,7 +782,7 @@ void VZPageSweep::GoBack(const Node& child, const Node& opener, std::function<vo
     return Restore(opener, [then = std::move(then)](bool) { then(); });
   }
   const Target target = *way;
-  TapTarget(target, [this, child, opener, then = std::move(then)]() mutable {
+  TapTarget(target, [this, child, opener, then = std::move(then)](const Target&) mutable {
     const Place now = Here();
     if (!(now == opener.place)) {
       Fault(QStringLiteral("back"), child,
@@ -513,8 +799,14 @@ void VZPageSweep::GoBack(const Node& child, const Node& opener, std::function<vo
     bool same = offsets.size() == opener.offsets.size();
     for (size_t i = 0; same && i < offsets.size(); ++i)
       same = (offsets[i] - opener.offsets[i]).manhattanLength() < kOffsetSlack;
-    if (!same)
-      Fault(QStringLiteral("back"), child, QStringLiteral("the opener came back scrolled otherwise"));
+    if (!same) {
+      QStringList was, is;
+      for (const QPointF& o : opener.offsets) was << QStringLiteral("%1,%2").arg(o.x()).arg(o.y());
+      for (const QPointF& o : offsets) is << QStringLiteral("%1,%2").arg(o.x()).arg(o.y());
+      Fault(QStringLiteral("back"), child,
+            QStringLiteral("the opener %1 came back scrolled otherwise (to %2, from %3)")
+                .arg(opener.place.Key(), is.join(QLatin1Char(' ')), was.join(QLatin1Char(' '))));
+    }
     then();
   });
 }
@@ -528,25 +820,42 @@ void VZPageSweep::DismissAlert(const Node& node, std::function<void()> then) {
     return then();
   }
   // The first button is the one that leaves things as they were where there are two.
-  TapTarget(buttons.front(), std::move(then));
+  TapTarget(buttons.front(), [then = std::move(then)](const Target&) { then(); });
 }
 
-void VZPageSweep::Restore(const Node& node, std::function<void(bool)> then) {
-  Unwind(std::make_shared<Node>(node), 0, std::move(then));
+// The same thing to tap on a page made anew: a row by its place in its list, a pick by its row, else
+// by its kind, label and ordinal.
+bool VZPageSweep::SameTarget(const Target& a, const Target& b) {
+  if (a.kind != b.kind) return false;
+  if (a.list >= 0 || b.list >= 0) return a.list == b.list && a.section == b.section && a.row == b.row;
+  if (a.kind == QLatin1String("pick")) return a.row == b.row;
+  return a.label == b.label && a.ordinal == b.ordinal;
+}
+
+void VZPageSweep::Restore(const Node& node, std::function<void(bool)> then, bool anew) {
+  Unwind(std::make_shared<Node>(node), anew ? kAnew : 0, std::move(then));
 }
 
 // Alerts closed, then 返回 until the stack is as deep as the node's; else the tab from its root again.
 void VZPageSweep::Unwind(std::shared_ptr<Node> node, int steps, std::function<void(bool)> then) {
   constexpr int kMaxUnwindSteps = 8;
+  const bool anew = steps == kAnew;
+  if (anew) steps = kMaxUnwindSteps;
+  if (ShownGuide() && steps < kMaxUnwindSteps)
+    return ClearGuides(kGuideTaps, [this, node, steps, then = std::move(then)]() mutable {
+      Unwind(node, steps + 1, std::move(then));
+    });
   const Place now = Here();
-  if (now == node->place) return then(true);
+  if (now == node->place && !anew) return then(true);
   std::vector<Target> ways = Targets(0);
   const auto way = std::find_if(ways.begin(), ways.end(), [](const Target& t) { return t.back; });
-  const bool deeper = now.alert || now.popUp != node->place.popUp || now.stackDepth > node->place.stackDepth;
+  const bool deeper = now.alert || now.popUp != node->place.popUp ||
+                      now.stackDepth > node->place.stackDepth ||
+                      (!now.picker.isEmpty() && now.picker != node->place.picker);
   if (steps < kMaxUnwindSteps && deeper && now.tab == node->place.tab && !ways.empty() &&
       (now.alert || way != ways.end())) {
     const Target tap = now.alert ? ways.front() : *way;
-    return TapTarget(tap, [this, node, steps, then = std::move(then)]() mutable {
+    return TapTarget(tap, [this, node, steps, then = std::move(then)](const Target&) mutable {
       Unwind(node, steps + 1, std::move(then));
     });
   }
@@ -581,7 +890,10 @@ void VZPageSweep::Replay(std::shared_ptr<Node> node, size_t i, std::function<voi
   }
   const Target& step = node->path[i];
   Target tap = step;
-  for (const Target& t : Targets(m_options.rows))
-    if (t.kind == step.kind && t.label == step.label && t.ordinal == step.ordinal) tap = t;
-  TapTarget(tap, [this, node, i, then = std::move(then)]() mutable { Replay(node, i + 1, std::move(then)); });
+  tap.widget = nullptr;
+  for (const Target& t : Targets(kMaxRowsPerList))
+    if (SameTarget(t, step)) tap = t;
+  TapTarget(tap, [this, node, i, then = std::move(then)](const Target&) mutable {
+    Replay(node, i + 1, std::move(then));
+  });
 }

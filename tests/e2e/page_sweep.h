@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSet>
 #include <QString>
@@ -23,6 +24,7 @@
 
 #include "page_run.h"
 #include "program_process.h"
+#include "support/test_paths.h"
 #include "support/timeouts.h"
 #include "text_fit.h"
 
@@ -59,6 +61,12 @@ struct SweepException {
   const char* kind;
   int page;
   const char* says;
+  const char* why;
+};
+
+// A page of the app's page list the sweeps do not reach, with why.
+struct SweepUnreached {
+  int page;
   const char* why;
 };
 
@@ -227,6 +235,70 @@ inline QString SweepReport(const QString& name, const SweepJournal& journal,
   return report;
 }
 
+// The page ids of the app's page list (docs/pages.md), in its order.
+inline std::vector<int> PageListIds() {
+  std::vector<int> ids;
+  QFile file(QString::fromUtf8(SourceDir()) + QStringLiteral("/docs/pages.md"));
+  if (!file.open(QIODevice::ReadOnly)) return ids;
+  static const QRegularExpression row(QStringLiteral("^\\| (\\d+) \\|"));
+  for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
+    if (const QRegularExpressionMatch m = row.match(line); m.hasMatch()) ids.push_back(m.captured(1).toInt());
+  return ids;
+}
+
+// The ids of the pages a journal shows (alerts over a page count for it).
+inline QSet<int> ReachedIds(const SweepJournal& journal) {
+  QSet<int> ids;
+  for (const SweepPage& page : journal.pages) ids.insert(SweepPageId(page.page));
+  return ids;
+}
+
+// How many of the page list's ids were reached, then each one not reached, with why where that is known.
+inline QString ReachReport(const QString& whose, const QSet<int>& reached,
+                           const std::vector<SweepUnreached>& reasons) {
+  const std::vector<int> all = PageListIds();
+  QStringList unknown;
+  QString known;
+  int count = 0;
+  for (int id : all) {
+    if (reached.contains(id)) {
+      ++count;
+      continue;
+    }
+    const auto why =
+        std::find_if(reasons.begin(), reasons.end(), [id](const SweepUnreached& r) { return r.page == id; });
+    if (why == reasons.end())
+      unknown << QString::number(id);
+    else
+      known += QStringLiteral("    %1: %2\n").arg(id).arg(QString::fromUtf8(why->why));
+  }
+  return QStringLiteral(
+             "%1 reached %2 of %3 page ids of the page list; not reached:\n%4    without a reason known: "
+             "%5\n")
+      .arg(whose)
+      .arg(count)
+      .arg(all.size())
+      .arg(known, unknown.isEmpty() ? QStringLiteral("-") : unknown.join(QLatin1Char(' ')));
+}
+
+// The reach of every run kept under DIR (each one's reached.txt), in DIR/reach.txt.
+inline void WriteOverallReach(const QString& dir, const std::vector<SweepUnreached>& reasons) {
+  QSet<int> reached;
+  QStringList runs;
+  for (const QString& run : QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    QFile file(dir + QLatin1Char('/') + run + QStringLiteral("/reached.txt"));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    runs << run;
+    for (const QString& id : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+      reached.insert(id.toInt());
+  }
+  QFile out(dir + QStringLiteral("/reach.txt"));
+  if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    out.write(ReachReport(QStringLiteral("The sweeps kept here (%1)").arg(runs.join(QStringLiteral(", "))),
+                          reached, reasons)
+                  .toUtf8());
+}
+
 // A sweep run: the steps to the first page, then the sweep over it; the faults not in table fail the test.
 // VZ_SWEEP_KEEP=DIR keeps the folder (journal, pictures, report.txt) as DIR/<name>.
 struct SweepRun {
@@ -237,8 +309,11 @@ struct SweepRun {
   int seconds = 900;
   QStringList more = {};
   QStringList bundleExtras = {};
+  // Files laid into the fresh document folder (the home screens' advertising switch).
+  QStringList documentExtras = {};
 
-  void Go(const std::vector<SweepException>& table, std::vector<SweepFault>* found = nullptr) const {
+  void Go(const std::vector<SweepException>& table, std::vector<SweepFault>* found = nullptr,
+          const std::vector<SweepUnreached>& reasons = {}) const {
     TempDir dir;
     SimProcess sim{dir.File("sim")};
     const std::optional<SimPorts> ports = StartPageSim(dir, sim, answers);
@@ -249,6 +324,9 @@ struct SweepRun {
     QDir().mkpath(QString::fromStdString(dir.File("home")));
     ProgramProcess app(dir.File("home"), ports->quote, ports->http);
     for (const QString& extra : bundleExtras) app.AddToBundle(extra);
+    QDir().mkpath(app.DocumentFolder());
+    for (const QString& extra : documentExtras)
+      QFile::copy(extra, app.DocumentFolder() + QLatin1Char('/') + QFileInfo(extra).fileName());
     ASSERT_TRUE(app.Start(QStringList{"--quit-after", QString::number(seconds), "--shot", "2790",
                                       QString::fromStdString(dir.File("end.png")), "--shot-steps",
                                       QString::fromStdString(dir.File("steps.txt"))}
@@ -260,10 +338,19 @@ struct SweepRun {
     for (const char* crash : {"runtime error:", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer"})
       if (said.contains(QLatin1String(crash)))
         faults.push_back({"crash", "0", "", "-", QStringLiteral("the sanitizers said \"%1\"").arg(crash)});
-    const QString report = SweepReport(QString::fromStdString(name), journal, faults, table);
+    const QSet<int> reached = ReachedIds(journal);
+    const QString report = ReachReport(QStringLiteral("This sweep"), reached, reasons) +
+                           SweepReport(QString::fromStdString(name), journal, faults, table);
     QFile out(folder + QStringLiteral("/report.txt"));
     if (out.open(QIODevice::WriteOnly)) out.write(report.toUtf8());
     out.close();
+    QStringList ids;
+    for (int id : reached) ids << QString::number(id);
+    ids.sort();
+    QFile reachedFile(folder + QStringLiteral("/reached.txt"));
+    if (reachedFile.open(QIODevice::WriteOnly))
+      reachedFile.write((ids.join(QLatin1Char('\n')) + '\n').toUtf8());
+    reachedFile.close();
     std::printf("%s", qPrintable(report.section(QLatin1Char('\n'), -2)));
     if (const char* keep = std::getenv("VZ_SWEEP_KEEP")) {
       const QString kept = QString::fromLocal8Bit(keep) + QLatin1Char('/') + QString::fromStdString(name);
@@ -271,6 +358,7 @@ struct SweepRun {
       QDir().mkpath(kept);
       for (const QString& f : QDir(folder).entryList(QDir::Files))
         QFile::copy(folder + '/' + f, kept + '/' + f);
+      WriteOverallReach(QString::fromLocal8Bit(keep), reasons);
     }
     if (found) *found = faults;
     ASSERT_TRUE(ended) << said.toStdString();

@@ -97,6 +97,7 @@ const FitPage kPagesTextFitPages[] = {
     {"warnings", 2105, "", false},
     {"warning_condition", 2104, "600000", false, true, true, 0, nullptr, true},
     {"holdings_edit", 2253, "", false, true, true, 0, nullptr, true},
+    {"smart_select_picker", 2781, "", false, true, true, 0, nullptr, true},
     // The trading pages, which stand upright in the turned device.
     {"trade_buy", 2604, "", true, true},
     {"trade_sell", 2626, "", true, true},

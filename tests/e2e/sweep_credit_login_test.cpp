@@ -1,4 +1,4 @@
-// The sweep of the pages the 交易 tab reaches by taps after the credit login of 880001.
+// The sweep of the pages the margin menu reaches by taps after the credit login of 880001.
 #include "page_sweep.h"
 #include "sweep_exceptions.h"
 #include "trade_logins.h"
@@ -8,8 +8,8 @@ namespace {
 
 TEST(SweepCreditLogin, EveryPageByTapsLooksRight) {
   SweepRun run{"credit_login", TradeLedger("credit=1 fund=880001"), "settle\n" + kTradeLogin + kCreditLogin,
-               kSweepBounds};
-  run.Go(kSweepExceptions);
+               SweepBoundsFrom(2650, 360)};
+  run.Go(kSweepExceptions, nullptr, kSweepUnreached);
 }
 
 }  // namespace

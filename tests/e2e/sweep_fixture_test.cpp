@@ -1,7 +1,7 @@
 // The sweep's checks fire on a page made to fail them: the settings page's stand-in
-// (tests/fixtures/ui/sweep) holds a white text on white, two texts over each other and a 返回 that leads
-// nowhere; the home page's buttons that open pages in another tab meet the tab check with no table to
-// excuse them.
+// (tests/fixtures/ui/sweep) holds a white text on white, two texts over each other, a 返回 that leads
+// nowhere and its own spinner turning over an empty list; the home page's buttons that open pages in another
+// tab meet the tab check with no table to excuse them.
 #include <QString>
 
 #include "page_sweep.h"
@@ -27,6 +27,7 @@ TEST(SweepFixture, EachCheckFailsOnItsFault) {
   EXPECT_TRUE(Found(faults, "text", 2030, "over each other: \"压在下面的字\""));
   EXPECT_TRUE(Found(faults, "back", 2030, "返回 showed 2030"));
   EXPECT_TRUE(Found(faults, "tab", 2202, "shown in tab 1"));
+  EXPECT_TRUE(Found(faults, "spinner", 2030, "still turns 10 s after the last answer"));
   // The texts that are right draw no fault.
   EXPECT_FALSE(Found(faults, "faint", 2030, "压在下面的字"));
 }

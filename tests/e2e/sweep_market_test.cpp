@@ -7,8 +7,9 @@ namespace vztest {
 namespace {
 
 TEST(SweepMarket, EveryPageByTapsLooksRight) {
-  SweepRun run{"market", vzjourney::SimAnswers(), "settle\ntap 96 455\nsettle\n", kSweepBounds};
-  run.Go(kSweepExceptions);
+  SweepRun run{"market", SweepMarketAnswers(vzjourney::SimAnswers()), "settle\ntap 96 455\nsettle\n",
+               SweepBoundsFrom(2202, 360)};
+  run.Go(kSweepExceptions, nullptr, kSweepUnreached);
 }
 
 }  // namespace

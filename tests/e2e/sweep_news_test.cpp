@@ -6,8 +6,8 @@ namespace vztest {
 namespace {
 
 TEST(SweepNews, EveryPageByTapsLooksRight) {
-  SweepRun run{"news", "", "settle\ntap 288 455\nsettle\n", kSweepBounds};
-  run.Go(kSweepExceptions);
+  SweepRun run{"news", "", "settle\ntap 288 455\nsettle\n", SweepBoundsFrom(2701, 300)};
+  run.Go(kSweepExceptions, nullptr, kSweepUnreached);
 }
 
 }  // namespace

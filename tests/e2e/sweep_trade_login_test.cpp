@@ -1,4 +1,5 @@
-// The sweep of the pages the 交易 tab reaches by taps after the trading login of 880001.
+// The sweep of the pages the 交易 tab reaches by taps after the trading login of 880001 (the trading home's
+// own pages).
 #include "page_sweep.h"
 #include "sweep_exceptions.h"
 #include "trade_logins.h"
@@ -7,8 +8,8 @@ namespace vztest {
 namespace {
 
 TEST(SweepTradeLogin, EveryPageByTapsLooksRight) {
-  SweepRun run{"trade_login", TradeLedger(), "settle\n" + kTradeLogin, kSweepBounds};
-  run.Go(kSweepExceptions);
+  SweepRun run{"trade_login", TradeLedger(), "settle\n" + kTradeLogin, SweepBoundsFrom(2605, 300)};
+  run.Go(kSweepExceptions, nullptr, kSweepUnreached);
 }
 
 }  // namespace

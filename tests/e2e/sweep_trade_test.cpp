@@ -6,8 +6,8 @@ namespace vztest {
 namespace {
 
 TEST(SweepTrade, EveryPageByTapsLooksRight) {
-  SweepRun run{"trade", "", "settle\ntap 224 455\nsettle\n", kSweepBounds};
-  run.Go(kSweepExceptions);
+  SweepRun run{"trade", "", "settle\ntap 224 455\nsettle\n", SweepBoundsFrom(2602, 120)};
+  run.Go(kSweepExceptions, nullptr, kSweepUnreached);
 }
 
 }  // namespace

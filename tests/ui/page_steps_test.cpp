@@ -139,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"wait-said logged in", "line 1: wait-said"}, BadCase{"wait-text 100", "line 1: wait-text"},
         BadCase{"wait-text soon 委托", "line 1: wait-text"}, BadCase{"sweep", "line 1: sweep"},
         BadCase{"sweep /tmp/s deep=3", "line 1: sweep"}, BadCase{"sweep /tmp/s depth=x", "line 1: sweep"},
+        BadCase{"sweep /tmp/s skip=2608,x", "line 1: sweep"},
         BadCase{"settle\npress 1 2", "line 2: unknown step \"press\""}));
 
 TEST(PageStepsFileTest, AnUnreadableFileIsAnError) {
@@ -287,7 +288,7 @@ TEST_F(PageStepsRunTest, ADragKeepsItsMovesAndReleaseOnThePressedWidget) {
 }
 
 TEST(PageStepsSweepLineTest, ReadsTheFolderAndTheBounds) {
-  const VZPageStepsRead read = VZParsePageSteps("sweep /tmp/sweep depth=3 rows=1 turn=0");
+  const VZPageStepsRead read = VZParsePageSteps("sweep /tmp/sweep depth=3 rows=1 turn=0 skip=2608,2650");
   ASSERT_TRUE(read.ok()) << read.error.toStdString();
   ASSERT_EQ(read.steps.size(), 1u);
   EXPECT_EQ(read.steps[0].kind, Kind::Sweep);
@@ -295,6 +296,7 @@ TEST(PageStepsSweepLineTest, ReadsTheFolderAndTheBounds) {
   EXPECT_EQ(read.steps[0].params.value("depth").toInt(), 3);
   EXPECT_EQ(read.steps[0].params.value("rows").toInt(), 1);
   EXPECT_EQ(read.steps[0].params.value("turn").toInt(), 0);
+  EXPECT_EQ(read.steps[0].params.value("skip").toList(), (QVariantList{2608, 2650}));
 }
 
 TEST(PageStepsWheelLineTest, ReadsThePointAndTheDelta) {

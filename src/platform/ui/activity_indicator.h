@@ -8,6 +8,8 @@
 
 class VZActivityIndicator : public VZView {
   Q_OBJECT
+  // A nib may make a spinner that turns from the start.
+  Q_PROPERTY(bool animating READ isAnimating WRITE setAnimating)
  public:
   // The spinner's side in points.
   static constexpr double kSize = 20;
@@ -16,6 +18,7 @@ class VZActivityIndicator : public VZView {
   void startAnimating();
   void stopAnimating();
   bool isAnimating() const { return m_timer.isActive(); }
+  void setAnimating(bool on) { on ? startAnimating() : stopAnimating(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
