@@ -50,6 +50,7 @@
 #include "kit/vz_thread.h"
 #include "kit/vz_time.h"
 #include "platform/notification_center.h"
+#include "platform/ui/activity_indicator.h"
 #include "platform/ui/picker_view.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/search_bar.h"
@@ -397,9 +398,12 @@ bool HoldsFormField(const QObject* page) {
 constexpr int kCutViewMinHeight = 8;
 constexpr int kCutSlack = 2;
 
+// A list, a scroll view or a web view: what runs past the page's bottom scrolls into sight.
 bool InsideScroller(const QWidget* widget, const QWidget* page) {
   for (const QWidget* up = widget; up && up != page; up = up->parentWidget())
-    if (qobject_cast<const VZScrollView*>(up) || qobject_cast<const QAbstractScrollArea*>(up)) return true;
+    if (qobject_cast<const VZScrollView*>(up) || qobject_cast<const QAbstractScrollArea*>(up) ||
+        up->inherits("QQuickWidget"))
+      return true;
   return false;
 }
 
@@ -418,7 +422,10 @@ bool LeavesFixedContentCut(const QWidget* page) {
     if (bar->isVisible()) limit = std::min(limit, bar->mapToGlobal(QPoint(0, 0)).y());
   const QList<QWidget*> views = page->findChildren<QWidget*>();
   return std::any_of(views.begin(), views.end(), [page, limit](const QWidget* view) {
-    if (!view->isVisible() || view->height() < kCutViewMinHeight) return false;
+    // A spinner only says that something is on its way.
+    if (!view->isVisible() || view->height() < kCutViewMinHeight ||
+        qobject_cast<const VZActivityIndicator*>(view))
+      return false;
     if (HasVisibleChild(view) || InsideScroller(view, page)) return false;
     const int top = view->mapToGlobal(QPoint(0, 0)).y();
     return top < limit - kCutSlack && top + view->height() > limit + kCutSlack;
