@@ -2,9 +2,9 @@
 // feature tables page (2786) a tap on the cloud-parameter row opens the stock K-line page 2216 for the
 // build's default stock 600000 with the cloud MACD chosen (its indicator button shows another caption
 // than the page opened on its own); an unregistered user gets the login alert instead, whose "确定" alone
-// opens the login page; on the Level-2 menu (2784) "个股十档买卖" opens the stock page for 600000 on its
-// order book, and its chart rows open the time-sharing chart or the K-line with the row's indicator in the
-// lower pane.
+// opens the login page; back from a row's page shows the feature tables where the user left them; on the
+// Level-2 menu (2784) "个股十档买卖" opens the stock page for 600000 on its order book, and its chart rows
+// open the time-sharing chart or the K-line with the row's indicator in the lower pane.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -104,6 +104,30 @@ TEST(FeatureMenusTest, TheCloudRowOpensTheStockKLineOfTheDefaultStockWithTheClou
   plain.sim.Stop();
   ASSERT_EQ(tapped.image.size(), plain.image.size());
   EXPECT_GT(DifferentPixels(tapped.image, plain.image, kIndicatorButton), 40);
+}
+
+// The home page's 决策 opens the feature tables; 即时DDE排名, far down them, and 返回: the tables show in the
+// home tab where the user left them, so the row is tapped again without a drag; opened anew from the home
+// page they are at their top again, as at the first opening.
+TEST(FeatureMenusTest, BackFromARowsPageShowsTheFeatureTablesWhereTheyWereLeft) {
+  MenuRun run;
+  const QString first = QString::fromStdString(run.dir.File("first.png"));
+  const QString anew = QString::fromStdString(run.dir.File("anew.png"));
+  const std::string toTables = "tap 200 212\nsettle\nfront 2786 tab=0\n";
+  const std::string steps = "front 2790 tab=0\n" + toTables + "shot " + first.toStdString() +
+                            "\nseek-text 160 400 160 250 即时DDE排名\ntap-text 即时DDE排名\nsettle\n"
+                            "front 2256 tab=0\ntap 44 42\nsettle\nfront 2786 tab=0\n"
+                            "tap-text 即时DDE排名\nsettle\nfront 2256 tab=0\ntap 44 42\nsettle\n"
+                            "front 2786 tab=0\ntap 44 42\nsettle\nfront 2790 tab=0\n" +
+                            toTables + "shot " + anew.toStdString() + "\n";
+  RunMenuPage(run, "2790", nullptr, steps, "");
+  run.sim.Stop();
+  const QImage atFirst(first);
+  const QImage atAnew(anew);
+  ASSERT_FALSE(atFirst.isNull());
+  ASSERT_FALSE(atAnew.isNull());
+  // The table between the navigation bar and the tab bar (320 x 480 window).
+  EXPECT_EQ(DifferentPixels(atFirst, atAnew, QRect(0, 64, 320, 367)), 0);
 }
 
 TEST(FeatureMenusTest, AnUnregisteredUserIsAskedToLogInAndOnlyOkOpensTheLoginPage) {

@@ -257,6 +257,19 @@ TEST(HomePageTest, ASwipeShowsTheSecondScreenWhoseSettingsEntryOpensItsPage) {
   EXPECT_TRUE(run.said.contains("GoToPageWithId 2007")) << run.said.toStdString();
 }
 
+// The second screen's settings, scrolled down to 帮助, their 指标设置 pop-up and its 关闭: the settings
+// show again in the home tab where the user left them, so 帮助 is tapped without a drag.
+TEST(HomePageTest, TheIndicatorsCloseItemShowsTheSecondScreensSettingsWhereTheyWereLeft) {
+  HomeRun run;
+  const QString steps =
+      "drag 40 250 280 250 300\nsettle\ntap 160 240\nsettle\nfront 2007 tab=0\n"
+      "seek-text 160 400 160 300 帮助\ntap-text 指标设置\nsettle\nfront 6000\ntap 44 42\nsettle\n"
+      "front 2007 tab=0\ntap-text 帮助\nsettle\nfront 2008 tab=0\n";
+  ASSERT_TRUE(HomePageRunHome(run, kHomePageMobileUser, steps, true));
+  run.sim.Stop();
+  EXPECT_TRUE(run.said.contains("GoToPageWithId 6000")) << run.said.toStdString();
+}
+
 // The second screen's panel: its buttons in order, in rows of 70 under a 10-point margin, on five
 // columns of 64.
 QString HomePagePanelTap(int index) {

@@ -171,6 +171,25 @@ TEST(SettingsPagesE2ETest, BackFromARowsPageShowsTheSettingsWhereTheyWereLeft) {
   EXPECT_FALSE(SettingsPagesKeep(run, "anew.png").isNull());
 }
 
+// 指标设置's pop-up, its list edited (设置, then 完成, the left item of the editing): its left item is 关闭
+// again and closes it; the settings show in the home tab where the user left them, so 指标设置 is tapped
+// again without a drag.
+TEST(SettingsPagesE2ETest, TheIndicatorsCloseItemShowsTheSettingsAgainAfterAnEditing) {
+  SettingsRun run;
+  QDir().mkpath(QString::fromStdString(run.File("sim")));
+  const std::optional<vztest::SimPorts> ports =
+      vztest::StartSimWithWebFace(run.sim, vztest::SimConfigWithUser(kSettingsPagesMobileUser));
+  ASSERT_TRUE(ports);
+  const QString steps = QString(kToSettingsTop) +
+                        "tap-text 指标设置\nsettle\nfront 6000\ntap 277 42\nsettle\nshot " +
+                        run.Shot("editing.png") +
+                        "\ntap 44 42\nsettle\nfront 6000\ntap 44 42\nsettle\nfront 2030 tab=0\n"
+                        "tap-text 指标设置\nsettle\nfront 6000\ntap 44 42\nsettle\nfront 2030 tab=0\n";
+  ASSERT_TRUE(SettingsPagesRunHome(run, ports->quote, ports->http, steps));
+  run.sim.Stop();
+  EXPECT_FALSE(SettingsPagesKeep(run, "editing.png").isNull());
+}
+
 TEST(SettingsPagesE2ETest, ChoosingTheSecondServerConnectsTheQuoteLinkThere) {
   SettingsRun run;
   QDir().mkpath(QString::fromStdString(run.File("sim")));

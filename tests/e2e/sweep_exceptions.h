@@ -37,7 +37,6 @@ inline const std::vector<SweepException> kSweepExceptions = {
     {"faint", 2257, "", "white figures on the DDE value bar's orange picture: 2.97:1"},
     {"faint", 2278, "COMEX", "the foreign futures' exchange headers on their grey strip: 2.19:1"},
     {"text", 2272, "cut: \"", "a long fund name cut at its column's edge"},
-    {"back", 0, "the opener 2786 came back scrolled otherwise", "the feature tables page reloads to its top"},
     {"back", 6000, "返回 showed 6000 in tab 0",
      "the indicators pop-up opened from the settings page stays after its close item's tap in the sweep"},
 };

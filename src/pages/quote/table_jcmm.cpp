@@ -115,7 +115,11 @@ void Table_JCMM::onFinishInflate() {
 
 void Table_JCMM::willAppear() {
   adoptTables();
-  VZMenuWillAppear(this, true);
+  // A back to the page keeps its controller's page data: the rows stay where the user left them.
+  const VZPageData& data = getPageData();
+  const bool openedAnew = !data || m_openedWith.lock() != data;
+  m_openedWith = data;
+  VZMenuWillAppear(this, openedAnew);
 }
 
 int Table_JCMM::numberOfSectionsInTableView(VZTableView*) {

@@ -1,11 +1,13 @@
 // Table_JCMM: the menu of the special-features page, a grouped list of the chart and ranking features:
 // the cloud-parameter MACD (registered users; others are asked to log in), the "决策密码" group (market
 // barometer, wave lines, volume statistics) with a line of description under each name, and the DDE
-// rankings. A row writes the indicator its chart page shows, then opens the page.
+// rankings. A row writes the indicator its chart page shows, then opens the page. Each appearance reloads
+// the rows; only a new opening shows them from their top.
 #pragma once
 
 #include <QPointer>
 
+#include <memory>
 #include <span>
 
 #include "pages/quote/feature_menus.h"
@@ -75,4 +77,6 @@ class Table_JCMM : public CompView,
 
   QPointer<VZTableView> m_table;
   QPointer<VZAlertView> m_loginAlert;
+  // The page data of the last appearance: the same again is a back to the page, not a new opening.
+  std::weak_ptr<QVariantMap> m_openedWith;
 };

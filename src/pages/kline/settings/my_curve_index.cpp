@@ -253,10 +253,11 @@ void MyCurveIndex::clickSaveBtn() {
 void MyCurveIndex::clickCloseBtn() {
   if (_bEditing) clickSaveBtn();
   const QString key = QString::fromLatin1(kMyCurveFromSettingsKey);
-  // Opened from a settings table: back to it; the home bar's settings page (2030) shows the same table
-  // and stays where it is under the pop-up.
+  // Opened from a settings table: back to it. A settings page already under the pop-up (2007, or the home
+  // bar's 2030 with the same table) shows again as the user left it: opened anew it would go to its top.
   const int under = QX_UI_Public_Proxy::GetCurPageIdInTabBar();
-  if (QX_UI_Public_Proxy::GetPublicValue(key).toString() == QLatin1String("YES") && under != kPageSetting) {
+  if (QX_UI_Public_Proxy::GetPublicValue(key).toString() == QLatin1String("YES") && under != kPageSetting &&
+      under != kPageSystemSettings) {
     QX_UI_Public_Proxy::GogoPageWithId(kPageSystemSettings, QString());
   } else {
     QX_UI_Public_Proxy::ClosePopPages();
