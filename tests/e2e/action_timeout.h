@@ -112,6 +112,11 @@ extern const UnansweredCaseTable kShareConfirmActionCases;
 extern const UnansweredCaseTable kShareAgreedSellActionCases;
 extern const UnansweredCaseTable kShareCancelActionCases;
 extern const UnansweredCaseTable kLockActionCases;
+extern const UnansweredCaseTable kMarginSubmitActionCases;
+extern const UnansweredCaseTable kCollateralSubmitActionCases;
+extern const UnansweredCaseTable kRepaySubmitActionCases;
+extern const UnansweredCaseTable kExchangeFundSubmitActionCases;
+extern const UnansweredCaseTable kMoveSubmitActionCases;
 
 inline std::vector<UnansweredCaseTable> ActionTimeoutCaseTables() {
   return {kTradeActionCases,
@@ -132,7 +137,12 @@ inline std::vector<UnansweredCaseTable> ActionTimeoutCaseTables() {
           kShareConfirmActionCases,
           kShareAgreedSellActionCases,
           kShareCancelActionCases,
-          kLockActionCases};
+          kLockActionCases,
+          kMarginSubmitActionCases,
+          kCollateralSubmitActionCases,
+          kRepaySubmitActionCases,
+          kExchangeFundSubmitActionCases,
+          kMoveSubmitActionCases};
 }
 
 // The trading texts vz-sim opened, as text: 8-bit, or UTF-16 where they hold Chinese.

@@ -1,0 +1,47 @@
+// The direct repayments' submits by taps after the trading and the credit login, each with the answers
+// of its refresh reqctrl lost (action_timeout.h): the form's button goes out once and the page says the
+// answer did not come; the look-ups sharing the id are answered.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "action_timeout.h"
+#include "more_menu.h"
+#include "trade_logins.h"
+
+namespace {
+
+using vztest::UnansweredCase;
+
+// 直接还款: 1000 typed and the button.
+const std::string kRepaySubmitRepayCash =
+    vztest::kCreditLogin + vztest::MenuRowBelow("直接还款") +
+    "tap 230 207\nsettle\ntype 1000\nsettle\ntap 287 251\nsettle\ntap 160 240\nsettle\n";
+// 直接还券: the debt grid's first row fills the code, 100 and the button.
+const std::string kRepaySubmitRepayStock =
+    vztest::kCreditLogin + vztest::MenuRowBelow("直接还券") +
+    "tap 40 321\nsettle\ntap 145 185\nsettle\ntype 100\nsettle\ntap 287 251\nsettle\ntap 160 247\nsettle\n";
+
+constexpr char kRepaySubmitCredit[] = "credit=1 fund=880001 position=600000:1000:9.50";
+
+const UnansweredCase kRepaySubmitCases[] = {
+    {"RepayCash", kRepaySubmitCredit, 1966, kRepaySubmitRepayCash.c_str(), 1, true, "", 5113},
+    {"RepayStock", kRepaySubmitCredit, 1968, kRepaySubmitRepayStock.c_str(), 1, true, "", 5113},
+};
+
+class RepaySubmitActionTimeoutTest : public ::testing::TestWithParam<UnansweredCase> {};
+
+TEST_P(RepaySubmitActionTimeoutTest, SentOnceAndThePageSaysNoAnswerCame) {
+  vztest::RunUnansweredCase(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(RepaySubmit, RepaySubmitActionTimeoutTest, ::testing::ValuesIn(kRepaySubmitCases),
+                         [](const ::testing::TestParamInfo<UnansweredCase>& info) {
+                           return info.param.name;
+                         });
+
+}  // namespace
+
+namespace vztest {
+const UnansweredCaseTable kRepaySubmitActionCases{kRepaySubmitCases, std::size(kRepaySubmitCases)};
+}
