@@ -117,6 +117,8 @@ extern const UnansweredCaseTable kCollateralSubmitActionCases;
 extern const UnansweredCaseTable kRepaySubmitActionCases;
 extern const UnansweredCaseTable kExchangeFundSubmitActionCases;
 extern const UnansweredCaseTable kMoveSubmitActionCases;
+extern const UnansweredCaseTable kRepoActionCases;
+extern const UnansweredCaseTable kWarningActionCases;
 
 inline std::vector<UnansweredCaseTable> ActionTimeoutCaseTables() {
   return {kTradeActionCases,
@@ -142,7 +144,9 @@ inline std::vector<UnansweredCaseTable> ActionTimeoutCaseTables() {
           kCollateralSubmitActionCases,
           kRepaySubmitActionCases,
           kExchangeFundSubmitActionCases,
-          kMoveSubmitActionCases};
+          kMoveSubmitActionCases,
+          kRepoActionCases,
+          kWarningActionCases};
 }
 
 // The trading texts vz-sim opened, as text: 8-bit, or UTF-16 where they hold Chinese.

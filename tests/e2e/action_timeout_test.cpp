@@ -137,10 +137,8 @@ const std::set<int> kActingNotDrivenHere = {
     // The margin orders' market-price submits and confirms: 融资买入's limit order stands for them.
     1964, 1976, 1983, 1984, 1985,
     2001,  // the quote repo's buy: its commit stands for it
-    // The other quote repo businesses: 2007 stands for them.
-    2004, 2005, 2006, 2038,
+    2038,  // the quote repo's cancel: 2007 stands for it
     2031,  // the fund order cancel
-    1313,  // a price warning deleted or changed: the save stands for them
 };
 
 class UnansweredRequestTest : public ::testing::TestWithParam<UnansweredCase> {};
