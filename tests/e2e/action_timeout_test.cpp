@@ -134,11 +134,9 @@ const UnansweredCase kUnansweredCases[] = {
 // table that is neither here nor a case of those files (action_timeout_<business>_test.cpp and this one)
 // fails the coverage check.
 const std::set<int> kActingNotDrivenHere = {
-    // The margin orders' market-price submits and confirms: 融资买入's limit order stands for them.
-    1964, 1976, 1983, 1984, 1985,
-    2001,  // the quote repo's buy: its commit stands for it
-    2038,  // the quote repo's cancel: 2007 stands for it
-    2031,  // the fund order cancel
+    // The quote repo's buy: sent once and its time-out taken for an action's, but 报价回购买入 draws no
+    // message of the lost answer; its commit stands for it meanwhile.
+    2001,
 };
 
 class UnansweredRequestTest : public ::testing::TestWithParam<UnansweredCase> {};

@@ -19,10 +19,11 @@ const std::string kWarningListed =
     "tap 158 453\ntap 158 453\ntap 158 453\ntap 158 453\nsettle\ntap 216 182\nsettle\ntype 20.5\n"
     "tap 287 251\nsettle\ntap 237 368\nsettle\ntap 160 130\nsettle\n";
 // The row's field emptied, 21.5 typed, the pad's hide key and 修改.
-const std::string kWarningChange = kWarningListed +
-                                   "tap 56 195\nsettle\nkey End\nkey Backspace\nkey Backspace\nkey Backspace\n"
-                                   "key Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n"
-                                   "type 21.5\ntap 287 251\nsettle\ntap 141 194\nsettle\n";
+const std::string kWarningChange =
+    kWarningListed +
+    "tap 56 195\nsettle\nkey End\nkey Backspace\nkey Backspace\nkey Backspace\n"
+    "key Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n"
+    "type 21.5\ntap 287 251\nsettle\ntap 141 194\nsettle\n";
 // 删除 and the alert's 删除.
 const std::string kWarningDelete = kWarningListed + "tap 282 194\nsettle\ntap 228 275\nsettle\n";
 
