@@ -133,11 +133,7 @@ const UnansweredCase kUnansweredCases[] = {
 // Acting requests of the rule's table that no lost-answer file drives, each with its reason; a row of the
 // table that is neither here nor a case of those files (action_timeout_<business>_test.cpp and this one)
 // fails the coverage check.
-const std::set<int> kActingNotDrivenHere = {
-    // The quote repo's buy: sent once and its time-out taken for an action's, but 报价回购买入 draws no
-    // message of the lost answer; its commit stands for it meanwhile.
-    2001,
-};
+const std::set<int> kActingNotDrivenHere = {};
 
 class UnansweredRequestTest : public ::testing::TestWithParam<UnansweredCase> {};
 
