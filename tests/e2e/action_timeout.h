@@ -38,6 +38,16 @@ inline std::string MarginOrderConfirm(const std::string& row, const std::string&
          "\nsettle\ntap 287 251\nsettle\ntap 62 255\nsettle\ntap 95 320\nsettle\n";
 }
 
+// After the trading login: the credit login, the margin menu's order row, the code typed, the amount, the
+// pad hidden, 市价委托's box (the market's first order type) and the form's button, which sends the
+// market order; confirmed: and the panel's 确定, which sends its confirm.
+inline std::string MarginMarketOrder(const std::string& row, const std::string& code,
+                                     const std::string& amount, bool confirmed) {
+  return kCreditLogin + MenuRowAbove(row) + "tap 60 85\nsettle\ntype " + code + "\nsettle\n" +
+         "tap 85 199\nsettle\ntype " + amount + "\nsettle\ntap 287 251\nsettle\ntap 22 283\nsettle\n" +
+         "tap 62 255\nsettle\n" + (confirmed ? "tap 95 320\nsettle\n" : "");
+}
+
 // After the trading login: 更多 → 股份转让, a confirm form of its menu: the code, 1000 shares, the agreement
 // number and the other side's seat, the form's button (the order) and the panel's 确定 (its confirm).
 inline std::string ShareAgreed(const std::string& row, const std::string& code, bool confirmed) {
@@ -112,6 +122,16 @@ extern const UnansweredCaseTable kShareConfirmActionCases;
 extern const UnansweredCaseTable kShareAgreedSellActionCases;
 extern const UnansweredCaseTable kShareCancelActionCases;
 extern const UnansweredCaseTable kLockActionCases;
+extern const UnansweredCaseTable kMarginSubmitActionCases;
+extern const UnansweredCaseTable kCollateralSubmitActionCases;
+extern const UnansweredCaseTable kRepaySubmitActionCases;
+extern const UnansweredCaseTable kExchangeFundSubmitActionCases;
+extern const UnansweredCaseTable kMoveSubmitActionCases;
+extern const UnansweredCaseTable kRepoActionCases;
+extern const UnansweredCaseTable kWarningActionCases;
+extern const UnansweredCaseTable kMarginMarketActionCases;
+extern const UnansweredCaseTable kCollateralMarketActionCases;
+extern const UnansweredCaseTable kCancelActionCases;
 
 inline std::vector<UnansweredCaseTable> ActionTimeoutCaseTables() {
   return {kTradeActionCases,
@@ -132,7 +152,17 @@ inline std::vector<UnansweredCaseTable> ActionTimeoutCaseTables() {
           kShareConfirmActionCases,
           kShareAgreedSellActionCases,
           kShareCancelActionCases,
-          kLockActionCases};
+          kLockActionCases,
+          kMarginSubmitActionCases,
+          kCollateralSubmitActionCases,
+          kRepaySubmitActionCases,
+          kExchangeFundSubmitActionCases,
+          kMoveSubmitActionCases,
+          kRepoActionCases,
+          kWarningActionCases,
+          kMarginMarketActionCases,
+          kCollateralMarketActionCases,
+          kCancelActionCases};
 }
 
 // The trading texts vz-sim opened, as text: 8-bit, or UTF-16 where they hold Chinese.

@@ -133,21 +133,7 @@ const UnansweredCase kUnansweredCases[] = {
 // Acting requests of the rule's table that no lost-answer file drives, each with its reason; a row of the
 // table that is neither here nor a case of those files (action_timeout_<business>_test.cpp and this one)
 // fails the coverage check.
-const std::set<int> kActingNotDrivenHere = {
-    // The other margin orders' limit and market-price submits and confirms: 融资买入's stands for them.
-    1952, 1953, 1954, 1964, 1976, 1983, 1984, 1985, 1992, 1994,
-    // The collateral transfers' and direct repayments' submits: their confirms are driven.
-    1959, 1961, 1966, 1968,
-    // The multi-bank moves' submits: their confirms are driven.
-    20001, 20005,
-    // The money and listed fund forms' submits: their confirms are driven.
-    20402, 20406, 20602, 20604, 20606, 20608,
-    2001,  // the quote repo's buy: its commit stands for it
-    // The other quote repo businesses: 2007 stands for them.
-    2004, 2005, 2006, 2038,
-    2031,  // the fund order cancel
-    1313,  // a price warning deleted or changed: the save stands for them
-};
+const std::set<int> kActingNotDrivenHere = {};
 
 class UnansweredRequestTest : public ::testing::TestWithParam<UnansweredCase> {};
 
