@@ -6,7 +6,6 @@
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_containers.h"
 #include "platform/ui/button.h"
-#include "platform/ui/image_plus.h"
 #include "ui/navigation_items.h"
 
 namespace {
