@@ -112,12 +112,13 @@ int VZLargestFittingPixels(int from, int lowest, double room, const std::functio
   return px;
 }
 
-void VZShrinkFontToFit(QLabel* label, int minPixels) {
+void VZShrinkFontToFit(QLabel* label, int minPixels, bool whole) {
   if (!label) return;
   label->ensurePolished();
   QFont font = label->font();
   const int width = label->contentsRect().width();
-  const QList<QStringView> words = Figures(label->text());
+  const QString text = label->text();
+  const QList<QStringView> words = whole ? QList<QStringView>{QStringView(text)} : Figures(text);
   const auto widest = [&words](const QFont& f) {
     const QFontMetrics metrics(f);
     int most = 0;
@@ -209,6 +210,16 @@ void VZSetFittedText(QLabel* label, const QString& text) {
   if (!label) return;
   label->setText(text);
   VZShrinkFontToFit(label);
+  label->ensurePolished();
+  if (!label->wordWrap() &&
+      QFontMetrics(label->font()).horizontalAdvance(text) > label->contentsRect().width())
+    VZSetElidedText(label, text);
+}
+
+void VZSetFittedName(QLabel* label, const QString& text, int minPixels) {
+  if (!label) return;
+  label->setText(text);
+  VZShrinkFontToFit(label, minPixels, !label->wordWrap());
   label->ensurePolished();
   if (!label->wordWrap() &&
       QFontMetrics(label->font()).horizontalAdvance(text) > label->contentsRect().width())

@@ -25,7 +25,8 @@ int VZLargestFittingPixels(int from, int lowest, double room, const std::functio
 
 // A figure is never cut: the label's font takes the largest size, down to minPixels, at which its figures
 // (the words without Chinese) fit the label's width; a text that fits again gets the label's own size back.
-void VZShrinkFontToFit(QLabel* label, int minPixels = 9);
+// With whole, the whole one-line text is fitted, its Chinese too (a name).
+void VZShrinkFontToFit(QLabel* label, int minPixels = 9, bool whole = false);
 
 // A wrapping label with room for less than two lines whose text is wider than it shows the text on one line
 // ending with "…" instead of two clipped lines.
@@ -41,6 +42,9 @@ QColor VZLabelColour(const QLabel* label);
 
 // A one-line cell text shown whole: its figures shrink to fit, a name still too wide ends with "…".
 void VZSetFittedText(QLabel* label, const QString& text);
+// A list row's name: a long one (a fund's) is shown in a smaller face, down to minPixels, and ends with "…"
+// only when even that is too wide.
+void VZSetFittedName(QLabel* label, const QString& text, int minPixels);
 
 // A grid's wrapping cell labels fitted as VZShrinkFontToFit and then VZElideWhenTooTall fit them, each text
 // in each room worked out once: a grid refilled by every answer mostly shows texts it has shown before,

@@ -118,6 +118,9 @@ constexpr bool VZIsLandscapeOrientation(int orientation) {
 // is below this ratio (relative luminances, 1 for the same colour, 21 for black on white) cannot be read.
 inline constexpr double kVZMinPenContrast = 1.6;
 
+// Figures drawn over a coloured bar read at this contrast with it, the least for text on any ground.
+inline constexpr double kVZMinFigureContrast = 3.0;
+
 // The relative luminance of a colour, 0 for black to 1 for white.
 inline double VZLuminance(const QColor& colour) {
   auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };

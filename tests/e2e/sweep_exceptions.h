@@ -31,12 +31,6 @@ inline const std::vector<SweepException> kSweepExceptions = {
      "the average price's legend in its line's yellow on the wide chart's white ground"},
     {"faint", 2205, "\":", "the average price's legend in its line's yellow on the chart's white ground"},
     {"blank", 2238, "", "the wide self-stock list shows its turn tip and spinner over an empty list"},
-    {"faint", 2246, "", "white figures on the DDE value bar's orange picture: 2.97:1"},
-    {"faint", 2247, "", "white figures on the DDE value bar's orange picture: 2.97:1"},
-    {"faint", 2256, "", "white figures on the DDE value bar's orange picture: 2.97:1"},
-    {"faint", 2257, "", "white figures on the DDE value bar's orange picture: 2.97:1"},
-    {"faint", 2278, "COMEX", "the foreign futures' exchange headers on their grey strip: 2.19:1"},
-    {"text", 2272, "cut: \"", "a long fund name cut at its column's edge"},
     {"back", 6000, "返回 showed 6000 in tab 0",
      "the indicators pop-up opened from the settings page stays after its close item's tap in the sweep"},
 };

@@ -10,6 +10,7 @@
 #include "pages/market/dde_tables.h"
 #include "platform/ui/image_plus.h"
 #include "support/qt_gui_app.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -152,6 +153,46 @@ TEST_F(DDETablesTest, TheSectorListTakesTheEchoAfterASortChange) {
   EXPECT_EQ(m_ui.m_publicValues.value("bankuai_code").toString(), "600003");
   ASSERT_GE(m_ui.calls.size(), 2);
   EXPECT_TRUE(m_ui.calls.at(0).contains("2221")) << m_ui.calls.at(0).toStdString();
+}
+
+// The figures of every value picture read on it: the bars' white, or black on the light orange of an
+// unsigned rise.
+TEST_F(DDETablesTest, TheValueFiguresReadOnTheirPictures) {
+  auto* stocks = Load<Table_DDE>("DDEStockRankPage", 2246);
+  ASSERT_NE(stocks, nullptr);
+  stocks->requestData(true);
+  Feed(stocks, kStockIds, 100, 0, 40, {{33280, 1}, {33283, 34370}});
+  const auto mean = [](const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (const QRgb p = image.pixel(x, y); qAlpha(p) >= 128)
+          r += qRed(p), g += qGreen(p), b += qBlue(p), ++n;
+    return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
+  };
+  struct Case {
+    int row;
+    bool toggled;
+    const char* picture;
+  } cases[] = {{2, false, "data_raise_unsign_bac.png"},
+               {1, false, "data_fall_bac.png"},
+               {2, true, "data_raise_bac.png"},
+               {1, true, "data_fall_bac.png"}};
+  for (const Case& c : cases) {
+    if (stocks->showsChange() != c.toggled) stocks->ButtonChangeTouchUpInside(nullptr);
+    VZButton* button = ButtonAt(stocks, c.row);
+    ASSERT_NE(button, nullptr);
+    const VZImage picture = button->backgroundImage(VZControlState::Normal);
+    ASSERT_EQ(picture, UIImagePlus::imageNamed(c.picture)) << c.picture;
+    const QColor ground = mean(picture.image());
+    ASSERT_TRUE(ground.isValid()) << c.picture;
+    EXPECT_GE(VZContrast(button->titleColor(VZControlState::Normal), ground), kVZMinFigureContrast)
+        << c.picture << " under " << button->titleColor(VZControlState::Normal).name().toStdString();
+  }
+  // A reused row without a value still draws its normal picture's figures in white.
+  EXPECT_EQ(ButtonAt(stocks, 99)->titleColor(VZControlState::Normal), QColor(Qt::white));
 }
 
 TEST_F(DDETablesTest, TheStockListEchoesOnlyFromDirectAnswersAndPushesKeepItsState) {

@@ -138,6 +138,35 @@ TEST(LabelColourTest, TheColourReplacesTheLastOneAndKeepsTheFittedSize) {
   EXPECT_EQ(VZLabelColour(&label), QColor(0, 150, 0));
 }
 
+// A list row's name stays within its column: a long one in a smaller face, down to the least size, one
+// longer still ending with "…"; a reused label showing a short name again gets its own size back.
+TEST(FittedNameTest, ALongNameShrinksThenEndsWithAnEllipsis) {
+  QLabel label;
+  label.setStyleSheet("font-size: 18px; font-weight: bold;");
+  label.setGeometry(0, 0, 124, 30);
+  struct Case {
+    QString name;
+    bool smaller;
+    bool elided;
+  } cases[] = {
+      {QString::fromUtf8("华夏成长混合"), false, false},
+      {QString::fromUtf8("工银瑞信核心价值"), true, false},
+      {QString::fromUtf8("工银瑞信核心价值精选混合型证券投资基金"), true, true},
+      {QString::fromUtf8("华夏成长混合"), false, false},
+  };
+  for (const Case& c : cases) {
+    VZSetFittedName(&label, c.name, 14);
+    label.ensurePolished();
+    const QFont font = label.font();
+    EXPECT_EQ(font.pixelSize() < 18, c.smaller) << c.name.toStdString() << " at " << font.pixelSize();
+    EXPECT_GE(font.pixelSize(), 14) << c.name.toStdString();
+    EXPECT_EQ(label.text() != c.name, c.elided) << label.text().toStdString();
+    if (c.elided) EXPECT_TRUE(label.text().endsWith(QChar(0x2026))) << label.text().toStdString();
+    EXPECT_LE(QFontMetrics(font).horizontalAdvance(label.text()), label.contentsRect().width())
+        << label.text().toStdString();
+  }
+}
+
 // A label without a sheet takes its colour in its palette and gets no sheet, and keeps it when a fitted
 // size writes one; below a widget with a sheet, whose rules could colour it, the colour is written in a
 // sheet of its own.

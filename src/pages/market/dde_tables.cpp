@@ -325,17 +325,13 @@ VZTableViewCell* Table_DDE::cellForRowAtIndexPath(VZTableView* table, const VZIn
   if (!button) return cell;
   if (r >= values.size()) {
     // A reused cell shows no value of the row it had before.
-    button->setTitle(QString(), VZControlState::Normal);
-    button->setBackgroundImage(UIImagePlus::imageNamed(QString::fromLatin1(kVZNormalBackground)),
-                               VZControlState::Normal);
+    VZSetValueButton(button, kVZNormalBackground, QString());
     return cell;
   }
   const QString value = values.at(r);
   const VZDDEValueKind kind = VZDDEKindOf(_sortid, _bChange);
   const int sign = VZValueSign(value);
-  button->setBackgroundImage(UIImagePlus::imageNamed(QString::fromLatin1(VZDDEBackground(kind, sign))),
-                             VZControlState::Normal);
-  button->setTitle(VZDDEShown(value, kind, sign), VZControlState::Normal);
+  VZSetValueButton(button, VZDDEBackground(kind, sign), VZDDEShown(value, kind, sign));
   return cell;
 }
 

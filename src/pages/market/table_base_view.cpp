@@ -1,5 +1,7 @@
 #include "pages/market/table_base_view.h"
 
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 
 #include <algorithm>
@@ -33,7 +35,47 @@ void SetUserInteraction(QWidget* view, bool on) {
   if (view) view->setAttribute(Qt::WA_TransparentForMouseEvents, !on);
 }
 
+// The mean colour of a picture's opaque pixels, invalid for a picture with none.
+QColor MeanColour(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+  double red = 0, green = 0, blue = 0;
+  long count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (qAlpha(line[x]) < 128) continue;
+      red += qRed(line[x]);
+      green += qGreen(line[x]);
+      blue += qBlue(line[x]);
+      ++count;
+    }
+  }
+  if (count == 0) return {};
+  return QColor(int(red / count), int(green / count), int(blue / count));
+}
+
+// White, unless the picture is too light for it; each picture is looked at once.
+QColor FigurePen(const char* picture, const QImage& image) {
+  static QHash<QString, QColor> pens;
+  const QString name = QString::fromLatin1(picture);
+  if (const auto found = pens.constFind(name); found != pens.constEnd()) return *found;
+  const QColor ground = MeanColour(image);
+  const QColor pen = !ground.isValid() || VZContrast(Qt::white, ground) >= kVZMinFigureContrast
+                         ? QColor(Qt::white)
+                         : QColor(Qt::black);
+  pens.insert(name, pen);
+  return pen;
+}
+
 }  // namespace
+
+void VZSetValueButton(VZButton* button, const char* picture, const QString& title) {
+  if (!button || !picture) return;
+  const VZImage image = UIImagePlus::imageNamed(QString::fromLatin1(picture));
+  button->setBackgroundImage(image, VZControlState::Normal);
+  button->setTitleColor(FigurePen(picture, image.image()), VZControlState::Normal);
+  button->setTitle(title, VZControlState::Normal);
+}
 
 int VZValueSign(const QString& value) {
   const double v = value.isNull() ? 0 : value.trimmed().remove('%').remove('+').toDouble();
@@ -407,17 +449,14 @@ void TableBaseView::fillCellTexts(TableBaseCellView* cell, int r) {
   // A reused cell must not keep the colours of the row it showed before.
   VZSetLabelColour(cell->stockName(), r < _stockNameColor.size() ? _stockNameColor.at(r) : QColor(Qt::black));
   VZSetLabelColour(cell->stockLast(), r < _stocklastColor.size() ? _stocklastColor.at(r) : QColor(Qt::black));
-  if (cell->stockName()) cell->stockName()->setText(r < _stockName.size() ? _stockName.at(r) : QString());
-  if (cell->stockLast()) cell->stockLast()->setText(r < _last.size() ? _last.at(r) : QString());
+  // A long name (a fund's) stays within its column; a wide figure shrinks.
+  VZSetFittedName(cell->stockName(), r < _stockName.size() ? _stockName.at(r) : QString(), kVZCellFontSize);
+  VZSetFittedText(cell->stockLast(), r < _last.size() ? _last.at(r) : QString());
 }
 
 int TableBaseView::setValueButton(TableBaseCellView* cell, const QString& value) {
   const int sign = VZValueSign(value);
-  if (VZButton* button = cell->stockChange()) {
-    button->setBackgroundImage(UIImagePlus::imageNamed(QString::fromLatin1(VZValueBackground(sign))),
-                               VZControlState::Normal);
-    button->setTitle(VZValueShown(value, sign), VZControlState::Normal);
-  }
+  VZSetValueButton(cell->stockChange(), VZValueBackground(sign), VZValueShown(value, sign));
   return sign;
 }
 

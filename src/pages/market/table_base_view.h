@@ -50,6 +50,10 @@ inline constexpr const char* kVZRaiseBackground = "data_raise_bac.png";
 inline constexpr const char* kVZNormalBackground = "data_normal_bac.png";
 inline constexpr const char* kVZFallBackground = "data_fall_bac.png";
 
+// Draws a row's value button: the picture, the title, and the title's figures in white, the bars' own,
+// unless white would not read on the picture (a light one), then in black.
+void VZSetValueButton(VZButton* button, const char* picture, const QString& title);
+
 // "41-80(共100条)": the notice of a page range.
 QString VZPageNotice(int first, int last, int total);
 // Row numbers of a table answer beyond this are no table's: the total is clamped to it.

@@ -6,7 +6,6 @@
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_containers.h"
 #include "platform/ui/button.h"
-#include "platform/ui/image_plus.h"
 #include "ui/navigation_items.h"
 
 namespace {
@@ -128,11 +127,7 @@ void TablePming::setButtonImg(bool plain, const QString& value, TableBaseCellVie
     setValueButton(cell, value);
     return;
   }
-  if (VZButton* button = cell->stockChange()) {
-    button->setBackgroundImage(UIImagePlus::imageNamed(QString::fromLatin1(kVZNormalBackground)),
-                               VZControlState::Normal);
-    button->setTitle(value, VZControlState::Normal);
-  }
+  VZSetValueButton(cell->stockChange(), kVZNormalBackground, value);
 }
 
 VZTableViewCell* TablePming::cellForRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) {
@@ -151,9 +146,7 @@ VZTableViewCell* TablePming::cellForRowAtIndexPath(VZTableView* table, const VZI
   }
   if (value.isNull() && cell->stockChange()) {
     // A reused cell shows no value of the row it had before.
-    cell->stockChange()->setTitle(QString(), VZControlState::Normal);
-    cell->stockChange()->setBackgroundImage(UIImagePlus::imageNamed(QString::fromLatin1(kVZNormalBackground)),
-                                            VZControlState::Normal);
+    VZSetValueButton(cell->stockChange(), kVZNormalBackground, QString());
   }
   setButtonImg(plain, value, cell);
   return cell;

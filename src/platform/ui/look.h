@@ -16,7 +16,8 @@ inline const QColor kText{0x00, 0x00, 0x00};
 inline const QColor kDetailValue{0x38, 0x54, 0x87};
 inline const QColor kDetailGrey{0x80, 0x80, 0x80};
 inline const QColor kHeaderText{0x4C, 0x56, 0x6C};
-inline const QColor kPlainHeader{0xA5, 0xB1, 0xBA};
+// A plain table's section header strip, dark enough for its white title to read (3.5:1).
+inline const QColor kPlainHeader{0x80, 0x8B, 0x94};
 inline const QColor kAccessory{0x80, 0x80, 0x80};
 inline const QColor kAccessoryBlue{0x32, 0x7F, 0xE0};
 inline const QColor kDeleteRed{0xD0, 0x1E, 0x1E};
