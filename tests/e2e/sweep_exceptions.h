@@ -24,7 +24,6 @@ inline const std::vector<SweepException> kSweepExceptions = {
     {"faint", 2215, "领先",
      "the leading index's legend in its line's yellow on the wide chart's white ground"},
     {"faint", 0, "\"20:", "the 20-day average's legend in its line's yellow on the K-line's white ground"},
-    {"spinner", 2238, "", "the wide self-stock list's spinner over its empty list"},
 
     // Found by the sweep and left.
     {"faint", 2215, "均价",
