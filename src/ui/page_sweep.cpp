@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QTableWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/text_field.h"
+#include "platform/ui/window_layers.h"
 #include "ui/custom_alert_view.h"
 #include "ui/custom_picker_view.h"
 #include "ui/frame_work.h"
@@ -121,6 +123,31 @@ FullScreenTipView* ShownGuide() {
   return nullptr;
 }
 
+// A modal list over the page (a chart's choice of indicator or period): a view on the window's modal layer
+// with a list of its own, not the page's. It covers the page until a row or its 取消 takes it away, and no
+// tab's tap does.
+QWidget* ShownModalList() {
+  VZWindowLayers* layers = g_vzWindow ? VZWindowLayers::of(g_vzWindow) : nullptr;
+  QWidget* modal = layers ? layers->layer(VZWindowLevel::Modal) : nullptr;
+  if (!modal || !modal->isVisible()) return nullptr;
+  QWidget* page = g_uiframeWork ? g_uiframeWork->getCurPage() : nullptr;
+  for (QWidget* view : modal->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (view->isVisible() && !(page && view->isAncestorOf(page)) && view->findChild<QTableWidget*>())
+      return view;
+  return nullptr;
+}
+
+QTableWidget* ModalRows(QWidget* modal) {
+  return modal ? modal->findChild<QTableWidget*>() : nullptr;
+}
+
+// The modal list's title: the first text of its bar.
+QString ModalTitle(QWidget* modal) {
+  for (const QLabel* label : modal->findChildren<QLabel*>())
+    if (label->isVisible() && !label->text().trimmed().isEmpty()) return label->text().simplified();
+  return QStringLiteral("list");
+}
+
 // The picker's rows tapped at most: each pick brings the opener back by its path.
 constexpr int kMaxPickerRows = 12;
 
@@ -156,6 +183,7 @@ std::vector<VZShotText> SeenTexts(bool inactive) {
   std::vector<QWidget*> overlays;
   if (QWidget* alert = ShownAlert()) overlays.push_back(alert);
   if (QWidget* picker = ShownPicker()) overlays.push_back(picker);
+  if (QWidget* list = ShownModalList()) overlays.push_back(list);
   for (VZSoftKeyboardView* keys : g_vzWindow->findChildren<VZSoftKeyboardView*>())
     if (keys->isVisible()) overlays.push_back(keys);
   auto hidden = [&overlays](const VZShotText& t, QPointF middle) {
@@ -248,6 +276,8 @@ VZPageSweep::Place VZPageSweep::Here() {
     const QString first =
         rows && wheel->numberOfRowsInComponent(0) > 0 ? rows->titleForRow(wheel, 0, 0) : QString();
     place.picker = first.simplified().isEmpty() ? QStringLiteral("wheel") : first.simplified();
+  } else if (QWidget* list = ShownModalList()) {
+    place.picker = QStringLiteral("list:") + ModalTitle(list);
   }
   return place;
 }
@@ -338,6 +368,29 @@ std::vector<VZPageSweep::Target> VZPageSweep::Targets(int rowsPerList) {
       pick.row = row;
       targets.push_back(pick);
     }
+    return targets;
+  }
+  if (QWidget* list = ShownModalList(); list && !ShownAlert()) {
+    // A modal list: each of its rows chosen by a tap; its 取消 is its way back.
+    QTableWidget* rows = ModalRows(list);
+    for (QAbstractButton* button : list->findChildren<QAbstractButton*>()) {
+      QPoint at;
+      // The list's own corner button is no choice.
+      if (rows && rows->isAncestorOf(button)) continue;
+      if (button->isVisible() && button->isEnabled() && Reachable(top, button, &at))
+        targets.push_back(MakeTarget(QStringLiteral("button"), TextOf(button), 0, QPointF(at),
+                                     kCloseLabels.contains(TextOf(button)), button));
+    }
+    const int count = std::min({rows ? rows->rowCount() : 0, rowsPerList, kMaxPickerRows});
+    for (int row = 0; row < count; ++row) {
+      const QTableWidgetItem* item = rows->item(row, 0);
+      Target choice = MakeTarget(QStringLiteral("choice"), item ? item->text().simplified() : QString(), row,
+                                 QPointF(-1, -1), false, rows->viewport());
+      choice.row = row;
+      if (Reveal(&choice)) targets.push_back(choice);
+    }
+    std::stable_sort(targets.begin(), targets.end(),
+                     [](const Target& a, const Target& b) { return a.back && !b.back; });
     return targets;
   }
   QWidget* alert = ShownAlert();
@@ -446,6 +499,18 @@ bool VZPageSweep::Reveal(Target* target) {
     target->at = QPointF(at);
     return true;
   }
+  if (target->kind == QLatin1String("choice")) {
+    QTableWidget* rows = ModalRows(ShownModalList());
+    QTableWidgetItem* item = rows && target->row < rows->rowCount() ? rows->item(target->row, 0) : nullptr;
+    if (!item) return false;
+    rows->scrollToItem(item);
+    const QPoint middle = rows->viewport()->mapTo(top, rows->visualItemRect(item).center());
+    QWidget* hit = top->childAt(middle);
+    if (!hit || (hit != rows->viewport() && !rows->viewport()->isAncestorOf(hit))) return false;
+    target->widget = rows->viewport();
+    target->at = QPointF(middle);
+    return true;
+  }
   QWidget* scope = ShownAlert() ? ShownAlert() : top;
   if (target->list >= 0) {
     const std::vector<VZTableView*> lists = ShownLists(top, scope);
@@ -530,7 +595,7 @@ void VZPageSweep::Line(const QString& line) {
 QString VZPageSweep::PathText(const std::vector<Target>& path) const {
   QStringList taps;
   for (const Target& t : path) {
-    if (t.list >= 0 || t.kind == QLatin1String("pick"))
+    if (t.list >= 0 || t.kind == QLatin1String("pick") || t.kind == QLatin1String("choice"))
       taps << QStringLiteral("%1 %2 (%3)").arg(t.kind, t.label).arg(t.ordinal + 1);
     else
       taps << (t.ordinal ? QStringLiteral("%1#%2").arg(t.label).arg(t.ordinal) : t.label);
@@ -593,7 +658,7 @@ void VZPageSweep::ExploreTargets(std::shared_ptr<Node> here, std::function<void(
   targets->erase(std::remove_if(targets->begin(), targets->end(),
                                 [this, &others](const Target& t) {
                                   return t.list < 0 && t.kind != QLatin1String("pick") &&
-                                         ++others > m_options.targets;
+                                         t.kind != QLatin1String("choice") && ++others > m_options.targets;
                                 }),
                  targets->end());
   QStringList labels;
@@ -828,7 +893,7 @@ void VZPageSweep::DismissAlert(const Node& node, std::function<void()> then) {
 bool VZPageSweep::SameTarget(const Target& a, const Target& b) {
   if (a.kind != b.kind) return false;
   if (a.list >= 0 || b.list >= 0) return a.list == b.list && a.section == b.section && a.row == b.row;
-  if (a.kind == QLatin1String("pick")) return a.row == b.row;
+  if (a.kind == QLatin1String("pick") || a.kind == QLatin1String("choice")) return a.row == b.row;
   return a.label == b.label && a.ordinal == b.ordinal;
 }
 
@@ -862,6 +927,14 @@ void VZPageSweep::Unwind(std::shared_ptr<Node> node, int steps, std::function<vo
   QXUITabFm* tabs = Tabs();
   if (!tabs || !tabs->mainTabBar()) return then(false);
   if (tabs->popIsShow()) tabs->closePopPages();
+  // A modal list stays over every tab: its 取消 takes it away first.
+  if (QWidget* list = ShownModalList()) {
+    for (QAbstractButton* button : list->findChildren<QAbstractButton*>())
+      if (kCloseLabels.contains(TextOf(button))) {
+        button->click();
+        break;
+      }
+  }
   tabs->mainTabBar()->tapItem(node->place.tab);
   m_hooks.settle([this, node, then = std::move(then)]() mutable {
     QXUITabFm* frame = Tabs();
