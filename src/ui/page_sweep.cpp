@@ -338,10 +338,24 @@ std::vector<VZTableViewCell*> ShownCells(QWidget* top, VZTableView* list) {
   return rows;
 }
 
+// Whether a finger meets the list itself (a row or its ground) at the middle of its shown area or a
+// quarter down it: a list that a sibling's list or a pushed page covers is none of the page's.
+bool ListInFront(QWidget* top, VZTableView* list) {
+  const QRect area = ShownArea(top, list);
+  for (const QPoint at : {area.center(), QPoint(area.center().x(), area.top() + area.height() / 4)}) {
+    QWidget* hit = top->childAt(at);
+    if (hit && (hit == list || list->isAncestorOf(hit))) return true;
+  }
+  return false;
+}
+
+// The lists a user sees, in a stable order: a list hidden under another at the same place (a segment's
+// sibling kept alive, the page under a pushed one) is left out, so a list's index does not move when the
+// app lays its siblings out anew.
 std::vector<VZTableView*> ShownLists(QWidget* top, QWidget* scope) {
   std::vector<VZTableView*> found;
   for (VZTableView* list : scope->findChildren<VZTableView*>())
-    if (list->isVisible() && !ShownArea(top, list).isEmpty()) found.push_back(list);
+    if (list->isVisible() && !ShownArea(top, list).isEmpty() && ListInFront(top, list)) found.push_back(list);
   return found;
 }
 
@@ -708,7 +722,12 @@ void VZPageSweep::CheckTurned(const Node& node, std::function<void()> then) {
       if (!followed)
         Fault(QStringLiteral("turn"), turned, QStringLiteral("the page did not follow the turn"));
     }
-    if (!wide) return then();
+    if (!wide) {
+      // The device is held wide still though the page stayed upright: turned back, or the next page that
+      // may turn would open wide.
+      if (g_vzWindow) g_vzWindow->turnDevice();
+      return then();
+    }
     g_vzWindow->turnDevice();
     m_hooks.turned([this, node, then = std::move(then)](bool) mutable {
       if (Here() == node.place) return then();

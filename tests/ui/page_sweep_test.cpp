@@ -1,6 +1,7 @@
 // The sweep's view of a modal list over the page (a chart's choice of indicator): the list is a place of
 // its own, its 取消 the way back and its rows the things to tap, the page under it out of reach; once it is
-// gone the page's own things are tapped again.
+// gone the page's own things are tapped again. And of lists kept at one place (a segment's siblings): only
+// the one in front counts, so its rows keep their list's index when the others are hidden.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -11,6 +12,8 @@
 #include <algorithm>
 
 #include "app/main_window.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/table_view_cell.h"
 #include "platform/ui/window_layers.h"
 #include "support/qt_gui_app.h"
 #include "ui/page_sweep.h"
@@ -84,6 +87,44 @@ TEST(PageSweepModalListTest, IsAPlaceOfItsOwnWithItsRowsAndItsWayBack) {
   EXPECT_TRUE(std::any_of(again.begin(), again.end(), [&](const VZPageSweep::Target& t) {
     return t.widget.data() == scene.pageButton && t.label == QStringLiteral("分时量");
   }));
+}
+
+// A list of one row, laid on the window's content.
+VZTableView* OneRowList(QWidget* on, const QString& text) {
+  auto* list = new VZTableView(on);
+  list->setGeometry(0, 100, 320, 200);
+  auto* row = new VZTableViewCell(list);
+  row->setGeometry(0, 0, 320, 44);
+  auto* label = new QLabel(text, row);
+  label->setGeometry(10, 0, 200, 44);
+  list->show();
+  return list;
+}
+
+std::vector<VZPageSweep::Target> Rows() {
+  std::vector<VZPageSweep::Target> rows;
+  for (const VZPageSweep::Target& t : VZPageSweep::Targets(VZPageSweep::kMaxRowsPerList))
+    if (t.list >= 0) rows.push_back(t);
+  return rows;
+}
+
+TEST(PageSweepListsTest, OnlyTheListInFrontOfItsSiblingsCounts) {
+  ModalListScene scene;
+  QWidget* content = scene.window.layers()->layer(VZWindowLevel::Content);
+  VZTableView* sectors = OneRowList(content, QStringLiteral("国防军工"));
+  VZTableView* ranks = OneRowList(content, QStringLiteral("厦门重工"));
+  std::vector<VZPageSweep::Target> rows = Rows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].list, 0);
+  EXPECT_EQ(rows[0].label, QStringLiteral("厦门重工"));
+  // The sibling under it hidden: the row in front keeps its list's index.
+  sectors->hide();
+  rows = Rows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].list, 0);
+  EXPECT_EQ(rows[0].label, QStringLiteral("厦门重工"));
+  delete ranks;
+  delete sectors;
 }
 
 }  // namespace
