@@ -827,7 +827,10 @@ void VZPageSweep::Arrived(std::shared_ptr<Node> node, const Target& target, std:
               .arg(node->place.tab));
   }
   const bool pushed = now.stackDepth > node->place.stackDepth || (now.popUp && !node->place.popUp);
-  child.level = pushed || now.tab != node->place.tab ? node->level + 1 : node->level;
+  // The same page for another security (the title's arrows to the list's next one) is a step deeper too:
+  // else the walk follows the arrows through the whole list, each replay longer than the last.
+  const bool nextSecurity = now.pageId == node->place.pageId && now.code != node->place.code;
+  child.level = pushed || nextSecurity || now.tab != node->place.tab ? node->level + 1 : node->level;
   // One picker shows on several pages (a list's sort wheel): its rows are chosen once.
   const QString seen = now.picker.isEmpty() ? now.Key() : QStringLiteral("picker:") + now.picker;
   const bool fresh = !m_seen.contains(seen) && !m_options.skip.contains(now.pageId);

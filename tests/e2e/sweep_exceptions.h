@@ -30,6 +30,8 @@ inline const std::vector<SweepException> kSweepExceptions = {
     {"faint", 2215, "均价",
      "the average price's legend in its line's yellow on the wide chart's white ground"},
     {"faint", 2205, "\":", "the average price's legend in its line's yellow on the chart's white ground"},
+    {"faint", 2210, "领先",
+     "the leading index's legend in its line's yellow on the index chart's white ground"},
     {"blank", 2238, "", "the wide self-stock list shows its turn tip and spinner over an empty list"},
     {"faint", 2246, "", "white figures on the DDE value bar's orange picture: 2.97:1"},
     {"faint", 2247, "", "white figures on the DDE value bar's orange picture: 2.97:1"},
