@@ -31,6 +31,7 @@
 #include "ui/custom_alert_view.h"
 #include "ui/custom_picker_view.h"
 #include "ui/frame_work.h"
+#include "ui/page_grouper.h"
 #include "ui/page_texts.h"
 #include "ui/page_view.h"
 #include "ui/tab_controllers.h"
@@ -139,6 +140,21 @@ QWidget* ShownModalList() {
 
 QTableWidget* ModalRows(QWidget* modal) {
   return modal ? modal->findChild<QTableWidget*>() : nullptr;
+}
+
+// The group of the page in front, if any.
+PageGrouper* FrontGrouper() {
+  QWidget* page = g_uiframeWork ? g_uiframeWork->getCurPage() : nullptr;
+  for (QWidget* up = page; up; up = up->parentWidget())
+    if (auto* grouper = qobject_cast<PageGrouper*>(up)) return grouper;
+  return nullptr;
+}
+
+// The page's own menu (its 菜单's feature list) shown over it: the way to its charts, F10 and news.
+QWidget* ShownPageMenu() {
+  PageGrouper* grouper = FrontGrouper();
+  QWidget* menu = grouper && grouper->isMenuShown() ? grouper->shownMenu() : nullptr;
+  return menu && menu->isVisible() ? menu : nullptr;
 }
 
 // The modal list's title: the first text of its bar.
@@ -278,6 +294,9 @@ VZPageSweep::Place VZPageSweep::Here() {
     place.picker = first.simplified().isEmpty() ? QStringLiteral("wheel") : first.simplified();
   } else if (QWidget* list = ShownModalList()) {
     place.picker = QStringLiteral("list:") + ModalTitle(list);
+  } else if (ShownPageMenu()) {
+    // One menu a page kind: its items are tapped once, whatever security the page shows.
+    place.picker = QStringLiteral("menu:") + QString::number(place.pageId);
   }
   return place;
 }
@@ -408,7 +427,8 @@ std::vector<VZPageSweep::Target> VZPageSweep::Targets(int rowsPerList) {
     return targets;
   }
   QWidget* alert = ShownAlert();
-  QWidget* scope = alert ? alert : top;
+  QWidget* menu = alert ? nullptr : ShownPageMenu();
+  QWidget* scope = alert ? alert : menu ? menu : top;
   const std::vector<VZScrollView*> scrollers = ShownScrollers(scope);
   auto add = [&](QWidget* widget, const QString& kind, QString label, bool back = false) {
     if (!widget->isEnabled()) return;
@@ -441,8 +461,17 @@ std::vector<VZPageSweep::Target> VZPageSweep::Targets(int rowsPerList) {
         return;
     targets.push_back(target);
   };
+  // A page's menu: its own items, and the bar's 菜单 that takes it away.
+  if (menu) {
+    if (QXUITabFm* tabs = Tabs())
+      if (NavigationControllEx* stack = tabs->getCurStackController())
+        if (VZNavigationBar* bar = stack->navigationBar(); bar && bar->isVisible())
+          if (QAbstractButton* right = bar->rightButton(); right && right->isVisible())
+            if (TextOf(right) == QString::fromUtf8(kVZMenuBarItemTitle))
+              add(right, QStringLiteral("bar"), TextOf(right), true);
+  }
   // The bar's items first: its left one is the way back.
-  if (!alert) {
+  if (!alert && !menu) {
     if (QXUITabFm* tabs = Tabs()) {
       if (NavigationControllEx* stack = tabs->getCurStackController()) {
         VZNavigationBar* bar = stack->navigationBar();
@@ -525,7 +554,7 @@ bool VZPageSweep::Reveal(Target* target) {
     target->at = QPointF(middle);
     return true;
   }
-  QWidget* scope = ShownAlert() ? ShownAlert() : top;
+  QWidget* scope = ShownAlert() ? ShownAlert() : ShownPageMenu() ? ShownPageMenu() : top;
   if (target->list >= 0) {
     const std::vector<VZTableView*> lists = ShownLists(top, scope);
     if (size_t(target->list) >= lists.size()) return false;
@@ -871,7 +900,11 @@ void VZPageSweep::GoBack(const Node& child, const Node& opener, std::function<vo
   const Target target = *way;
   TapTarget(target, [this, child, opener, then = std::move(then)](const Target&) mutable {
     const Place now = Here();
-    if (!(now == opener.place)) {
+    // A page's menu or a modal list the opener showed goes as its item opens a page: 返回 shows the page.
+    Place bare = opener.place;
+    if (bare.picker.startsWith(QLatin1String("menu:")) || bare.picker.startsWith(QLatin1String("list:")))
+      bare.picker.clear();
+    if (!(now == opener.place) && !(now == bare)) {
       Fault(QStringLiteral("back"), child,
             QStringLiteral("返回 showed %1 in tab %2 (stack %3), not the opener %4 in tab %5 (stack %6)")
                 .arg(now.Key())
@@ -949,6 +982,7 @@ void VZPageSweep::Unwind(std::shared_ptr<Node> node, int steps, std::function<vo
   QXUITabFm* tabs = Tabs();
   if (!tabs || !tabs->mainTabBar()) return then(false);
   if (tabs->popIsShow()) tabs->closePopPages();
+  if (PageGrouper* grouper = FrontGrouper(); grouper && grouper->isMenuShown()) grouper->closeMenu();
   // A modal list stays over every tab: its 取消 takes it away first.
   if (QWidget* list = ShownModalList()) {
     for (QAbstractButton* button : list->findChildren<QAbstractButton*>())
