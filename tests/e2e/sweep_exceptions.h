@@ -33,6 +33,8 @@ inline const std::vector<SweepException> kSweepExceptions = {
     {"text", 2225, "\"BOLL\" at",
      "the K-line's indicator list shows its last row cut by the window's bottom, as a list that scrolls "
      "does"},
+    {"text", 2216, "\"BOLL\" at",
+     "the stock K-line's indicator list: its last row cut by the window's bottom"},
     {"faint", 2210, "领先",
      "the leading index's legend in its line's yellow on the index chart's white ground"},
     {"blank", 2238, "", "the wide self-stock list shows its turn tip and spinner over an empty list"},
