@@ -106,6 +106,8 @@ class PageGrouper : public VZView,
   // The menu button's action: opens the focus page's menu, or closes the open one.
   void showMenu(QObject* sender);
   bool isMenuShown() const;
+  // The page's menu while it is shown, else null.
+  QWidget* shownMenu() const { return m_shownMenu; }
   void timerFunMenuPrompt();
   bool isMenuPromptRunning() const { return _timerMenuPrompt.isActive(); }
   int promptCount() const { return _nPromptCount; }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QTableWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -26,9 +27,11 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/text_field.h"
+#include "platform/ui/window_layers.h"
 #include "ui/custom_alert_view.h"
 #include "ui/custom_picker_view.h"
 #include "ui/frame_work.h"
+#include "ui/page_grouper.h"
 #include "ui/page_texts.h"
 #include "ui/page_view.h"
 #include "ui/tab_controllers.h"
@@ -121,6 +124,46 @@ FullScreenTipView* ShownGuide() {
   return nullptr;
 }
 
+// A modal list over the page (a chart's choice of indicator or period): a view on the window's modal layer
+// with a list of its own, not the page's. It covers the page until a row or its 取消 takes it away, and no
+// tab's tap does.
+QWidget* ShownModalList() {
+  VZWindowLayers* layers = g_vzWindow ? VZWindowLayers::of(g_vzWindow) : nullptr;
+  QWidget* modal = layers ? layers->layer(VZWindowLevel::Modal) : nullptr;
+  if (!modal || !modal->isVisible()) return nullptr;
+  QWidget* page = g_uiframeWork ? g_uiframeWork->getCurPage() : nullptr;
+  for (QWidget* view : modal->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (view->isVisible() && !(page && view->isAncestorOf(page)) && view->findChild<QTableWidget*>())
+      return view;
+  return nullptr;
+}
+
+QTableWidget* ModalRows(QWidget* modal) {
+  return modal ? modal->findChild<QTableWidget*>() : nullptr;
+}
+
+// The group of the page in front, if any.
+PageGrouper* FrontGrouper() {
+  QWidget* page = g_uiframeWork ? g_uiframeWork->getCurPage() : nullptr;
+  for (QWidget* up = page; up; up = up->parentWidget())
+    if (auto* grouper = qobject_cast<PageGrouper*>(up)) return grouper;
+  return nullptr;
+}
+
+// The page's own menu (its 菜单's feature list) shown over it: the way to its charts, F10 and news.
+QWidget* ShownPageMenu() {
+  PageGrouper* grouper = FrontGrouper();
+  QWidget* menu = grouper && grouper->isMenuShown() ? grouper->shownMenu() : nullptr;
+  return menu && menu->isVisible() ? menu : nullptr;
+}
+
+// The modal list's title: the first text of its bar.
+QString ModalTitle(QWidget* modal) {
+  for (const QLabel* label : modal->findChildren<QLabel*>())
+    if (label->isVisible() && !label->text().trimmed().isEmpty()) return label->text().simplified();
+  return QStringLiteral("list");
+}
+
 // The picker's rows tapped at most: each pick brings the opener back by its path.
 constexpr int kMaxPickerRows = 12;
 
@@ -156,6 +199,7 @@ std::vector<VZShotText> SeenTexts(bool inactive) {
   std::vector<QWidget*> overlays;
   if (QWidget* alert = ShownAlert()) overlays.push_back(alert);
   if (QWidget* picker = ShownPicker()) overlays.push_back(picker);
+  if (QWidget* list = ShownModalList()) overlays.push_back(list);
   for (VZSoftKeyboardView* keys : g_vzWindow->findChildren<VZSoftKeyboardView*>())
     if (keys->isVisible()) overlays.push_back(keys);
   auto hidden = [&overlays](const VZShotText& t, QPointF middle) {
@@ -248,6 +292,11 @@ VZPageSweep::Place VZPageSweep::Here() {
     const QString first =
         rows && wheel->numberOfRowsInComponent(0) > 0 ? rows->titleForRow(wheel, 0, 0) : QString();
     place.picker = first.simplified().isEmpty() ? QStringLiteral("wheel") : first.simplified();
+  } else if (QWidget* list = ShownModalList()) {
+    place.picker = QStringLiteral("list:") + ModalTitle(list);
+  } else if (ShownPageMenu()) {
+    // One menu a page kind: its items are tapped once, whatever security the page shows.
+    place.picker = QStringLiteral("menu:") + QString::number(place.pageId);
   }
   return place;
 }
@@ -308,10 +357,24 @@ std::vector<VZTableViewCell*> ShownCells(QWidget* top, VZTableView* list) {
   return rows;
 }
 
+// Whether a finger meets the list itself (a row or its ground) at the middle of its shown area or a
+// quarter down it: a list that a sibling's list or a pushed page covers is none of the page's.
+bool ListInFront(QWidget* top, VZTableView* list) {
+  const QRect area = ShownArea(top, list);
+  for (const QPoint at : {area.center(), QPoint(area.center().x(), area.top() + area.height() / 4)}) {
+    QWidget* hit = top->childAt(at);
+    if (hit && (hit == list || list->isAncestorOf(hit))) return true;
+  }
+  return false;
+}
+
+// The lists a user sees, in a stable order: a list hidden under another at the same place (a segment's
+// sibling kept alive, the page under a pushed one) is left out, so a list's index does not move when the
+// app lays its siblings out anew.
 std::vector<VZTableView*> ShownLists(QWidget* top, QWidget* scope) {
   std::vector<VZTableView*> found;
   for (VZTableView* list : scope->findChildren<VZTableView*>())
-    if (list->isVisible() && !ShownArea(top, list).isEmpty()) found.push_back(list);
+    if (list->isVisible() && !ShownArea(top, list).isEmpty() && ListInFront(top, list)) found.push_back(list);
   return found;
 }
 
@@ -340,8 +403,32 @@ std::vector<VZPageSweep::Target> VZPageSweep::Targets(int rowsPerList) {
     }
     return targets;
   }
+  if (QWidget* list = ShownModalList(); list && !ShownAlert()) {
+    // A modal list: each of its rows chosen by a tap; its 取消 is its way back.
+    QTableWidget* rows = ModalRows(list);
+    for (QAbstractButton* button : list->findChildren<QAbstractButton*>()) {
+      QPoint at;
+      // The list's own corner button is no choice.
+      if (rows && rows->isAncestorOf(button)) continue;
+      if (button->isVisible() && button->isEnabled() && Reachable(top, button, &at))
+        targets.push_back(MakeTarget(QStringLiteral("button"), TextOf(button), 0, QPointF(at),
+                                     kCloseLabels.contains(TextOf(button)), button));
+    }
+    const int count = std::min({rows ? rows->rowCount() : 0, rowsPerList, kMaxPickerRows});
+    for (int row = 0; row < count; ++row) {
+      const QTableWidgetItem* item = rows->item(row, 0);
+      Target choice = MakeTarget(QStringLiteral("choice"), item ? item->text().simplified() : QString(), row,
+                                 QPointF(-1, -1), false, rows->viewport());
+      choice.row = row;
+      if (Reveal(&choice)) targets.push_back(choice);
+    }
+    std::stable_sort(targets.begin(), targets.end(),
+                     [](const Target& a, const Target& b) { return a.back && !b.back; });
+    return targets;
+  }
   QWidget* alert = ShownAlert();
-  QWidget* scope = alert ? alert : top;
+  QWidget* menu = alert ? nullptr : ShownPageMenu();
+  QWidget* scope = alert ? alert : menu ? menu : top;
   const std::vector<VZScrollView*> scrollers = ShownScrollers(scope);
   auto add = [&](QWidget* widget, const QString& kind, QString label, bool back = false) {
     if (!widget->isEnabled()) return;
@@ -374,8 +461,17 @@ std::vector<VZPageSweep::Target> VZPageSweep::Targets(int rowsPerList) {
         return;
     targets.push_back(target);
   };
+  // A page's menu: its own items, and the bar's 菜单 that takes it away.
+  if (menu) {
+    if (QXUITabFm* tabs = Tabs())
+      if (NavigationControllEx* stack = tabs->getCurStackController())
+        if (VZNavigationBar* bar = stack->navigationBar(); bar && bar->isVisible())
+          if (QAbstractButton* right = bar->rightButton(); right && right->isVisible())
+            if (TextOf(right) == QString::fromUtf8(kVZMenuBarItemTitle))
+              add(right, QStringLiteral("bar"), TextOf(right), true);
+  }
   // The bar's items first: its left one is the way back.
-  if (!alert) {
+  if (!alert && !menu) {
     if (QXUITabFm* tabs = Tabs()) {
       if (NavigationControllEx* stack = tabs->getCurStackController()) {
         VZNavigationBar* bar = stack->navigationBar();
@@ -446,7 +542,19 @@ bool VZPageSweep::Reveal(Target* target) {
     target->at = QPointF(at);
     return true;
   }
-  QWidget* scope = ShownAlert() ? ShownAlert() : top;
+  if (target->kind == QLatin1String("choice")) {
+    QTableWidget* rows = ModalRows(ShownModalList());
+    QTableWidgetItem* item = rows && target->row < rows->rowCount() ? rows->item(target->row, 0) : nullptr;
+    if (!item) return false;
+    rows->scrollToItem(item);
+    const QPoint middle = rows->viewport()->mapTo(top, rows->visualItemRect(item).center());
+    QWidget* hit = top->childAt(middle);
+    if (!hit || (hit != rows->viewport() && !rows->viewport()->isAncestorOf(hit))) return false;
+    target->widget = rows->viewport();
+    target->at = QPointF(middle);
+    return true;
+  }
+  QWidget* scope = ShownAlert() ? ShownAlert() : ShownPageMenu() ? ShownPageMenu() : top;
   if (target->list >= 0) {
     const std::vector<VZTableView*> lists = ShownLists(top, scope);
     if (size_t(target->list) >= lists.size()) return false;
@@ -530,7 +638,7 @@ void VZPageSweep::Line(const QString& line) {
 QString VZPageSweep::PathText(const std::vector<Target>& path) const {
   QStringList taps;
   for (const Target& t : path) {
-    if (t.list >= 0 || t.kind == QLatin1String("pick"))
+    if (t.list >= 0 || t.kind == QLatin1String("pick") || t.kind == QLatin1String("choice"))
       taps << QStringLiteral("%1 %2 (%3)").arg(t.kind, t.label).arg(t.ordinal + 1);
     else
       taps << (t.ordinal ? QStringLiteral("%1#%2").arg(t.label).arg(t.ordinal) : t.label);
@@ -593,7 +701,7 @@ void VZPageSweep::ExploreTargets(std::shared_ptr<Node> here, std::function<void(
   targets->erase(std::remove_if(targets->begin(), targets->end(),
                                 [this, &others](const Target& t) {
                                   return t.list < 0 && t.kind != QLatin1String("pick") &&
-                                         ++others > m_options.targets;
+                                         t.kind != QLatin1String("choice") && ++others > m_options.targets;
                                 }),
                  targets->end());
   QStringList labels;
@@ -643,7 +751,12 @@ void VZPageSweep::CheckTurned(const Node& node, std::function<void()> then) {
       if (!followed)
         Fault(QStringLiteral("turn"), turned, QStringLiteral("the page did not follow the turn"));
     }
-    if (!wide) return then();
+    if (!wide) {
+      // The device is held wide still though the page stayed upright: turned back, or the next page that
+      // may turn would open wide.
+      if (g_vzWindow) g_vzWindow->turnDevice();
+      return then();
+    }
     g_vzWindow->turnDevice();
     m_hooks.turned([this, node, then = std::move(then)](bool) mutable {
       if (Here() == node.place) return then();
@@ -743,7 +856,10 @@ void VZPageSweep::Arrived(std::shared_ptr<Node> node, const Target& target, std:
               .arg(node->place.tab));
   }
   const bool pushed = now.stackDepth > node->place.stackDepth || (now.popUp && !node->place.popUp);
-  child.level = pushed || now.tab != node->place.tab ? node->level + 1 : node->level;
+  // The same page for another security (the title's arrows to the list's next one) is a step deeper too:
+  // else the walk follows the arrows through the whole list, each replay longer than the last.
+  const bool nextSecurity = now.pageId == node->place.pageId && now.code != node->place.code;
+  child.level = pushed || nextSecurity || now.tab != node->place.tab ? node->level + 1 : node->level;
   // One picker shows on several pages (a list's sort wheel): its rows are chosen once.
   const QString seen = now.picker.isEmpty() ? now.Key() : QStringLiteral("picker:") + now.picker;
   const bool fresh = !m_seen.contains(seen) && !m_options.skip.contains(now.pageId);
@@ -784,7 +900,11 @@ void VZPageSweep::GoBack(const Node& child, const Node& opener, std::function<vo
   const Target target = *way;
   TapTarget(target, [this, child, opener, then = std::move(then)](const Target&) mutable {
     const Place now = Here();
-    if (!(now == opener.place)) {
+    // A page's menu or a modal list the opener showed goes as its item opens a page: 返回 shows the page.
+    Place bare = opener.place;
+    if (bare.picker.startsWith(QLatin1String("menu:")) || bare.picker.startsWith(QLatin1String("list:")))
+      bare.picker.clear();
+    if (!(now == opener.place) && !(now == bare)) {
       Fault(QStringLiteral("back"), child,
             QStringLiteral("返回 showed %1 in tab %2 (stack %3), not the opener %4 in tab %5 (stack %6)")
                 .arg(now.Key())
@@ -828,7 +948,7 @@ void VZPageSweep::DismissAlert(const Node& node, std::function<void()> then) {
 bool VZPageSweep::SameTarget(const Target& a, const Target& b) {
   if (a.kind != b.kind) return false;
   if (a.list >= 0 || b.list >= 0) return a.list == b.list && a.section == b.section && a.row == b.row;
-  if (a.kind == QLatin1String("pick")) return a.row == b.row;
+  if (a.kind == QLatin1String("pick") || a.kind == QLatin1String("choice")) return a.row == b.row;
   return a.label == b.label && a.ordinal == b.ordinal;
 }
 
@@ -862,6 +982,15 @@ void VZPageSweep::Unwind(std::shared_ptr<Node> node, int steps, std::function<vo
   QXUITabFm* tabs = Tabs();
   if (!tabs || !tabs->mainTabBar()) return then(false);
   if (tabs->popIsShow()) tabs->closePopPages();
+  if (PageGrouper* grouper = FrontGrouper(); grouper && grouper->isMenuShown()) grouper->closeMenu();
+  // A modal list stays over every tab: its 取消 takes it away first.
+  if (QWidget* list = ShownModalList()) {
+    for (QAbstractButton* button : list->findChildren<QAbstractButton*>())
+      if (kCloseLabels.contains(TextOf(button))) {
+        button->click();
+        break;
+      }
+  }
   tabs->mainTabBar()->tapItem(node->place.tab);
   m_hooks.settle([this, node, then = std::move(then)]() mutable {
     QXUITabFm* frame = Tabs();

@@ -29,6 +29,13 @@ inline const std::vector<SweepException> kSweepExceptions = {
     {"faint", 2215, "均价",
      "the average price's legend in its line's yellow on the wide chart's white ground"},
     {"faint", 2205, "\":", "the average price's legend in its line's yellow on the chart's white ground"},
+    {"text", 2225, "\"BOLL\" at",
+     "the K-line's indicator list shows its last row cut by the window's bottom, as a list that scrolls "
+     "does"},
+    {"text", 2216, "\"BOLL\" at",
+     "the stock K-line's indicator list: its last row cut by the window's bottom"},
+    {"faint", 2210, "领先",
+     "the leading index's legend in its line's yellow on the index chart's white ground"},
     {"blank", 2238, "", "the wide self-stock list shows its turn tip and spinner over an empty list"},
     {"back", 6000, "返回 showed 6000 in tab 0",
      "the indicators pop-up opened from the settings page stays after its close item's tap in the sweep"},
