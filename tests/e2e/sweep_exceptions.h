@@ -17,26 +17,28 @@ inline constexpr char kSweepBounds[] = "depth=2 rows=2 targets=16 budget=420";
 inline const std::vector<SweepException> kSweepExceptions = {
     // What the rules ask for.
     {"tab", 0, "its own tab", "the router shows a page of another tab's page list in that tab"},
-
-    // Being mended elsewhere: remove each once its mend is merged.
+    // The legends of the average price and the leading index in their line's own colour.
     {"faint", 2214, "均价", "the average price's legend in its line's yellow on the chart's white ground"},
-    {"faint", 2223, "领先", "the leading index's legend in its line's yellow on the chart's white ground"},
-    {"faint", 2215, "领先",
-     "the leading index's legend in its line's yellow on the wide chart's white ground"},
-    {"faint", 0, "\"20:", "the 20-day average's legend in its line's yellow on the K-line's white ground"},
-
-    // Found by the sweep and left.
     {"faint", 2215, "均价",
      "the average price's legend in its line's yellow on the wide chart's white ground"},
     {"faint", 2205, "\":", "the average price's legend in its line's yellow on the chart's white ground"},
+    {"faint", 2223, "领先", "the leading index's legend in its line's yellow on the chart's white ground"},
+    {"faint", 2215, "领先",
+     "the leading index's legend in its line's yellow on the wide chart's white ground"},
+    {"faint", 2210, "领先",
+     "the leading index's legend in its line's yellow on the index chart's white ground"},
+    {"faint", 0, "\"20:", "the 20-day average's legend in its line's yellow on the K-line's white ground"},
+    // The first landscape tip over the wide self-stock list, which dims what lies under it.
+    {"blank", 2238, "", "the wide self-stock list shows its turn tip and spinner over an empty list"},
+
+    // Not faults of the app.
+    // A list that scrolls shows its last row cut at its edge.
     {"text", 2225, "\"BOLL\" at",
      "the K-line's indicator list shows its last row cut by the window's bottom, as a list that scrolls "
      "does"},
     {"text", 2216, "\"BOLL\" at",
      "the stock K-line's indicator list: its last row cut by the window's bottom"},
-    {"faint", 2210, "领先",
-     "the leading index's legend in its line's yellow on the index chart's white ground"},
-    {"blank", 2238, "", "the wide self-stock list shows its turn tip and spinner over an empty list"},
+    // The sweep's way back takes 完成, which ends the list's editing, for the pop-up's close item.
     {"back", 6000, "返回 showed 6000 in tab 0",
      "the indicators pop-up opened from the settings page stays after its close item's tap in the sweep"},
 };
