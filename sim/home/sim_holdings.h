@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+struct VZRequestSection;
+
 namespace vzsim {
 
 class SimMarket;
-struct SimSection;
+using SimSection = ::VZRequestSection;
 
 // The reply bytes of a 1310 section ("host=", "url=", "flag=" lines); empty for an unknown host.
 std::string BuildSimHoldingsReply(SimMarket& market, const SimSection& section, int minute);

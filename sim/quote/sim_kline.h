@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <string>
 
+struct VZRequestSection;
+
 namespace vzsim {
 
 class SimMarket;
-struct SimSection;
+using SimSection = ::VZRequestSection;
 
 // What one K-line request asks for.
 struct SimKLineAsk {

@@ -10,9 +10,11 @@
 
 class QTcpSocket;
 
+struct VZRequestSection;
+
 namespace vzsim {
 
-struct SimSection;
+using SimSection = ::VZRequestSection;
 
 struct SimConfig;
 class SimRecorder;

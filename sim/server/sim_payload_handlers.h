@@ -8,11 +8,13 @@
 
 #include "server/sim_behaviour.h"
 
+struct VZRequestSection;
+
 namespace vzsim {
 
 class SimConnection;
 struct SimAnswer;
-struct SimSection;
+using SimSection = ::VZRequestSection;
 
 // One component's request on the TCP face, its answer found and its fault taken.
 struct SimTcpAsk {

@@ -19,43 +19,8 @@ bool ParseLong(const std::string& text, long& value) {
 
 }  // namespace
 
-const std::string* SimSection::Find(const std::string& key) const {
-  for (const auto& entry : values) {
-    if (entry.first == key) return &entry.second;
-  }
-  return nullptr;
-}
-
-std::optional<long> SimSection::RequestId() const {
-  const std::string* text = Find("id");
-  long id = 0;
-  if (!text || !ParseLong(*text, id)) return std::nullopt;
-  return id;
-}
-
 std::vector<SimSection> ParseSections(const std::string& text) {
-  std::vector<SimSection> sections;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
-    if (line.front() == '[' && line.back() == ']') {
-      sections.push_back(SimSection{line.substr(1, line.size() - 2), {}});
-      continue;
-    }
-    if (sections.empty()) continue;
-    const size_t equals = line.find('=');
-    if (equals == std::string::npos) {
-      sections.back().values.emplace_back(line, std::string());
-    } else {
-      sections.back().values.emplace_back(line.substr(0, equals), line.substr(equals + 1));
-    }
-  }
-  return sections;
+  return VZReadRequestSections(std::string_view(text));
 }
 
 std::vector<long> ParseIdList(const std::string& text) {

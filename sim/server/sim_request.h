@@ -10,17 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "comm/request_text.h"
+
 namespace vzsim {
 
-struct SimSection {
-  std::string name;
-  std::vector<std::pair<std::string, std::string>> values;  // in text order
-
-  // The value of key, or null.
-  const std::string* Find(const std::string& key) const;
-  // The request id of a component ("id=", whole digits as strtol reads them), else none (also for "id=").
-  std::optional<long> RequestId() const;
-};
+// A section as the app's request-text reader gives it.
+using SimSection = VZRequestSection;
 
 struct SimFrameRequest {
   bool bHasFrame = false;

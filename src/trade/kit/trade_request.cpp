@@ -145,6 +145,35 @@ int VZSendTradePasswordTemplate(int pageId, int instanceId, bool queue, const ch
   return VZSendTradeRequest(request);
 }
 
+int VZSendTradeText(int requestType, int pageId, int instanceId, bool queue, const VZRequestText& text) {
+  std::optional<QString> written = text.text();
+  if (!written) return 0;
+  TradeRequest request;
+  request.requestType = requestType;
+  request.pageId = pageId;
+  request.instanceId = instanceId;
+  request.text = *written;
+  request.queue = queue;
+  return VZSendTradeRequest(request);
+}
+
+int VZSendTradePasswordText(int pageId, int instanceId, bool queue, const VZRequestText& text) {
+  std::optional<QString> written = text.text();
+  if (!written) return 0;
+  TradeRequest request;
+  request.requestType = kTradeRequestPlain;
+  request.pageId = pageId;
+  request.instanceId = instanceId;
+  request.text = *written;
+  request.queue = queue;
+  request.sealed = true;
+  return VZSendTradeRequest(request);
+}
+
+QString VZTradeDeviceLine() {
+  return TradeArg::DeviceLine().text();
+}
+
 void VZSetTradeRequestSink(TradeRequestSink sink) {
   Sink() = std::move(sink);
 }

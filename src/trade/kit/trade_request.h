@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "comm/packet_head.h"
+#include "comm/request_text.h"
 #include "comm/trade_request_ids.h"
 
 class DeviceManager;
@@ -68,6 +69,13 @@ int VZSendTradeRequest(const TradeRequest& request);
 // Fills and sends; 0 without sending when the template refuses its values.
 int VZSendTradeTemplate(int requestType, int pageId, int instanceId, bool queue, const char* templ,
                         std::initializer_list<TradeArg> args);
+
+// Sends the written text; 0 without sending when the writer refused a value.
+int VZSendTradeText(int requestType, int pageId, int instanceId, bool queue, const VZRequestText& text);
+// The same for a plain text that carries a password: type 0, sealed.
+int VZSendTradePasswordText(int pageId, int instanceId, bool queue, const VZRequestText& text);
+// The device-info line ("HDInfo=…\r\n") of the app frame's device manager, or empty without one.
+QString VZTradeDeviceLine();
 
 // The same for a plain text that carries a password (a password change, the credit login, the binding's
 // digest): type 0, sealed.
