@@ -17,6 +17,7 @@ constexpr const char* kButtonImage = "Position_Syn_Bg.png";
 constexpr double kSegmentX = 37;
 constexpr double kSegmentY = 25;
 constexpr double kSegmentHeight = 42;
+const QColor kWayText(0x20, 0x20, 0x20);
 
 int WtLogin() {
   int on = 0;
@@ -32,7 +33,7 @@ QLabel* MakeLabel(QWidget* parent, const QRectF& frame, const char* family, int 
   font.setBold(bold);
   label->setFont(font);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  label->setStyleSheet(QStringLiteral("background: transparent; color: #202020;"));
+  label->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(kWayText.name()));
   label->show();
   return label;
 }
