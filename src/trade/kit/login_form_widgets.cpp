@@ -20,6 +20,7 @@ constexpr char kBindPlaceholder[] = "手机号";
 const QRectF kDoneKeyFrame(0, 163, 105, 53);
 constexpr char kDoneKeyName[] = "bindMobileDoneKey";
 const QColor kBindFieldBorder(0x8a, 0x8a, 0x8a);
+const QColor kDoneKeyTitle(Qt::darkGray);
 
 QFont Font(const char* family, int pixels, bool bold = false) {
   QFont font(QString::fromLatin1(family));
@@ -256,7 +257,7 @@ void UIAlertViewPlus::keyboardWillShow() {
   done->setFrame(kDoneKeyFrame);
   done->setTitle(QStringLiteral("DONE"), VZControlState::Normal);
   done->setTitleFont(Font("Helvetica", kVZButtonFontSize, true));
-  done->setTitleColor(Qt::darkGray, VZControlState::Normal);
+  done->setTitleColor(kDoneKeyTitle, VZControlState::Normal);
   done->setTitleColor(Qt::white, VZControlState::Highlighted);
   done->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("DoneUp.png")), VZControlState::Normal);
   done->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("DoneDown.png")),

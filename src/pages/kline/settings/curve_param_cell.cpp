@@ -58,6 +58,7 @@ const QRectF kDoneKeyFrame(0, 163, 105, 53);
 constexpr const char* kDoneKeyName = "curveParamDoneKey";
 const QColor kValueText(104, 104, 104);
 const QColor kValueBorder(0xa8, 0xa8, 0xa8);
+const QColor kDonePressedTitle(Qt::darkGray);
 
 }  // namespace
 
@@ -254,7 +255,7 @@ void CurveParamCell::keyboardWillShow() {
   done->setTitle(QStringLiteral("DONE"), VZControlState::Normal);
   done->setTitleFont(Font("Helvetica", kVZButtonFontSize, true));
   done->setTitleColor(Qt::white, VZControlState::Normal);
-  done->setTitleColor(Qt::darkGray, VZControlState::Highlighted);
+  done->setTitleColor(kDonePressedTitle, VZControlState::Highlighted);
   done->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("DoneBlue.png")), VZControlState::Normal);
   done->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("DoneUp.png")),
                            VZControlState::Highlighted);

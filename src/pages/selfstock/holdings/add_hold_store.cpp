@@ -18,6 +18,7 @@ constexpr double kSegmentX = 37;
 constexpr double kSegmentY = 25;
 constexpr double kSegmentHeight = 42;
 const QColor kWayText(0x20, 0x20, 0x20);
+const QColor kSegmentRule(Qt::gray);
 
 int WtLogin() {
   int on = 0;
@@ -81,7 +82,7 @@ void addHoldStore::initSegmentControl() {
   const double bottom = kSegmentY + kSegmentHeight;
   auto* line = new VZView(this);
   line->setFrame(QRectF(0, bottom + 25, full, 1));
-  line->setBackgroundColor(Qt::gray);
+  line->setBackgroundColor(kSegmentRule);
   line->show();
   _buttonSyn = new VZButton(this);
   _buttonSyn->setFrame(QRectF(kSegmentX, 170, _segControl->frame().width(), 46));
