@@ -36,7 +36,7 @@ def cmake_text(folder):
     path = os.path.join(ROOT, folder, "CMakeLists.txt")
     if not os.path.isfile(path):
         return ""
-    with open(path, encoding="utf-8") as f:
+    with open(path, encoding="utf-8", errors="replace") as f:
         return re.sub(r"#[^\n]*", "", f.read())
 
 
@@ -90,7 +90,7 @@ def declared(folder):
     out = {}
     for file in sources(folder):
         if file.endswith(".h"):
-            with open(os.path.join(ROOT, folder, file), encoding="utf-8") as f:
+            with open(os.path.join(ROOT, folder, file), encoding="utf-8", errors="replace") as f:
                 out[file] = list(dict.fromkeys(DECLARED.findall(f.read())))
     return out
 
