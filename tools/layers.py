@@ -88,7 +88,7 @@ def faults(found):
 
 
 def table(found):
-    rows = ["| folder | library | links (lowest layers last) |", "|---|---|---|"]
+    rows = ["| folder | library | links, as its CMakeLists.txt lists them |", "|---|---|---|"]
     for folder, name, deps in found:
         rows.append("| `src/%s` | `%s` | %s |" % (folder, name, ", ".join("`%s`" % d for d in deps)))
     return "\n".join(rows)

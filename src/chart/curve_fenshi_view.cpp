@@ -28,6 +28,9 @@ constexpr double kValueLineIndent = 6;
 constexpr double kValueGap = 4;
 // Behind the scale's labels: the page's white, a little see-through.
 const QColor kScaleGround(255, 255, 255, 220);
+const QColor kTechButtonBorder(0xb4, 0xb4, 0xb4);
+const QColor kTechButtonGround(0xf0, 0xf0, 0xf0);
+const QColor kTechButtonPressed(0x80, 0x80, 0x80);
 
 QColor FenshiViewColour(int32_t c) {
   return CurveDrawTool::cgcolorWithInt(c);
@@ -119,8 +122,9 @@ void CurveFenShi::addButtons() {
   button->setFont(CurveDrawTool::defaultFont(kVZChartScaleFontSize));
   button->setProperty(kVZTagProperty, 1);
   button->setStyleSheet(
-      "QPushButton{color:black;border:1px solid #b4b4b4;background:#f0f0f0;}"
-      "QPushButton:pressed{color:white;background:#808080;}");
+      QStringLiteral("QPushButton{color:black;border:1px solid %1;background:%2;}"
+                     "QPushButton:pressed{color:white;background:%3;}")
+          .arg(kTechButtonBorder.name(), kTechButtonGround.name(), kTechButtonPressed.name()));
   connect(button, &QPushButton::clicked, this, [this] { techSelect(); });
   _fenshiButton = button;
   setBtnTitle(currentTechType());

@@ -29,6 +29,9 @@ const QColor kRainy(0, 212, 140);
 const QColor kBuyArrow(255, 20, 20);
 const QColor kSellArrow(50, 180, 50);
 const QColor kSettingsArea(kVZPageGround);
+const QColor kSettingsEdge(Qt::gray);
+const QColor kThirdsLine(Qt::gray);
+const QColor kExRightsMark(Qt::red);
 constexpr double kSarDotSize = 3;
 constexpr int kGridTop = 5;
 constexpr int kGridBottom = 3;
@@ -217,7 +220,7 @@ void CurveKline::drawDPQYBType(QPainter* ctx, CurveObject* object) {
   const QRectF r = _bottomCurve->getRect();
   for (int k = 1; k <= 2; ++k) {
     CurveDrawTool::drawDashedLineHorizontal(ctx, QPointF(r.x(), r.y() + k * r.height() / 3),
-                                            static_cast<int>(r.width()), Qt::gray);
+                                            static_cast<int>(r.width()), kThirdsLine);
   }
   if (_curveObjectArray.empty() || _curveObjectArray[0]->getCurveType() != kShowCandles) return;
   CurveObject* candles = _curveObjectArray[0].get();
@@ -294,12 +297,14 @@ void CurveKline::drawTipsObject(QPainter* ctx) {
       const double line = CurveDrawTool::calTextSize(nullptr, QStringLiteral("q")).height();
       const QRectF mark(rect.x(), rect.bottom() - line, rect.width(), line);
       ctx->fillRect(mark.adjusted(0, line - rect.height(), 0, 0), Qt::white);
-      CurveDrawTool::drawText(ctx, QStringLiteral("q"), mark, Qt::red, nullptr, kTextAlignCenter);
+      CurveDrawTool::drawText(ctx, QStringLiteral("q"), mark, kExRightsMark, nullptr, kTextAlignCenter);
       // Struck through while the ex-rights prices are shown.
-      if (struck) CurveDrawTool::drawText(ctx, QStringLiteral("/"), mark, Qt::red, nullptr, kTextAlignCenter);
+      if (struck)
+        CurveDrawTool::drawText(ctx, QStringLiteral("/"), mark, kExRightsMark, nullptr, kTextAlignCenter);
     } else if (tips->getTipsType() == klinedraw::kTipsSettings) {
       ctx->fillRect(rect, kSettingsArea);
-      CurveDrawTool::drawPixelVertical(ctx, rect.topLeft(), static_cast<int>(rect.height()), 1, Qt::gray);
+      CurveDrawTool::drawPixelVertical(ctx, rect.topLeft(), static_cast<int>(rect.height()), 1,
+                                       kSettingsEdge);
     }
   }
 }

@@ -68,6 +68,8 @@ inline constexpr QColor kVZWarningButtonTitle(40, 44, 52);
 inline constexpr QColor kVZAgreementLinkTitle(0x2a, 0x5c, 0xaa);
 inline constexpr QColor kVZRepayLinkTitle(0x1a, 0x4f, 0x9c);
 inline constexpr QColor kVZChoiceLinkTitle(0, 122, 255);
+// The sort mark's title on the grids' cream mark image.
+inline constexpr QColor kVZSortMarkTitle(255, 0, 0);
 // The order queue's sides, as the chart kit packs colours (0x00RRGGBB): bid green and ask red, and their
 // paler bars; the volume statistics' disc.
 inline constexpr long kVZQueueBidColour = 0x3D7B00;

@@ -35,6 +35,7 @@ constexpr int kItemFontSize = 14;
 constexpr int kSelectedItemFontSize = 15;
 // The highlight is the only image view of the bar narrower than this (the background spans the bar).
 constexpr double kHighlightMaxWidth = 200;
+const QColor kTitleShadow(Qt::gray);
 
 QFont ItemFont(int size, bool bold) {
   QFont font;
@@ -450,7 +451,7 @@ void PageGrouper::changeSegment() {
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     auto* shadow = new QGraphicsDropShadowEffect(label);
-    shadow->setColor(Qt::gray);
+    shadow->setColor(kTitleShadow);
     shadow->setOffset(0, -1);
     shadow->setBlurRadius(0);
     label->setGraphicsEffect(shadow);

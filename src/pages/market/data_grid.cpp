@@ -338,7 +338,7 @@ void QXDataGridComponent::creatLabelAndShow(const QStringList& titles, int rows)
     mark->setBackgroundImage(UIImagePlus::imageNamed(QString::fromLatin1(kVZGridSortMarkImage)),
                              VZControlState::Normal);
     mark->setTitleFont(SystemFont(kVZBodyFontSize));
-    mark->setTitleColor(Qt::red, VZControlState::Normal);
+    mark->setTitleColor(kVZSortMarkTitle, VZControlState::Normal);
     SetTouchable(mark, false);
   };
   makeMark(_buttonSortLeft, vTopLeft_);

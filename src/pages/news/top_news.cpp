@@ -21,6 +21,7 @@ namespace {
 
 const QColor kBackground(kVZPageGround);
 const QColor kTopNewsCellBackground(240, 240, 240);
+const QColor kTimeText(0x78, 0x78, 0x78);
 constexpr int kTopNewsTurnerPull = 60;
 
 ZixunCacheManager* TopNewsNewsCache() {
@@ -112,7 +113,8 @@ void TopNewsCell::setReadStatus(bool read) {
   if (_digest)
     _digest->setStyleSheet(QStringLiteral("background: transparent; color: %1;")
                                .arg((read ? kVZReadHeadlineText : kVZTitleText).name()));
-  if (_time) _time->setStyleSheet(QStringLiteral("background: transparent; color: #787878;"));
+  if (_time)
+    _time->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(kTimeText.name()));
 }
 
 // ---- TopNews

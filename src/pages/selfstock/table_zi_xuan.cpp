@@ -67,9 +67,9 @@ bool RotationAllowed() {
 QLabel* MakeLabel(QWidget* parent, const QRectF& frame, const QString& text) {
   auto* label = new QLabel(text, parent);
   label->setGeometry(frame.toRect());
-  label->setStyleSheet(
-      QStringLiteral("color: rgb(170,170,170); font-weight: bold; font-size: 12px;"
-                     " background: transparent;"));
+  label->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 12px;"
+                                      " background: transparent;")
+                           .arg(kAddRowGrey.name()));
   return label;
 }
 

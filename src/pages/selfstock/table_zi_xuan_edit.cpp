@@ -28,6 +28,7 @@ namespace {
 constexpr const char* kTableZiXuanEditSegment = "default";
 constexpr double kCellWidth = 320;
 constexpr double kTallScreenExtra = 88;
+const QColor kDeleteOffTitle(Qt::darkGray);
 
 QStringList Column(CVZStuffTableStruct* table, int dataId, bool* present) {
   QStringList out;
@@ -199,7 +200,7 @@ void TableZiXuanEdit::changeDeleteBtnStatus() {
   const QSizeF size = image.size();
   _deleteButton->setBackgroundImage(image.stretchableImage(int(size.width() / 2), int(size.height() / 2)),
                                     VZControlState::Normal);
-  _deleteButton->setTitleColor(on ? QColor(Qt::white) : QColor(Qt::darkGray), VZControlState::Normal);
+  _deleteButton->setTitleColor(on ? QColor(Qt::white) : kDeleteOffTitle, VZControlState::Normal);
   _deleteButton->setEnabled(on);
 }
 

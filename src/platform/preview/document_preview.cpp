@@ -23,6 +23,9 @@ constexpr char kPdfModule[] = "libvz_pdf_view.so";
 constexpr int kBarHeight = 44;
 constexpr qint64 kMaxTextBytes = 4 * 1024 * 1024;
 const QColor kBarColour(42, 48, 58);
+const QColor kDoneGround(0x4a, 0x52, 0x60);
+const QColor kDoneBorder(0x1e, 0x23, 0x2b);
+const QColor kOtherFileText(0x33, 0x3a, 0x44);
 
 QString SizeText(qint64 bytes) {
   return QLocale(QLocale::Chinese, QLocale::China)
@@ -77,8 +80,10 @@ VZDocumentPreview::VZDocumentPreview(const QString& path, VZPreviewKind kind, QW
   name->setAlignment(Qt::AlignCenter);
   auto* done = new QPushButton(QStringLiteral("完成"), bar);
   done->setObjectName(QStringLiteral("previewDone"));
-  done->setStyleSheet(QStringLiteral(
-      "color: white; background: #4a5260; border: 1px solid #1e232b; border-radius: 4px; font-size: 14px;"));
+  done->setStyleSheet(
+      QStringLiteral(
+          "color: white; background: %1; border: 1px solid %2; border-radius: 4px; font-size: 14px;")
+          .arg(kDoneGround.name(), kDoneBorder.name()));
   done->setGeometry(6, 7, 52, kBarHeight - 14);
   connect(done, &QPushButton::clicked, this, &VZDocumentPreview::finish);
   m_bar = bar;
@@ -123,7 +128,7 @@ QWidget* VZDocumentPreview::makeContent(const QString& path) {
   label->setObjectName(QStringLiteral("previewOther"));
   label->setAlignment(Qt::AlignCenter);
   label->setWordWrap(true);
-  label->setStyleSheet(QStringLiteral("color: #333a44; font-size: 15px;"));
+  label->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(kOtherFileText.name()));
   return label;
 }
 

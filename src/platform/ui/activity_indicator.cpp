@@ -5,6 +5,7 @@
 namespace {
 constexpr int kSpokes = 12;
 constexpr int kStepMs = 80;
+const QColor kSpokeColour(Qt::darkGray);
 bool g_bNetworkActivity = false;
 }  // namespace
 
@@ -37,7 +38,7 @@ void VZActivityIndicator::paintEvent(QPaintEvent*) {
   const double radius = std::min(width(), height()) / 2.0;
   for (int i = 0; i < kSpokes; ++i) {
     const int age = (m_nStep - i + kSpokes) % kSpokes;
-    QColor grey(Qt::darkGray);
+    QColor grey(kSpokeColour);
     grey.setAlphaF(1.0 - age / double(kSpokes));
     painter.setPen(QPen(grey, radius / 4, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(QPointF(0, -radius / 2), QPointF(0, -radius + radius / 8));

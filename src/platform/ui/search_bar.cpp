@@ -10,6 +10,7 @@ namespace {
 constexpr double kMargin = 6;
 constexpr double kCancelWidth = 52;
 constexpr double kFieldHeight = 30;
+const QColor kSearchFieldBorder(0xa8, 0xad, 0xb3);
 
 }  // namespace
 
@@ -19,8 +20,9 @@ VZSearchBar::VZSearchBar(QWidget* parent) : VZView(parent) {
   m_field->setDelegate(this);
   m_field->setFrame(false);
   m_field->setStyleSheet(
-      QStringLiteral("QLineEdit { background: white; border: 1px solid #a8adb3; border-radius: 14px;"
-                     " padding: 0 10px; font-size: 15px; color: black; }"));
+      QStringLiteral("QLineEdit { background: white; border: 1px solid %1; border-radius: 14px;"
+                     " padding: 0 10px; font-size: 15px; color: black; }")
+          .arg(kSearchFieldBorder.name()));
   connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (m_delegate) m_delegate->searchBarTextDidChange(this, text);
   });

@@ -27,6 +27,7 @@ constexpr char kTransformChargeCaption[] = "转入基金收费方式";
 constexpr int kTransformChargeGap = 9;
 constexpr int kTransformPickerIndent = 15;
 const QColor kOutColour(0, 104, 7);
+const QColor kInColour(Qt::red);
 
 QString Cut(const QString& name) {
   return name.size() > kFundTransformNameChars ? name.left(kFundTransformNameChars) : name;
@@ -363,7 +364,7 @@ VZTableViewCell* FundTransform::inCell(VZTableView* table, int section) {
   if (section != 0) return cell;
   cell->setAccessoryType(VZTableViewCellAccessory::DisclosureIndicator);
   QPalette palette = cell->textLabel()->palette();
-  palette.setColor(QPalette::WindowText, Qt::red);
+  palette.setColor(QPalette::WindowText, kInColour);
   cell->textLabel()->setPalette(palette);
   const bool named = holds(1, 0, rightTablePickerIndex);
   cell->textLabel()->setText(named ? Cut(at(1, 0, rightTablePickerIndex)) : QString::fromUtf8(kFundName));

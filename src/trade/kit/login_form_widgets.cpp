@@ -19,6 +19,8 @@ constexpr char kBindPlaceholder[] = "手机号";
 // The DONE key lies over the number pad's empty bottom-left key.
 const QRectF kDoneKeyFrame(0, 163, 105, 53);
 constexpr char kDoneKeyName[] = "bindMobileDoneKey";
+const QColor kBindFieldBorder(0x8a, 0x8a, 0x8a);
+const QColor kDoneKeyTitle(Qt::darkGray);
 
 QFont Font(const char* family, int pixels, bool bold = false) {
   QFont font(QString::fromLatin1(family));
@@ -188,7 +190,8 @@ void UIAlertViewPlus::ShowUiAlert(QObject* listener) {
   auto* field = new VZTextField(alert);
   field->setGeometry(12, 45, 260, 30);
   field->setPlaceholderText(QString::fromUtf8(kBindPlaceholder));
-  field->setStyleSheet(QStringLiteral("background: white; border: 1px solid #8a8a8a; border-radius: 5px;"));
+  field->setStyleSheet(QStringLiteral("background: white; border: 1px solid %1; border-radius: 5px;")
+                           .arg(kBindFieldBorder.name()));
   field->setDelegate(this);
   field->setFieldKind(VZFieldKind::Digits);
   // The app's number pad comes up for it, with the DONE key laid on.
@@ -254,7 +257,7 @@ void UIAlertViewPlus::keyboardWillShow() {
   done->setFrame(kDoneKeyFrame);
   done->setTitle(QStringLiteral("DONE"), VZControlState::Normal);
   done->setTitleFont(Font("Helvetica", kVZButtonFontSize, true));
-  done->setTitleColor(Qt::darkGray, VZControlState::Normal);
+  done->setTitleColor(kDoneKeyTitle, VZControlState::Normal);
   done->setTitleColor(Qt::white, VZControlState::Highlighted);
   done->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("DoneUp.png")), VZControlState::Normal);
   done->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("DoneDown.png")),

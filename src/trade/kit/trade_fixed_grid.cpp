@@ -121,7 +121,7 @@ void TradeFixedDataGrid::creatLabelAndShow(const QStringList& titles, int rows) 
     font.setPixelSize(kSortMarkFontSize);
     button->setTitleFont(font);
     // Red on the mark's cream, as the other grids' marks: the default white would not show.
-    button->setTitleColor(Qt::red, VZControlState::Normal);
+    button->setTitleColor(kVZSortMarkTitle, VZControlState::Normal);
     button->setAttribute(Qt::WA_TransparentForMouseEvents);
     button->show();
   };

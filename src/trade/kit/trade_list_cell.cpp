@@ -12,6 +12,8 @@
 
 namespace {
 
+const QColor kColumnTitleText(0x55, 0x55, 0x55);
+
 template <typename T>
 T* CellOf(VZTableView* table, const char* name) {
   const QString id = QString::fromLatin1(name);
@@ -68,7 +70,8 @@ QWidget* VZTradeListHeader(const TradeListLayout& layout, int tableType, const Q
     auto* label = new QLabel(header);
     label->setGeometry(int(x), int(y), int(kTradeListCellColumnWidth), int(height));
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: #555555; background: transparent; font-size: 11px;"));
+    label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent; font-size: 11px;").arg(kColumnTitleText.name()));
     VZSetFittedText(label, text);
   };
   int t = 0;

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The tip shown over an empty list.
+const QColor kTipText(0x33, 0x33, 0x33);
+
 QString TypedTableCellText(const CVZString16* text) {
   if (!text || !text->Ptr() || text->GetLength() <= 0) return QString("");
   return QString::fromUtf16(reinterpret_cast<const char16_t*>(text->Ptr()), text->GetLength());
@@ -72,7 +75,8 @@ void TradeTypedTable::onFinishInflate() {
     _tipLabel->setGeometry(int(kTradeTableTipX), int(kTradeTableTipY), int(kTradeTableTipW),
                            int(kTradeTableTipH));
     _tipLabel->setAlignment(Qt::AlignCenter);
-    _tipLabel->setStyleSheet(QStringLiteral("background: transparent; color: #333333; font-size: 15px;"));
+    _tipLabel->setStyleSheet(
+        QStringLiteral("background: transparent; color: %1; font-size: 15px;").arg(kTipText.name()));
   }
   _tipLabel->hide();
   _tipLabel->raise();

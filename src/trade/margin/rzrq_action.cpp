@@ -90,6 +90,8 @@ constexpr int kTextOrderDone[] = {kTradeTextBuyAccepted, kTradeTextSellAccepted}
 constexpr int kTextConfirms[] = {kTradeTextBuyConfirm, kTradeTextSellConfirm, kTradeTextMarketConfirm};
 constexpr int kAmountCharacters = 12;
 constexpr double kRatioHigh = 300, kRatioLow = 150;
+const QColor kRatioHighColour(Qt::blue);
+const QColor kRatioLowColour(Qt::red);
 
 // Order page → its list page.
 constexpr int kListPages[][2] = {{kPageMarginFinancingBuy, kPageMarginFinancingTargets},
@@ -576,8 +578,8 @@ QColor RZRQAction::ratioColour(const QString& text) {
   while (!value.isEmpty() && strip.contains(value.back())) value.chop(1);
   const std::optional<VZDecimal> ratio = VZDecimal::Parse(value);
   const VZDecimal r = ratio.value_or(VZDecimal());
-  if (r > VZDecimal::FromUnits(int64_t(kRatioHigh) * 10000)) return Qt::blue;
-  if (r < VZDecimal::FromUnits(int64_t(kRatioLow) * 10000)) return Qt::red;
+  if (r > VZDecimal::FromUnits(int64_t(kRatioHigh) * 10000)) return kRatioHighColour;
+  if (r < VZDecimal::FromUnits(int64_t(kRatioLow) * 10000)) return kRatioLowColour;
   return Qt::black;
 }
 

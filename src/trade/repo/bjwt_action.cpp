@@ -33,6 +33,7 @@ constexpr const char* kBuyTemplate =
     "ctrlvalue_1=%@\r\nctrlid_2=%d\r\nctrlvalue_2=%d\r\nctrlid_3=%d\r\nctrlvalue_3=%@\r\n";
 constexpr int kCodeTag = 1;
 constexpr const char* kIndent = "        ";
+const QColor kEndTimePressedTitle(Qt::darkGray);
 
 QString BjwtActionU(const char* utf8) {
   return QString::fromUtf8(utf8);
@@ -101,7 +102,7 @@ void BJWTAction::onFinishInflate() {
   if (endTimeBtn) {
     // The date reads dark on the light button.
     endTimeBtn->setTitleColor(Qt::black, VZControlState::Normal);
-    endTimeBtn->setTitleColor(Qt::darkGray, VZControlState::Highlighted);
+    endTimeBtn->setTitleColor(kEndTimePressedTitle, VZControlState::Highlighted);
   }
   setAutoSelected(false);
   if (!buyBtn) {

@@ -36,6 +36,7 @@ constexpr char kPrompt[] = "提示";
 constexpr char kOk[] = "确定";
 constexpr char kCellId[] = "BrokerCell";
 constexpr double kCoverAlpha = 0.8;
+const QColor kCover(0, 0, 0, int(255 * kCoverAlpha));
 
 // The attributes of an "item" the pages carry.
 const char* const kItemAttributes[] = {"yybname", "accounttype", "qsid",  "wtid",  "area",
@@ -290,7 +291,7 @@ void TableAddBroker::showCover(bool show) {
     _coverView->setStyleSheet(QString());
     _coverView->setAutoFillBackground(true);
     QPalette palette = _coverView->palette();
-    palette.setColor(QPalette::Window, QColor(0, 0, 0, int(255 * kCoverAlpha)));
+    palette.setColor(QPalette::Window, kCover);
     _coverView->setPalette(palette);
     _coverView->raise();
   }

@@ -16,7 +16,7 @@ QLabel* GroundLabel(const QString& text, const QRect& frame, QWidget* parent,
                     const QString& extra = QString()) {
   auto* label = new QLabel(text, parent);
   label->setGeometry(frame);
-  label->setStyleSheet(QStringLiteral("background: rgb(221, 217, 214); color: black; %1").arg(extra));
+  label->setStyleSheet(QStringLiteral("background: %1; color: black; %2").arg(kGround.name(), extra));
   return label;
 }
 

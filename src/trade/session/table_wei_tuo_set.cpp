@@ -45,6 +45,7 @@ constexpr char kCreditTemplate[] =
     "ctrlvalue_1=%@\r\n";
 
 constexpr double kDialogWidth = 260, kDialogHeight = 200, kDialogTop = 50;
+const QColor kFieldFrame(0xa0, 0xa0, 0xa0);
 
 QString TableWeiTuoSetTextOf(const VZTextField* field) {
   return field && !field->text().isEmpty() ? field->text() : QString();
@@ -64,7 +65,8 @@ VZTextField* DialogField(const QRectF& frame, bool secure, QWidget* parent) {
   field->setSecureTextEntry(secure);
   // Border style 3: the rounded frame.
   field->setStyleSheet(
-      QStringLiteral("border: 1px solid #a0a0a0; border-radius: 5px; background: white; color: black;"));
+      QStringLiteral("border: 1px solid %1; border-radius: 5px; background: white; color: black;")
+          .arg(kFieldFrame.name()));
   return field;
 }
 

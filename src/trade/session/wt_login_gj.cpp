@@ -83,6 +83,7 @@ constexpr double kWtLoginGjRowHeight = kVZRowHeight;
 // The edited field's frame is taken at this place in its row when it is scrolled into view.
 constexpr double kKeyboardFieldY = 20;
 constexpr char kConfigButtonName[] = "pressConfig";
+const QColor kPromptGround(0xd3, 0xd3, 0xd3);
 constexpr double kCheckX = 10, kCheckY = 163, kButtonX = 200, kButtonGap = 8;
 
 bool Switch(int id) {
@@ -268,7 +269,8 @@ void WtLoginGj::build() {
     const double y = 230 + (_bTXPWD ? 44 : 0) + (_bDynPwd ? 44 : 0);
     _labelPrompt->setGeometry(10, int(y), 300, 40);
     _labelPrompt->setWordWrap(true);
-    _labelPrompt->setStyleSheet(QStringLiteral("color: black; background: #d3d3d3; font-size: 14px;"));
+    _labelPrompt->setStyleSheet(
+        QStringLiteral("color: black; background: %1; font-size: 14px;").arg(kPromptGround.name()));
     _labelPrompt->raise();
   }
   // The box's picture at its own size, its title beside it (the shared box stretches its picture).

@@ -19,6 +19,7 @@ namespace {
 
 constexpr char kDetailSegment[] = "default";
 constexpr char kEmptyDocument[] = "document.close();document.open();";
+const QColor kSourceAndTime(Qt::gray);
 
 QFont DetailFont(const char* family, int size, bool bold = false) {
   QFont font(QString::fromLatin1(family));
@@ -91,8 +92,8 @@ void MessageDetail::showNative() {
   _gujiaView->setFrame(QRectF(QPointF(0, 0), frame().size()));
   // The label's tab stops would push the name out of its 100 points: the tabs show as blanks.
   makeLabel(_lblSource, QRectF(10, 10, 100, 20), QString::fromUtf8(kVZMessageSource).replace('\t', ' '),
-            Qt::gray, DetailFont("Helvetica", kVZDetailFontSize));
-  makeLabel(_lblTime, QRectF(100, 10, 160, 20), pageValue("rtime"), Qt::gray,
+            kSourceAndTime, DetailFont("Helvetica", kVZDetailFontSize));
+  makeLabel(_lblTime, QRectF(100, 10, 160, 20), pageValue("rtime"), kSourceAndTime,
             DetailFont("Helvetica", kVZDetailFontSize));
   QLabel* content = makeLabel(_lblContent, QRectF(10, 35, 300, frame().height() - 35), pageValue("title"),
                               Qt::black, DetailFont("Helvetica", kVZDetailFontSize, true));

@@ -34,6 +34,8 @@ constexpr int kDeleteAlertTag = 1;
 constexpr double kTallScreenExtra = 88;
 
 const QColor kLightGrey(kVZFaintText);
+const QColor kTabOnTitle(190, 20, 12);
+const QColor kTabOffTitle(80, 84, 92);
 
 void SetLabelColour(QLabel* label, const QColor& colour) {
   if (label) VZSetLabelColour(label, colour);
@@ -200,7 +202,7 @@ void ReviewStockPriceWarning::onFinishInflate() {
 
 void ReviewStockPriceWarning::selectTab(bool history) {
   m_bHistory = history;
-  const QColor on(190, 20, 12), off(80, 84, 92);
+  const QColor &on = kTabOnTitle, &off = kTabOffTitle;
   if (_warningButton) _warningButton->setTitleColor(history ? off : on, VZControlState::Normal);
   if (_historyButton) _historyButton->setTitleColor(history ? on : off, VZControlState::Normal);
   VZWarningSetFaces(_warningButton, history ? "reviewtab_normal.png" : "reviewtab_selected.png",

@@ -56,6 +56,9 @@ constexpr int kLabelMinPixels = 10;
 // The DONE key lies over the number pad's empty bottom-left key.
 const QRectF kDoneKeyFrame(0, 163, 105, 53);
 constexpr const char* kDoneKeyName = "curveParamDoneKey";
+const QColor kValueText(104, 104, 104);
+const QColor kValueBorder(0xa8, 0xa8, 0xa8);
+const QColor kDonePressedTitle(Qt::darkGray);
 
 }  // namespace
 
@@ -98,9 +101,9 @@ void CurveParamCell::build() {
   m_value->setGeometry(61, 6, 50, 31);
   m_value->setFont(Font("Arial", kVZLabelFontSize, true));
   m_value->setAlignment(Qt::AlignCenter);
-  m_value->setStyleSheet(
-      QStringLiteral("color: rgb(104, 104, 104); background: white;"
-                     " border: 1px solid #a8a8a8; border-radius: 6px;"));
+  m_value->setStyleSheet(QStringLiteral("color: %1; background: white;"
+                                        " border: 1px solid %2; border-radius: 6px;")
+                             .arg(kValueText.name(), kValueBorder.name()));
   m_value->setFieldKind(VZFieldKind::Digits);
   m_value->setShowsSoftKeyboard(true);
   m_value->setDelegate(this);
@@ -252,7 +255,7 @@ void CurveParamCell::keyboardWillShow() {
   done->setTitle(QStringLiteral("DONE"), VZControlState::Normal);
   done->setTitleFont(Font("Helvetica", kVZButtonFontSize, true));
   done->setTitleColor(Qt::white, VZControlState::Normal);
-  done->setTitleColor(Qt::darkGray, VZControlState::Highlighted);
+  done->setTitleColor(kDonePressedTitle, VZControlState::Highlighted);
   done->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("DoneBlue.png")), VZControlState::Normal);
   done->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("DoneUp.png")),
                            VZControlState::Highlighted);

@@ -12,6 +12,7 @@ namespace {
 
 const char* const kRequiredKeys[] = {"MACD", "KDJ", "RSI", "WR", "DPQYB", "BBD", "KWTR"};
 const QColor kGreyText(0xaa, 0xaa, 0xaa);
+const QColor kRequiredMark(Qt::red);
 
 std::optional<QStringList> Shown() {
   return QX_Middle_Public_Proxy::GetCurveGroup(1);
@@ -161,7 +162,8 @@ void MyCurveIndex::fillEditingCell(VZTableViewCell* cell, int row) {
   cell->textLabel()->setText(QStringLiteral("  ") + QX_Middle_Public_Proxy::GetSettingShowName(key));
   cell->detailTextLabel()->setText(isCanDelFrowShowList(key) ? QString()
                                                              : QString::fromUtf8(kMyCurveRequiredMark));
-  SetTextColour(cell->detailTextLabel(), row < _colorAry.size() && _colorAry[row] == 1 ? Qt::red : Qt::black);
+  SetTextColour(cell->detailTextLabel(),
+                row < _colorAry.size() && _colorAry[row] == 1 ? kRequiredMark : QColor(Qt::black));
 }
 
 void MyCurveIndex::didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) {

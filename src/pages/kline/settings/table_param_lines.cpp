@@ -11,6 +11,8 @@
 namespace {
 
 const QString kLineUnits = QStringLiteral("日均线");
+const QColor kAddMarkBlue = QColor::fromRgbF(0.196f, 0.31f, 0.522f);
+const QColor kAddTitle(116, 111, 118);
 
 QFont BoldFont(const char* family, int pixels) {
   QFont font(QString::fromLatin1(family));
@@ -284,14 +286,14 @@ AddItemCell::AddItemCell(const QString& identifier, QWidget* parent)
   // The platform's contact-add button: a plus in a ring.
   m_add->setTitle(QStringLiteral("⊕"), VZControlState::Normal);
   m_add->setTitleFont(BoldFont("Helvetica", kVZAddMarkFontSize));
-  m_add->setTitleColor(QColor::fromRgbF(0.196f, 0.31f, 0.522f), VZControlState::Normal);
+  m_add->setTitleColor(kAddMarkBlue, VZControlState::Normal);
   m_add->setTitleColor(Qt::white, VZControlState::Highlighted);
   connect(m_add, &VZButton::clicked, this, [this] { AddItemCellPressed(); });
   m_title = new QLabel(QStringLiteral("添加均线"));
   m_title->setGeometry(86, 11, 76, 22);
   m_title->setFont(BoldFont("Helvetica", kVZLabelFontSize));
   m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  m_title->setStyleSheet(QStringLiteral("color: rgb(116, 111, 118); background: transparent;"));
+  m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(kAddTitle.name()));
   m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
   VZAddSubview(this, m_add);
   VZAddSubview(this, m_title);

@@ -17,6 +17,8 @@ constexpr const char* kButtonImage = "Position_Syn_Bg.png";
 constexpr double kSegmentX = 37;
 constexpr double kSegmentY = 25;
 constexpr double kSegmentHeight = 42;
+const QColor kWayText(0x20, 0x20, 0x20);
+const QColor kSegmentRule(Qt::gray);
 
 int WtLogin() {
   int on = 0;
@@ -32,7 +34,7 @@ QLabel* MakeLabel(QWidget* parent, const QRectF& frame, const char* family, int 
   font.setBold(bold);
   label->setFont(font);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  label->setStyleSheet(QStringLiteral("background: transparent; color: #202020;"));
+  label->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(kWayText.name()));
   label->show();
   return label;
 }
@@ -80,7 +82,7 @@ void addHoldStore::initSegmentControl() {
   const double bottom = kSegmentY + kSegmentHeight;
   auto* line = new VZView(this);
   line->setFrame(QRectF(0, bottom + 25, full, 1));
-  line->setBackgroundColor(Qt::gray);
+  line->setBackgroundColor(kSegmentRule);
   line->show();
   _buttonSyn = new VZButton(this);
   _buttonSyn->setFrame(QRectF(kSegmentX, 170, _segControl->frame().width(), 46));

@@ -28,6 +28,8 @@ constexpr int kCashPlaces = 2;
 constexpr const char* kNoCost = "-";
 // A quantity of 0.001 or less is none.
 constexpr VZDecimal kLeastMount = VZDecimal::FromUnits(10);
+const QColor kSectionGround(0xd8, 0xd4, 0xd0);
+const QColor kSectionText(0x40, 0x40, 0x40);
 
 QString Key(const char* key) {
   return QString::fromLatin1(key);
@@ -509,7 +511,8 @@ QString TableChicangEdit::headerText(int section) const {
 
 QWidget* TableChicangEdit::viewForHeaderInSection(VZTableView*, int section) {
   auto* label = new QLabel(QStringLiteral("  ") + headerText(section));
-  label->setStyleSheet(QStringLiteral("background: #d8d4d0; color: #404040; font-size: 13px;"));
+  label->setStyleSheet(QStringLiteral("background: %1; color: %2; font-size: 13px;")
+                           .arg(kSectionGround.name(), kSectionText.name()));
   return label;
 }
 

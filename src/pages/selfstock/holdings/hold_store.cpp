@@ -25,6 +25,7 @@ constexpr int kTodayRow = 4;
 const int kFundIds[] = {kTradeFieldAccountTotal, kTradeFieldAccountAvailable, kTradeFieldAccountMarketValue,
                         kTradeFieldAccountProfit};
 const char* const kNames[] = {"总资产", "资金余额", "总市值", "总盈亏", "当日盈亏"};
+const QColor kPlainValue(0x1a, 0x1a, 0x1a);
 
 QString HoldStoreCellText(const CVZString16* text) {
   if (!text || !text->Ptr()) return QString();
@@ -257,7 +258,7 @@ VZTableViewCell* holdStore::figureCell(VZTableView* table, int row) {
   auto* button = qobject_cast<VZButton*>(VZViewWithTagWithoutSelf(cell, kVZHoldButtonTag));
   QLabel* value = cell->value();
   // A reused cell keeps the colour of the row it showed before.
-  const QColor plain(0x1a, 0x1a, 0x1a);
+  const QColor& plain = kPlainValue;
   if (row != kProfitRow) {
     if (button) VZSetHidden(button, true);
     if (value) {
