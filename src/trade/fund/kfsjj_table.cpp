@@ -1,4 +1,4 @@
-#include "trade/kit/kfsjj_table.h"
+#include "trade/fund/kfsjj_table.h"
 #include "comm/trade_text_ids.h"
 #include "trade/kit/history_search.h"
 

@@ -1,4 +1,4 @@
-#include "trade/kit/transfer_form.h"
+#include "trade/transfer_form/transfer_form.h"
 
 #include <QLabel>
 #include <QSignalBlocker>
@@ -6,8 +6,8 @@
 #include "comm/answer_structs.h"
 #include "platform/strings_table.h"
 #include "platform/ui/button.h"
-#include "trade/kit/bank_form_steps.h"
 #include "trade/kit/trade_request.h"
+#include "trade/transfer_form/bank_form_steps.h"
 #include "ui/common_process.h"
 
 TransferForm::TransferForm(TransferFormConfig config, QWidget* parent)

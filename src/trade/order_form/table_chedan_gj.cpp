@@ -1,4 +1,4 @@
-#include "trade/kit/table_chedan_gj.h"
+#include "trade/order_form/table_chedan_gj.h"
 
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
@@ -13,9 +13,9 @@
 #include "platform/ui/image_plus.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view.h"
-#include "trade/kit/trade_action.h"
 #include "trade/kit/trade_request.h"
-#include "trade/kit/wei_tuo_mai_mai_pan.h"
+#include "trade/order_form/trade_action.h"
+#include "trade/order_form/wei_tuo_mai_mai_pan.h"
 #include "ui/common_process.h"
 #include "ui/elided_label.h"
 #include "ui/frame_work.h"

@@ -1,4 +1,4 @@
-#include "trade/kit/trade_action.h"
+#include "trade/order_form/trade_action.h"
 
 #include <QLabel>
 #include <QScopedValueRollback>
@@ -26,12 +26,12 @@
 #include "platform/ui/text_field.h"
 #include "platform/ui/view_animation.h"
 #include "platform/user_defaults.h"
-#include "trade/kit/rzrq_single_picker.h"
-#include "trade/kit/search_stock_buy.h"
-#include "trade/kit/table_mai_mai_pan.h"
 #include "trade/kit/trade_request.h"
 #include "trade/kit/trade_text_handler.h"
-#include "trade/kit/wei_tuo_mai_mai_pan.h"
+#include "trade/order_form/rzrq_single_picker.h"
+#include "trade/order_form/search_stock_buy.h"
+#include "trade/order_form/table_mai_mai_pan.h"
+#include "trade/order_form/wei_tuo_mai_mai_pan.h"
 #include "ui/elided_label.h"
 #include "ui/look.h"
 

@@ -1,4 +1,4 @@
-#include "trade/kit/wei_tuo_mai_mai_pan.h"
+#include "trade/order_form/wei_tuo_mai_mai_pan.h"
 
 #include <QLineEdit>
 

@@ -1,4 +1,4 @@
-#include "trade/kit/bank_form_steps.h"
+#include "trade/transfer_form/bank_form_steps.h"
 
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"

@@ -1,4 +1,4 @@
-#include "trade/kit/table_mai_mai_pan.h"
+#include "trade/order_form/table_mai_mai_pan.h"
 
 #include <memory>
 

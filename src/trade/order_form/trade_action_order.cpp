@@ -16,9 +16,9 @@
 #include "platform/ui/view_animation.h"
 #include "platform/user_defaults.h"
 #include "services/ui_services.h"
-#include "trade/kit/trade_action.h"
 #include "trade/kit/trade_request.h"
 #include "trade/kit/trade_text_handler.h"
+#include "trade/order_form/trade_action.h"
 
 #include "comm/request_ids.h"
 #include "config/page_ids.h"

@@ -1,4 +1,4 @@
-#include "trade/kit/rzrq_single_picker.h"
+#include "trade/order_form/rzrq_single_picker.h"
 
 #include "platform/ui/picker_view.h"
 

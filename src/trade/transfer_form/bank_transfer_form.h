@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "trade/kit/transfer_form.h"
+#include "trade/transfer_form/transfer_form.h"
 
 class CVZStuffCtrlStruct;
 class CVZStuffTextStruct;

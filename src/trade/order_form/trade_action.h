@@ -26,12 +26,12 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text_field.h"
 #include "trade/kit/keyboard_room.h"
-#include "trade/kit/rzrq_single_picker.h"
-#include "trade/kit/table_mai_mai_pan.h"
 #include "trade/kit/trade_confirm.h"
 #include "trade/kit/trade_order_keypad.h"
 #include "trade/kit/trade_picker.h"
-#include "trade/kit/wei_tuo_mai_mai_pan.h"
+#include "trade/order_form/rzrq_single_picker.h"
+#include "trade/order_form/table_mai_mai_pan.h"
+#include "trade/order_form/wei_tuo_mai_mai_pan.h"
 #include "ui/comp_view.h"
 
 class QTimer;

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "trade/kit/bank_cells.h"
+#include "trade/transfer_form/bank_cells.h"
 
 // How a row takes part.
 enum class TransferEntry {

@@ -1,4 +1,4 @@
-#include "trade/kit/date_range_query.h"
+#include "trade/margin/date_range_query.h"
 #include "comm/request_ids.h"
 #include "trade/kit/history_search.h"
 
@@ -19,9 +19,9 @@
 #include "platform/ui/image_plus.h"
 #include "platform/ui/nib.h"
 #include "trade/kit/login_form_widgets.h"
-#include "trade/kit/rzrq_data_grid.h"
 #include "trade/kit/trade_back_button.h"
 #include "trade/kit/trade_request.h"
+#include "trade/margin/rzrq_data_grid.h"
 #include "ui/frame_work.h"
 #include "ui/look.h"
 #include "ui/qs_config_loader.h"

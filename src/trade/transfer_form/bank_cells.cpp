@@ -1,4 +1,4 @@
-#include "trade/kit/bank_cells.h"
+#include "trade/transfer_form/bank_cells.h"
 
 #include <QLabel>
 

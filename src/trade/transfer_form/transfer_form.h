@@ -18,11 +18,11 @@
 #include "platform/ui/nib.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
-#include "trade/kit/bank_cells.h"
 #include "trade/kit/trade_confirm.h"
 #include "trade/kit/trade_picker.h"
 #include "trade/kit/trade_text_handler.h"
-#include "trade/kit/transfer_rows.h"
+#include "trade/transfer_form/bank_cells.h"
+#include "trade/transfer_form/transfer_rows.h"
 #include "ui/comp_view.h"
 
 class VZButton;

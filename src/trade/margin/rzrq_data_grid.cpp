@@ -1,4 +1,4 @@
-#include "trade/kit/rzrq_data_grid.h"
+#include "trade/margin/rzrq_data_grid.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

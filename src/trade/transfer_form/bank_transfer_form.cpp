@@ -1,4 +1,4 @@
-#include "trade/kit/bank_transfer_form.h"
+#include "trade/transfer_form/bank_transfer_form.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -18,7 +18,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/soft_keyboard.h"
 #include "platform/ui/view_animation.h"
-#include "trade/kit/bank_form_steps.h"
+#include "trade/transfer_form/bank_form_steps.h"
 
 namespace {
 

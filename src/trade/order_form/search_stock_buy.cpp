@@ -1,9 +1,9 @@
-#include "trade/kit/search_stock_buy.h"
+#include "trade/order_form/search_stock_buy.h"
 
 #include "kit/bridges.h"
 #include "services/sql_query_data.h"
 #include "services/stock_search.h"
-#include "trade/kit/trade_action.h"
+#include "trade/order_form/trade_action.h"
 #include "ui/frame_work.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "trade/kit/wt_data_grid.h"
+#include "trade/fund/wt_data_grid.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 #include "kit/vz_containers.h"
 #include "platform/notification_center.h"
 #include "platform/ui/view.h"
-#include "trade/kit/kfsjj_table.h"
+#include "trade/fund/kfsjj_table.h"
 #include "trade/kit/trade_back_button.h"
 #include "trade/kit/trade_request.h"
 #include "ui/frame_work.h"

@@ -1,4 +1,4 @@
-#include "trade/kit/brokerage_tips_view.h"
+#include "trade/session/brokerage_tips_view.h"
 
 #include <QPainter>
 #include <QPainterPath>
