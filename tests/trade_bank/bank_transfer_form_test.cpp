@@ -1,7 +1,7 @@
 // The single-bank transfer forms and the transfer history, from their bundle nibs: request texts byte
 // for byte, control answers from the encoder decoded for real (row counts, class errors, the balance
 // texts, reused cells), the confirmation panel and the session loss, the securities-to-bank retry.
-#include "trade/kit/bank_transfer_form.h"
+#include "trade/transfer_form/bank_transfer_form.h"
 
 #include <gtest/gtest.h>
 

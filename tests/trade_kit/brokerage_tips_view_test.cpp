@@ -21,7 +21,7 @@
 #include "support/qt_gui_app.h"
 #include "support/qt_loop.h"
 #include "support/test_paths.h"
-#include "trade/kit/brokerage_tips_view.h"
+#include "trade/session/brokerage_tips_view.h"
 #include "ui/frame_work.h"
 #include "ui/pop_dialog.h"
 

@@ -2,7 +2,7 @@
 // Cancel through the shared pop-up, two columns' texts told apart only to an owner of the two-text call,
 // every column's pick kept as the wheel turns, touches only while it holds rows, no lookup of its own
 // when a row turns, and the owner's follow-up query asked for with NO.
-#include "trade/kit/rzrq_single_picker.h"
+#include "trade/order_form/rzrq_single_picker.h"
 
 #include "picker_test_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "trade/kit/trade_login_packet.h"
+#include "trade/session/trade_login_packet.h"
 
 #include <gtest/gtest.h>
 

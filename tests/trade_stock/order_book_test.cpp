@@ -9,8 +9,8 @@
 #include "order_form_fixture.h"
 #include "platform/notification_center.h"
 #include "support/qt_gui_app.h"
-#include "trade/kit/table_mai_mai_pan.h"
-#include "trade/kit/wei_tuo_mai_mai_pan.h"
+#include "trade/order_form/table_mai_mai_pan.h"
+#include "trade/order_form/wei_tuo_mai_mai_pan.h"
 
 namespace {
 

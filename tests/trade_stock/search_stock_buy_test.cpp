@@ -14,7 +14,7 @@
 #include "services/ui_services.h"
 #include "support/qt_gui_app.h"
 #include "support/qt_loop.h"
-#include "trade/kit/search_stock_buy.h"
+#include "trade/order_form/search_stock_buy.h"
 
 namespace {
 

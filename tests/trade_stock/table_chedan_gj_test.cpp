@@ -2,7 +2,7 @@
 // each kind's request texts byte for byte, table answers written by the server side's encoder (34056
 // making rows tappable, colours, missing columns), the texts ("没有撤单信息", 3000, 3008, 3024 into the
 // panel), the cancel flow's three texts, the position taps, and the history deals' paging notices.
-#include "trade/kit/table_chedan_gj.h"
+#include "trade/order_form/table_chedan_gj.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +19,9 @@
 #include "platform/ui/screen.h"
 #include "services/ui_services.h"
 #include "support/qt_gui_app.h"
-#include "trade/kit/trade_action.h"
 #include "trade/kit/trade_request.h"
-#include "trade/kit/wei_tuo_mai_mai_pan.h"
+#include "trade/order_form/trade_action.h"
+#include "trade/order_form/wei_tuo_mai_mai_pan.h"
 #include "trade/stock/trade_stock_nib_classes.h"
 #include "ui/frame_work.h"
 #include "ui/page_view.h"

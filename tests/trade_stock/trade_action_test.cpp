@@ -11,7 +11,7 @@
 #include "platform/ui/image_plus.h"
 #include "platform/user_defaults.h"
 #include "support/qt_gui_app.h"
-#include "trade/kit/rzrq_single_picker.h"
+#include "trade/order_form/rzrq_single_picker.h"
 
 namespace {
 
