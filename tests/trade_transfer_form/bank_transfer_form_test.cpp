@@ -13,11 +13,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "dyh_page_fixture.h"
 #include "kit/vz_string.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/soft_keyboard.h"
 #include "trade/bank/trans_research.h"
+#include "trade_bank/dyh_page_fixture.h"
 
 namespace {
 

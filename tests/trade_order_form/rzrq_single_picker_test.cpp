@@ -4,7 +4,7 @@
 // when a row turns, and the owner's follow-up query asked for with NO.
 #include "trade/order_form/rzrq_single_picker.h"
 
-#include "picker_test_fixture.h"
+#include "trade_kit/picker_test_fixture.h"
 
 namespace {
 
