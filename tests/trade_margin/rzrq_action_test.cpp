@@ -22,7 +22,7 @@
 #include "trade/margin/rzrq_confirm.h"
 #include "trade/margin/rzrq_data_grid.h"
 #include "trade/margin/rzrq_search.h"
-#include "trade_stock/order_form_fixture.h"
+#include "trade_order_form/order_form_fixture.h"
 
 namespace {
 
