@@ -3,11 +3,17 @@
     python3 tools/layers.py           writes the table between the markers of docs/layout.md
     python3 tools/layers.py --check   changes nothing; fails, naming the fault, when a layer links or
                                       includes one declared after it, includes a layer it does not link
-                                      (directly or through the layers it links), or the table is stale
+                                      (directly or through the layers it links), links a layer none of
+                                      its files includes a header of, includes another layer's header
+                                      that layer does not export, or the table is stale
 
 The order is the order CMake reads the folders in (src/CMakeLists.txt and the add_subdirectory calls
 below it): a layer may use only the layers read before it. A layer is a folder whose CMakeLists.txt
 calls vz_layer(<name> DEPS ...); its library is vz_<name>.
+
+A layer's headers are its own unless its folder's public_headers.txt names them (one file name a line,
+"#" starts a comment): only those may another layer include. The program, the tests, bench, fuzz and
+the simulator may include any header.
 """
 import os
 import re
@@ -18,6 +24,7 @@ SRC = os.path.join(ROOT, "src")
 LAYOUT = os.path.join(ROOT, "docs", "layout.md")
 BEGIN = "<!-- layers: written by tools/layers.py -->"
 END = "<!-- end of layers -->"
+EXPORTS = "public_headers.txt"
 
 
 def cmake_text(folder):
@@ -52,6 +59,16 @@ def owner(path, by_folder):
     return by_folder.get(folder)
 
 
+def exports(folder):
+    """The headers of a layer's folder that other layers may include, as paths under src/."""
+    path = os.path.join(SRC, folder, EXPORTS)
+    if not os.path.exists(path):
+        return set()
+    with open(path, encoding="utf-8") as f:
+        names = [line.split("#")[0].strip() for line in f]
+    return {os.path.join(folder, name) for name in names if name}
+
+
 def faults(found):
     index = {name: i for i, (_, name, _) in enumerate(found)}
     by_folder = {folder: name for folder, name, _ in found}
@@ -72,18 +89,38 @@ def faults(found):
                 reach[name] |= reachable(dep)
         return reach[name]
 
+    folder_of = {name: folder for folder, name, _ in found}
+    public = {name: exports(folder) for folder, name, _ in found}
+    for folder, name, _ in found:
+        for header in sorted(public[name]):
+            if not os.path.exists(os.path.join(SRC, header)):
+                problems.append("src/%s/%s names %s, which is no header of the folder"
+                                % (folder, EXPORTS, os.path.relpath(header, folder)))
     include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
     for folder, name, _ in found:
         path = os.path.join(SRC, folder)
+        used_layers = set()
+        sources = False
         for file in sorted(os.listdir(path)):
             if not file.endswith((".cpp", ".h")):
                 continue
+            sources = True
             with open(os.path.join(path, file), encoding="utf-8") as f:
                 for target in include.findall(f.read()):
                     used = owner(target, by_folder)
-                    if used and used not in reachable(name):
+                    if not used or used == name:
+                        continue
+                    used_layers.add(used)
+                    if used not in reachable(name):
                         problems.append("%s/%s includes %s of %s, which %s does not link"
                                         % (folder, file, target, used, name))
+                    elif target not in public[used]:
+                        problems.append("%s/%s includes %s, which src/%s/%s does not export"
+                                        % (folder, file, target, folder_of[used], EXPORTS))
+        # A link none of the files uses only hides where the layers it brings are used.
+        for dep in deps[name]:
+            if sources and dep in index and dep not in used_layers:
+                problems.append("%s links %s, whose headers none of its files includes" % (name, dep))
     return problems
 
 

@@ -19,8 +19,8 @@
 #include "page_checks.h"
 #include "sim_comm_fixture.h"
 #include "support/qt_loop.h"
-#include "trade/kit/trade_login_packet.h"
 #include "trade/kit/trade_request.h"
+#include "trade/session/trade_login_packet.h"
 #include "trade_logins.h"
 
 namespace {

@@ -27,8 +27,8 @@
 #include "support/qt_loop.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
-#include "trade/kit/trade_login_packet.h"
 #include "trade/kit/trade_request.h"
+#include "trade/session/trade_login_packet.h"
 
 namespace vztest {
 

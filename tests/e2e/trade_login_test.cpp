@@ -25,8 +25,8 @@
 #include "sim_process.h"
 #include "support/qt_loop.h"
 #include "support/temp_dir.h"
-#include "trade/kit/trade_login_packet.h"
 #include "trade/kit/trade_request.h"
+#include "trade/session/trade_login_packet.h"
 #include "trade/session/wt_auto_login_util.h"
 
 namespace {

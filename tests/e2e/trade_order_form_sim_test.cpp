@@ -30,8 +30,8 @@
 #include "sim_process.h"
 #include "support/qt_loop.h"
 #include "support/temp_dir.h"
-#include "trade/kit/trade_login_packet.h"
 #include "trade/kit/trade_request.h"
+#include "trade/session/trade_login_packet.h"
 #include "trade_logins.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "dyh_page_fixture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/picker_view.h"
-#include "trade/kit/bank_cells.h"
+#include "trade/transfer_form/bank_cells.h"
 
 namespace {
 

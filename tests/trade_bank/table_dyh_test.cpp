@@ -13,7 +13,7 @@
 #include "kit/vz_trace.h"
 #include "platform/ui/toolbar.h"
 #include "trade/bank/dyh_totals.h"
-#include "trade/kit/table_chedan_gj.h"
+#include "trade/order_form/table_chedan_gj.h"
 #include "ui/page_turner.h"
 #include "wire_encode/answer_builder.h"
 

@@ -18,7 +18,7 @@
 #include "app/ui_public_proxy.h"
 #include "fund_form_fixture.h"
 #include "platform/ui/table_view_cell.h"
-#include "trade/kit/kfsjj_table.h"
+#include "trade/fund/kfsjj_table.h"
 #include "wire_encode/answer_builder.h"
 
 namespace {

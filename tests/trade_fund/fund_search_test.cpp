@@ -3,7 +3,7 @@
 // from a decoded answer (a company without a code left out); its text answers; leaving the page; the
 // fund list nibs' wiring and the hide-keyboard button over the keyboard.
 #include "trade/fund/fund_search.h"
-#include "trade/kit/wt_data_grid.h"
+#include "trade/fund/wt_data_grid.h"
 
 #include <gtest/gtest.h>
 

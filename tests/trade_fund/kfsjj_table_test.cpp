@@ -2,7 +2,7 @@
 // label, the request texts of the seven types (the month's trades by the test clock), the column lists
 // by data id (a null cell keeps its row), the no-results text, the row colours, the taps and the posts,
 // the text answers, the re-ask and reload notifications, and leaving the page.
-#include "trade/kit/kfsjj_table.h"
+#include "trade/fund/kfsjj_table.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // decoded for real, requests caught at the trading send path, the month's dates by a test clock, the
 // fund search bar's filters and the query pages' texts by notification, paging, row taps by grid type,
 // the server's texts, and the view side's sizes, rest positions and touches.
-#include "trade/kit/wt_data_grid.h"
+#include "trade/fund/wt_data_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 #include "kit/vz_time.h"
 #include "support/qt_gui_app.h"
-#include "trade/kit/kfsjj_table.h"
+#include "trade/fund/kfsjj_table.h"
 #include "trade_kit/trade_grid_fixture.h"
 
 namespace {

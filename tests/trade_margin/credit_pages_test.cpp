@@ -9,10 +9,10 @@
 
 #include "config/string_table.h"
 #include "trade/bank/bank_nib_classes.h"
-#include "trade/kit/rzrq_data_grid.h"
 #include "trade/margin/margin_nib_classes.h"
 #include "trade/margin/rzrq_bank_transfer.h"
 #include "trade/margin/rzrq_change_password.h"
+#include "trade/margin/rzrq_data_grid.h"
 #include "trade/margin/rzrq_holder.h"
 #include "trade/margin/rzrq_tran_rec.h"
 #include "trade/margin/table_zi_chan.h"

@@ -1,7 +1,7 @@
 // The date-range query pages: what the server receives through the real margin and fund grids for every
 // member, the range check, the defaults under a test clock, the open/closed choice, the picker panel, the
 // delivery note's query on appearing, and a member registered from outside the table.
-#include "trade/kit/date_range_query.h"
+#include "trade/margin/date_range_query.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +19,9 @@
 #include "services/ui_services.h"
 #include "support/qt_gui_app.h"
 #include "support/test_paths.h"
-#include "trade/kit/rzrq_data_grid.h"
+#include "trade/fund/wt_data_grid.h"
 #include "trade/kit/trade_request.h"
-#include "trade/kit/wt_data_grid.h"
+#include "trade/margin/rzrq_data_grid.h"
 #include "ui/qs_config_loader.h"
 
 namespace {

@@ -17,12 +17,12 @@
 #include "platform/user_defaults.h"
 #include "services/ui_services.h"
 #include "support/qt_gui_app.h"
-#include "trade/kit/rzrq_data_grid.h"
 #include "trade/kit/trade_text_handler.h"
 #include "trade/margin/margin_nib_classes.h"
 #include "trade/margin/rzrq_confirm.h"
+#include "trade/margin/rzrq_data_grid.h"
 #include "trade/margin/rzrq_search.h"
-#include "trade_stock/order_form_fixture.h"
+#include "trade_order_form/order_form_fixture.h"
 
 namespace {
 

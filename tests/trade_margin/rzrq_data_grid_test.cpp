@@ -1,7 +1,7 @@
 // The margin grid: its request texts by page and request id byte for byte, the caller texts kept for
 // page turns with their paging pair after the caller's own pairs, the sort echo in the title, and row
 // taps by page; answers are written by the server side's encoder and read back by the client's decoder.
-#include "trade/kit/rzrq_data_grid.h"
+#include "trade/margin/rzrq_data_grid.h"
 
 #include <gtest/gtest.h>
 

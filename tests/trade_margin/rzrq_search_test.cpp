@@ -15,7 +15,7 @@
 #include "support/qt_loop.h"
 #include "trade/margin/margin_nib_classes.h"
 #include "trade/margin/rzrq_action.h"
-#include "trade_stock/order_form_fixture.h"
+#include "trade_order_form/order_form_fixture.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "app/device_test_support.h"
 #include "kit/vz_string.h"
-#include "trade/kit/trade_login_packet.h"
 #include "trade/kit/trade_request.h"
+#include "trade/session/trade_login_packet.h"
 
 namespace {
 

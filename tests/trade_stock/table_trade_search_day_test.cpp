@@ -19,8 +19,8 @@
 #include "platform/ui/date_picker.h"
 #include "platform/ui/screen.h"
 #include "support/qt_gui_app.h"
-#include "trade/kit/table_chedan_gj.h"
 #include "trade/kit/trade_request.h"
+#include "trade/order_form/table_chedan_gj.h"
 #include "trade/stock/trade_stock_nib_classes.h"
 #include "ui/frame_work.h"
 

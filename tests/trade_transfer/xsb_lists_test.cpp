@@ -24,7 +24,7 @@
 #include "trade/transfer/xsb_position_table.h"
 #include "trade/transfer/xsb_search.h"
 #include "trade/transfer/xsb_trade_action.h"
-#include "trade_stock/order_form_fixture.h"
+#include "trade_order_form/order_form_fixture.h"
 #include "ui/page_view.h"
 #include "wire_encode/answer_builder.h"
 

@@ -11,7 +11,7 @@
 #include "trade/transfer/transfer_nib_classes.h"
 #include "trade/transfer/xsb_position_table.h"
 #include "trade/transfer/xsb_trade_confirm.h"
-#include "trade_stock/order_form_fixture.h"
+#include "trade_order_form/order_form_fixture.h"
 
 namespace {
 

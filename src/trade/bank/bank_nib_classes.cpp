@@ -10,10 +10,10 @@
 #include "trade/bank/nbhz_action.h"
 #include "trade/bank/table_dyh.h"
 #include "trade/bank/trans_research.h"
-#include "trade/kit/bank_cells.h"
-#include "trade/kit/bank_transfer_form.h"
-#include "trade/kit/table_chedan_gj.h"
 #include "trade/kit/trade_confirm.h"
+#include "trade/order_form/table_chedan_gj.h"
+#include "trade/transfer_form/bank_cells.h"
+#include "trade/transfer_form/bank_transfer_form.h"
 #include "ui/frame_work.h"
 
 void VZRegisterTradeBankNibClasses() {

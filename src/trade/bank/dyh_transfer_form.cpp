@@ -18,8 +18,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
-#include "trade/kit/bank_form_steps.h"
 #include "trade/kit/trade_request.h"
+#include "trade/transfer_form/bank_form_steps.h"
 #include "ui/common_process.h"
 
 namespace {

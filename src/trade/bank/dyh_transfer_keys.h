@@ -16,7 +16,7 @@
 #include "platform/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text_field.h"
-#include "trade/kit/transfer_rows.h"
+#include "trade/transfer_form/transfer_rows.h"
 
 class VZScrollView;
 

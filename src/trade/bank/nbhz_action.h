@@ -22,7 +22,7 @@
 #include "trade/bank/dyh_trade_confirm.h"
 #include "trade/bank/dyh_transfer_keys.h"
 #include "trade/kit/keyboard_room.h"
-#include "trade/kit/transfer_form.h"
+#include "trade/transfer_form/transfer_form.h"
 
 class CVZStuffCtrlStruct;
 class CVZStuffTextStruct;

@@ -17,10 +17,10 @@
 #include "platform/ui/view.h"
 #include "trade/bank/dyh_comp_view.h"
 #include "trade/bank/dyh_totals.h"
-#include "trade/kit/table_chedan_gj.h"
 #include "trade/kit/trade_back_button.h"
 #include "trade/kit/trade_confirm.h"
 #include "trade/kit/trade_request.h"
+#include "trade/order_form/table_chedan_gj.h"
 #include "ui/common_process.h"
 #include "ui/frame_work.h"
 

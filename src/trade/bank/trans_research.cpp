@@ -11,9 +11,9 @@
 #include "platform/strings_table.h"
 #include "platform/ui/button.h"
 #include "platform/ui/screen.h"
-#include "trade/kit/bank_cells.h"
 #include "trade/kit/trade_confirm.h"
 #include "trade/kit/trade_request.h"
+#include "trade/transfer_form/bank_cells.h"
 #include "ui/common_process.h"
 #include "ui/elided_label.h"
 

@@ -8,13 +8,13 @@
 #include "trade/fund/fund_transform.h"
 #include "trade/fund/hbjj_data_grid.h"
 #include "trade/fund/hbjj_forms.h"
+#include "trade/fund/kfsjj_table.h"
 #include "trade/fund/lof_forms.h"
 #include "trade/fund/lof_grid.h"
 #include "trade/fund/web_fx.h"
+#include "trade/fund/wt_data_grid.h"
 #include "trade/kit/kfsjj_menu.h"
-#include "trade/kit/kfsjj_table.h"
 #include "trade/kit/trade_data_grid.h"
-#include "trade/kit/wt_data_grid.h"
 #include "ui/frame_work.h"
 
 void VZRegisterTradeFundNibClasses() {

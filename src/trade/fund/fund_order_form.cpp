@@ -17,7 +17,7 @@
 #include "platform/ui/soft_keyboard.h"
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/view.h"
-#include "trade/kit/kfsjj_table.h"
+#include "trade/fund/kfsjj_table.h"
 #include "trade/kit/trade_back_button.h"
 #include "trade/kit/trade_order_keypad.h"
 #include "trade/kit/trade_request.h"

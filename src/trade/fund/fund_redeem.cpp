@@ -8,7 +8,7 @@
 #include "platform/notification_center.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/table_view_cell.h"
-#include "trade/kit/kfsjj_table.h"
+#include "trade/fund/kfsjj_table.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/notification_center.h"
 #include "platform/ui/soft_keyboard.h"
 #include "platform/ui/view.h"
-#include "trade/kit/kfsjj_table.h"
+#include "trade/fund/kfsjj_table.h"
 #include "trade/kit/trade_back_button.h"
 #include "trade/kit/trade_order_keypad.h"
 #include "trade/kit/trade_request.h"

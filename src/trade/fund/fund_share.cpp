@@ -7,7 +7,7 @@
 #include "comm/trade_request_ids.h"
 #include "platform/notification_center.h"
 #include "platform/ui/table_view_cell.h"
-#include "trade/kit/kfsjj_table.h"
+#include "trade/fund/kfsjj_table.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // HBJJDataGridComponentDataSource, HBJJDataGridScrollView: the trading grid's own classes.
 #pragma once
 
-#include "trade/kit/wt_data_grid.h"
+#include "trade/fund/wt_data_grid.h"
 
 using HBJJDataGridComponentDataSource = TradeDataGridComponentDataSource;
 using HBJJDataGridScrollView = TradeDataGridScrollView;

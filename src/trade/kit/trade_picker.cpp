@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "comm/request_ids.h"
+#include "comm/trade_field_ids.h"
 #include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_containers.h"

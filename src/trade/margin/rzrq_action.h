@@ -16,9 +16,9 @@
 #include <memory>
 #include <optional>
 
-#include "trade/kit/trade_action.h"
 #include "trade/margin/rzrq_login_rows.h"
 #include "trade/margin/rzrq_table.h"
+#include "trade/order_form/trade_action.h"
 
 class QLabel;
 class VZBarButtonItem;

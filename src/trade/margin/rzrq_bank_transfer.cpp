@@ -14,10 +14,10 @@
 #include "kit/vz_decimal.h"
 #include "kit/vz_string.h"
 #include "platform/ui/navigation_item.h"
-#include "trade/kit/bank_form_steps.h"
 #include "trade/kit/trade_back_button.h"
 #include "trade/kit/trade_request.h"
 #include "trade/margin/rzrq_login_rows.h"
+#include "trade/transfer_form/bank_form_steps.h"
 #include "ui/frame_work.h"
 #include "ui/qs_config_loader.h"
 

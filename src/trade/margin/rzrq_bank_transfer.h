@@ -8,8 +8,8 @@
 
 #include <QPointer>
 
-#include "trade/kit/bank_transfer_form.h"
 #include "trade/kit/keyboard_room.h"
+#include "trade/transfer_form/bank_transfer_form.h"
 
 class VZBarButtonItem;
 

@@ -5,8 +5,8 @@
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "comm/trade_text_ids.h"
-#include "trade/kit/rzrq_data_grid.h"
 #include "trade/kit/trade_request.h"
+#include "trade/margin/rzrq_data_grid.h"
 #include "trade/margin/rzrq_form_keys.h"
 #include "ui/frame_work.h"
 

@@ -15,10 +15,10 @@
 #include "kit/bridges.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/navigation_item.h"
-#include "trade/kit/rzrq_data_grid.h"
 #include "trade/kit/trade_back_button.h"
 #include "trade/kit/trade_request.h"
 #include "trade/kit/trade_server_confirm.h"
+#include "trade/margin/rzrq_data_grid.h"
 #include "trade/margin/rzrq_form_keys.h"
 #include "ui/qs_config_loader.h"
 

@@ -11,7 +11,7 @@
 
 #include "platform/ui/nib.h"
 #include "platform/ui/text_field.h"
-#include "trade/kit/search_stock_buy.h"
+#include "trade/order_form/search_stock_buy.h"
 #include "ui/comp_view.h"
 
 class VZBarButtonItem;

@@ -3,7 +3,7 @@
 // the start and end under kTradeCtrlHistoryStartDate and kTradeCtrlHistoryEndDate as eight digits.
 #pragma once
 
-#include "trade/kit/date_range_query.h"
+#include "trade/margin/date_range_query.h"
 
 // BJHGLiShiWeiTuo and BJHGLiShiChengJiao.
 const std::vector<DateRangeMember>& VZBJHGHistoryMembers();

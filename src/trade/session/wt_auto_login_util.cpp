@@ -6,7 +6,7 @@
 #include "config/string_table.h"
 #include "kit/bridges.h"
 #include "platform/key_store.h"
-#include "trade/kit/trade_login_packet.h"
+#include "trade/session/trade_login_packet.h"
 
 namespace {
 

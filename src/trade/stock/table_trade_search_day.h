@@ -13,7 +13,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/view.h"
-#include "trade/kit/table_chedan_gj.h"
+#include "trade/order_form/table_chedan_gj.h"
 #include "ui/comp_view.h"
 
 inline constexpr const char* kTradeSearchDayKey = "tabletradesearchday=";

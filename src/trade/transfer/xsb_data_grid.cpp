@@ -18,7 +18,7 @@
 #include "platform/ui/image_plus.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view.h"
-#include "trade/kit/kfsjj_table.h"
+#include "trade/fund/kfsjj_table.h"
 #include "trade/kit/trade_request.h"
 #include "trade/transfer/xsb_position_table.h"
 #include "trade/transfer/xsb_trade_action.h"

@@ -14,7 +14,7 @@
 #include <QVariantMap>
 
 #include "comm/trade_text_ids.h"
-#include "trade/kit/wt_data_grid.h"
+#include "trade/fund/wt_data_grid.h"
 #include "trade/transfer/xsb_trade_confirm.h"
 
 using XSBDataGridComponentDataSource = TradeDataGridComponentDataSource;

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QVariantMap>
 
-#include "trade/kit/trade_action.h"
+#include "trade/order_form/trade_action.h"
 #include "trade/transfer/xsb_comp_view.h"
 
 class VZScrollView;

@@ -1,0 +1,270 @@
+#include "trade/margin/rzrq_data_grid.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <optional>
+
+#include "app/ui_public_proxy.h"
+#include "comm/answer_structs.h"
+#include "comm/data_ids.h"
+#include "comm/request_ids.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
+#include "config/page_ids.h"
+#include "kit/vz_containers.h"
+#include "kit/vz_time.h"
+#include "pages/market/table_pming.h"
+#include "platform/notification_center.h"
+#include "trade/kit/trade_request.h"
+#include "ui/frame_work.h"
+#include "ui/tab_frame.h"
+
+namespace {
+
+constexpr const char* kTradeNotification = "RZRQ_TRADE_Notification";
+constexpr const char* kCancelNotification = "RZRQ_WTCD_Notification";
+constexpr const char* kCollateralCancelNotification = "RZRQ_DBPHZCD_Notification";
+
+bool In(int id, std::initializer_list<int> ids) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+QString Head(int instanceId) {
+  return QStringLiteral("[%1]\r\n").arg(instanceId);
+}
+
+QString DataGridToday() {
+  return QDateTime::fromSecsSinceEpoch(VZClockNow().m_nSeconds)
+      .toLocalTime()
+      .date()
+      .toString(QStringLiteral("yyyyMMdd"));
+}
+
+// The paging pair's first index: after the caller's last "ctrlid_N".
+int NextPairIndex(const QString& caller) {
+  static const QRegularExpression pair(QStringLiteral("ctrlid_(\\d+)="));
+  int next = 0;
+  for (const QRegularExpressionMatch& m : pair.globalMatch(caller))
+    next = std::max(next, m.captured(1).toInt() + 1);
+  return next;
+}
+
+// "ctrlid_N=<id>\r\nctrlvalue_N=<value>\r\n".
+// The page's first row and row count as pairs n and n + 1.
+QString PagePairs(int n, int startRow, int rows) {
+  return VZCtrlPair(n, kTradeCtrlFirstRow, QString::number(startRow)) +
+         VZCtrlPair(n + 1, kTradeCtrlRowCount, QString::number(rows));
+}
+
+}  // namespace
+
+QString VZRZRQGridCallerText(int instanceId, const QString& caller, int startRow, int rows, bool lineEnd) {
+  return Head(instanceId) + caller + (lineEnd ? QStringLiteral("\r\n") : QString()) +
+         PagePairs(NextPairIndex(caller), startRow, rows);
+}
+
+QString VZRZRQGridSplitText(int instanceId, const QVariantMap& parts, int startRow, int rows) {
+  return Head(instanceId) + parts.value(QString::fromLatin1(kTradeGridLeftPartKey)).toString() +
+         QStringLiteral("\r\n") + PagePairs(0, startRow, rows) +
+         parts.value(QString::fromLatin1(kTradeGridRightPartKey)).toString();
+}
+
+namespace {
+
+// "[instance]\r\nid=<id>\r\n", then "reqctrl=<reqctrl>\r\n" when one is given, the pair count and the pairs.
+QString Request(const RZRQGridRequest& in, std::optional<int> reqctrl, int count, const QString& pairs) {
+  QString text = Head(in.instanceId) + QStringLiteral("id=%1\r\n").arg(in.protocolId);
+  if (reqctrl) text += QStringLiteral("reqctrl=%1\r\n").arg(*reqctrl);
+  return text + QStringLiteral("ctrlcount=%1\r\n").arg(count) + pairs;
+}
+
+// A paged refresh of list kind 0 or 1 (a debt list's open or repaid debts).
+QString KindRequest(const RZRQGridRequest& in, int kind) {
+  return Request(
+      in, kTradeReqCtrlRefresh, 3,
+      VZCtrlPair(0, kTradeCtrlStrategy, QString::number(kind)) + PagePairs(1, in.startRow, in.rows));
+}
+
+}  // namespace
+
+QString VZRZRQGridRequestText(const RZRQGridRequest& in) {
+  const int p = in.pageId;
+  const QString paging = PagePairs(0, in.startRow, in.rows);
+  if (In(p, {kPageMarginSellToRepay, kPageMarginBuyToReturnDebt, kPageMarginSellToRepayDebt, kPageMarginDebt,
+             kPageMarginAssets, kPageMarginDebtAssets, kPageMarginCreditStock}))
+    return KindRequest(in, 0);
+  if (In(p, {kPageMarginFundDetail, kPageMarginFundDetailMore}))
+    return Request(in, std::nullopt, 4,
+                   VZCtrlPair(0, kTradeCtrlStartDate, in.startDate) +
+                       VZCtrlPair(1, kTradeCtrlEndDate, in.endDate) + PagePairs(2, in.startRow, in.rows));
+  if (In(p, {kPageMarginDayTrade, kPageMarginDayTradeMore})) return KindRequest(in, 1);
+  if (In(p, {kPageMarginFinancingRepaid, kPageMarginLendingRepaid, kPageMarginDeliveryNote}))
+    return in.callerParts.isEmpty()
+               ? KindRequest(in, 1)
+               : VZRZRQGridSplitText(in.instanceId, in.callerParts, in.startRow, in.rows);
+  if (In(p, {kPageMarginFinancingTargets, kPageMarginRepayList, kPageMarginLendingTargets,
+             kPageMarginFinancingDebts, kPageCreditAsset, kPageMarginReturnList, kPageMarginContracts,
+             kPageMarginHistoryTrades, kPageMarginHistoryOrders})) {
+    if (!in.callerText.isNull())
+      return VZRZRQGridCallerText(in.instanceId, in.callerText, in.startRow, in.rows, true);
+    return Request(in, kTradeReqCtrlFundSubmit, 2, paging);
+  }
+  if (in.protocolId == kRequestIdFinancingDebts || in.protocolId == kRequestIdLendingDebts)
+    return Head(in.instanceId) +
+           QStringLiteral("id=%1\r\nreqctrl=%2").arg(in.protocolId).arg(kTradeReqCtrlRefresh);
+  if (In(p,
+         {kPageMarginTrustCancel, kPageMarginCollateralCancel, kPageMarginCollateralIn,
+          kPageMarginCollateralOut, kPageMarginDirectReturn, kPageMarginCashFlow, kPageMarginLendingDebts}) ||
+      in.protocolId == kRequestIdMarginStocks) {
+    if (!in.callerText.isNull())
+      return VZRZRQGridCallerText(in.instanceId, in.callerText, in.startRow, in.rows, true);
+    return Request(in, std::nullopt, 2, paging);
+  }
+  return Head(in.instanceId) + QStringLiteral("id=%1\r\n").arg(in.protocolId);
+}
+
+RZRQDataGridComponent::RZRQDataGridComponent(QWidget* parent) : TradeDataGridComponent(parent) {}
+
+RZRQDataGridComponent::RZRQDataGridComponent(VZNibDecoding decoding, QWidget* parent)
+    : TradeDataGridComponent(decoding, parent) {}
+
+RZRQGridRequest RZRQDataGridComponent::requestParts() {
+  RZRQGridRequest in;
+  in.pageId = getPageId();
+  in.instanceId = getDataGridInstanceId();
+  in.protocolId = _protocalId;
+  in.startRow = _startRow;
+  in.rows = _rows;
+  in.startDate = _startDate;
+  in.endDate = _endDate;
+  in.callerText = _reqStr;
+  in.callerParts = _reqDict;
+  return in;
+}
+
+void RZRQDataGridComponent::requestData(bool wait) {
+  setParentViewWaitViewActivity(true);
+  TradeRequest request;
+  request.requestType = kTradeRequestBusiness;
+  request.pageId = getPageId();
+  request.instanceId = getDataGridInstanceId();
+  request.text = VZRZRQGridRequestText(requestParts());
+  request.queue = wait;
+  VZSendTradeRequest(request);
+}
+
+void RZRQDataGridComponent::requestDataWithPara(const QVariant& object) {
+  const int id = getDataGridInstanceId();
+  if (object.typeId() == QMetaType::QString) {
+    _reqStr = object.toString();
+    // A text without its last line end (the fund detail's) gets one, or the paging pair would join its
+    // last value.
+    sendOwnText(VZRZRQGridCallerText(id, _reqStr, 0, _rows, !_reqStr.endsWith(QStringLiteral("\r\n"))));
+  } else if (object.typeId() == QMetaType::QVariantMap) {
+    _reqDict = object.toMap();
+    sendOwnText(VZRZRQGridSplitText(id, _reqDict, _startRow, _rows));
+  }
+}
+
+void RZRQDataGridComponent::readSortEcho(CVZStuffBaseStruct* answer) {
+  m_echoSortId = -1;
+  if (!answer || !answer->IsTableData()) return;
+  const CVZHashTable<long>* extras = static_cast<CVZStuffTableStruct*>(answer)->GetExIntText();
+  if (!extras) return;
+  if (const long* id = extras->FindObj(kDataIdSortColumn)) m_echoSortId = int(*id);
+  if (const long* order = extras->FindObj(kDataIdSortOrder)) m_echoSortOrder = int(*order);
+}
+
+void RZRQDataGridComponent::setData(CVZStuffBaseStruct* answer) {
+  readSortEcho(answer);
+  if (answer && answer->IsTableData()) {
+    _arrayStockCode.clear();
+    if (auto* texts = static_cast<CVZStuffTableStruct*>(answer)->GetBodyText()) {
+      if (const CVZArrayPtr<CVZString16>* codes = texts->FindObj(kTradeFieldCode)) {
+        for (int r = 0; r < codes->GetSize(); ++r) {
+          const CVZString16* cell = codes->GetAt(r);
+          _arrayStockCode.append(
+              cell ? QString::fromUtf16(reinterpret_cast<const char16_t*>(cell->Ptr()), cell->GetLength())
+                   : QString());
+        }
+      }
+    }
+  }
+  const QStringList codes = _arrayStockCode;
+  TradeDataGridComponent::setData(answer);
+  if (answer && answer->IsTableData()) {
+    _arrayStockCode = codes;
+    _sortDataId = m_echoSortId;
+    _sortOrder = m_echoSortOrder;
+  }
+}
+
+void RZRQDataGridComponent::creatLabelAndShow(const QStringList& titles, int rows) {
+  QStringList shown = titles;
+  const int column = int(_arrayPreId.indexOf(QString::number(m_echoSortId)));
+  if (m_echoSortId != -1 && column >= 0 && column < shown.size())
+    shown[column] = shown[column] + (m_echoSortOrder == 0 ? QStringLiteral("↑") : QStringLiteral("↓"));
+  TradeDataGridComponent::creatLabelAndShow(shown, rows);
+}
+
+void RZRQDataGridComponent::didSelectRowAtIndexEnd(int row, QXDataGridScrollView*) {
+  _bNeedScrollToTop = false;
+  if (row < 0 || row >= _arrayStockCode.size()) return;
+  const QVariantMap params{{QString::fromLatin1(kRZRQGridFundCodeKey), _arrayStockCode.at(row)}};
+  auto open = [&](int pageId) { QX_UI_Public_Proxy::GogoPageWithIdAndParams(pageId, params); };
+  switch (getPageId()) {
+    case kPageMarginFinancingTargets:
+      open(kPageMarginFinancingBuy);
+      break;
+    case kPageMarginRepayList:
+      open(kPageMarginSellToRepay);
+      break;
+    case kPageMarginTrustCancel:
+      VZPostWithObject(kCancelNotification, QVariantMap{{QStringLiteral("fundIndex"), QString::number(row)}});
+      break;
+    case kPageCreditAsset:
+      open(kPageMarginShortSell);
+      break;
+    case kPageMarginContracts:
+      // The contracts are no list of the short-sale form: the form opens above them and back returns.
+      VZGoToPageAboveCurPage(kPageMarginShortSell, params);
+      break;
+    case kPageMarginReturnList:
+      open(kPageMarginBuyToReturn);
+      break;
+    case kPageMarginCollateralCancel: {
+      const QStringList cells =
+          m_dataSource && row < m_dataSource->data.size() ? m_dataSource->data[row] : QStringList();
+      VZPostWithObject(kCollateralCancelNotification,
+                       QVariantMap{{QStringLiteral("DBPHZCD_PARA"),
+                                    QVariantList{QVariant(_arrayPreId), QVariant(cells)}}});
+      break;
+    }
+    case kPageMarginFinancingDetail:
+      open(kPageMarginSellToRepayDebt);
+      break;
+    case kPageMarginLendingDetail:
+      open(kPageMarginBuyToReturnDebt);
+      break;
+    default:
+      VZPostWithObject(kTradeNotification, params);
+      break;
+  }
+}
+
+void RZRQDataGridComponent::willAppear() {
+  _reqStr = QString();
+  _reqDict.clear();
+  _startDate = _endDate = DataGridToday();
+  TradeDataGridComponent::willAppear();
+}
+
+void RZRQDataGridComponent::didAppear() {
+  TradeDataGridComponent::didAppear();
+  requestData(false);
+}
+
+void VZRegisterRZRQDataGridNibClass() {
+  VZRegisterNibClass<RZRQDataGridComponent>("RZRQDataGridComponent");
+}
