@@ -209,7 +209,8 @@ std::vector<VZRequestSection> VZReadRequestSections(std::string_view text) {
     if (equals == std::string_view::npos) {
       sections.back().values.emplace_back(std::string(line), std::string());
     } else {
-      sections.back().values.emplace_back(std::string(line.substr(0, equals)), std::string(line.substr(equals + 1)));
+      sections.back().values.emplace_back(std::string(line.substr(0, equals)),
+                                          std::string(line.substr(equals + 1)));
     }
   }
   return sections;
