@@ -121,7 +121,8 @@ TEST_F(SessionRequestTextsTest, EachRequestGoesAsItsServerReadsIt) {
          return int(login->getInstanceId());
        },
        kTradeRequestPlain, 1002, false,
-       "[{i}]\r\nid=2016\r\nhost=auth\r\nurl=verify?reqtype=query_account&notcheck=1&account=mx%20bob%26x%3D1"},
+       "[{i}]\r\nid=2016\r\nhost=auth\r\nurl=verify?reqtype=query_account&notcheck=1&account=mx%20bob%26x%"
+       "3D1"},
       // No app password digest is on record here: "passwd=" goes empty.
       {"the binding sends the number", u"mx_bob",
        [](SessionRequestTextsTest& t) {
