@@ -119,7 +119,7 @@ class TableChedanGjTest : public ::testing::Test {
     list->setData(&text);
   }
   QStringList Calls(const QString& prefix) const { return ui.calls.filter(QRegularExpression("^" + prefix)); }
-  QString Device() const { return TradeArg::DeviceLine().text(); }
+  QString Device() const { return VZTradeDeviceLine(); }
 
   vztest::ScopedFrameEnvironment m_env;
   std::unique_ptr<CVZAppFrame> m_frame;

@@ -22,7 +22,7 @@ class TradeActionTest : public OrderFormTest {
   TradeAction* Buy() { return Open("TradeBuyPage", kPageTradeBuy); }
   TradeAction* Sell() { return Open("TradeSellPage", kPageTradeSell); }
   QString Last() const { return m_sent.empty() ? QString() : m_sent.back().text; }
-  static QString Device() { return TradeArg::DeviceLine().text(); }
+  static QString Device() { return VZTradeDeviceLine(); }
 };
 
 TEST_F(TradeActionTest, EachPageSetsItsDirectionUp) {

@@ -29,7 +29,7 @@ class TradeOrderTest : public OrderFormTest {
   }
   TradeAction* Buy() { return Open("TradeBuyPage", kPageTradeBuy); }
   TradeAction* Sell() { return Open("TradeSellPage", kPageTradeSell); }
-  static QString Device() { return TradeArg::DeviceLine().text(); }
+  static QString Device() { return VZTradeDeviceLine(); }
   static std::unique_ptr<CVZStuffTextStruct> Text(int id, unsigned long type, const QString& body) {
     auto text = std::make_unique<CVZStuffTextStruct>();
     text->SetTextId(id);

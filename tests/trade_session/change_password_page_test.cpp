@@ -164,7 +164,7 @@ TEST_F(ChangePasswordTest, EachMemberSendsItsSealedTextByteForByte) {
             .arg(form->getInstanceId())
             .arg(c.requestId)
             .arg(c.reqctrl);
-    EXPECT_EQ(r.text, head + TradeArg::DeviceLine().text());
+    EXPECT_EQ(r.text, head + VZTradeDeviceLine());
     EXPECT_EQ(form->prePassWordField()->text().isEmpty(), c.clears);
     EXPECT_EQ(form->secNewPassWordField()->text().isEmpty(), c.clears);
     sent.clear();

@@ -145,7 +145,7 @@ TEST_F(SearchDayTest, TheDefaultWeekIsQueriedUnderTheListsInstanceId) {
                   .arg(list->getInstanceId())
                   .arg(c.id)
                   .arg(c.reqctrl)
-                  .arg(begin, end, TradeArg::DeviceLine().text()));
+                  .arg(begin, end, VZTradeDeviceLine()));
     EXPECT_NE(list->getInstanceId(), form->getInstanceId());
     EXPECT_EQ(sent[0].instanceId, list->getInstanceId());
     EXPECT_EQ(sent[0].pageId, c.pageId);

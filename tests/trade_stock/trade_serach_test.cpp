@@ -134,9 +134,9 @@ TEST_F(TradeSerachTest, TheMenuRequestGoesUnderTheMenuPage) {
     sent.clear();
     menu->requestData(queue);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].text, QStringLiteral("[%1]\r\nid=1809\r\n\r\n%2")
-                                .arg(menu->getInstanceId())
-                                .arg(TradeArg::DeviceLine().text()));
+    EXPECT_EQ(
+        sent[0].text,
+        QStringLiteral("[%1]\r\nid=1809\r\n\r\n%2").arg(menu->getInstanceId()).arg(VZTradeDeviceLine()));
     EXPECT_EQ(sent[0].requestType, kTradeRequestBusiness);
     EXPECT_EQ(sent[0].pageId, 2607);
     EXPECT_EQ(sent[0].instanceId, menu->getInstanceId());

@@ -100,7 +100,7 @@ TEST_F(WtChiCangTest, TheFundRequestAndAFiveColumnAnswer) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].text, QStringLiteral("[%1]\r\nid=1807\r\nreqctrl=2006\r\n%2")
                               .arg(panel->getInstanceId())
-                              .arg(TradeArg::DeviceLine().text()));
+                              .arg(VZTradeDeviceLine()));
   EXPECT_EQ(sent[0].pageId, 2605);
   EXPECT_EQ(panel->labelOf(36628)->text(), "") << "the labels are cleared until the answer";
 

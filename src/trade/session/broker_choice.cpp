@@ -27,8 +27,15 @@
 
 namespace {
 
-constexpr char kListTemplate[] = "[%d]\r\nid=%d\r\nstartrow=%d\r\n%@";
-constexpr char kDirectAddTemplate[] = "[%d]\r\nid=%d\r\nyyblist=%@\r\n%@";
+VZRequestText BrokerListRequest(int instance) {
+  return VZRequestText(instance, kRequestIdBrokerList).line("startrow", 0).lines(VZTradeDeviceLine());
+}
+
+// The branch picked by its id: "#<id>#!#".
+VZRequestText DirectAddRequest(int instance, const QString& list) {
+  return VZRequestText(instance, kRequestIdBranchById).line("yyblist", list).lines(VZTradeDeviceLine());
+}
+
 constexpr char kTitle[] = "选择添加券商";
 constexpr char kPlaceholder[] = "搜索请输每个汉字的首字母";
 constexpr char kCancel[] = "取消";
@@ -329,8 +336,8 @@ void TableAddBroker::reloadData() {
 
 void TableAddBroker::requestData(bool queue) {
   setParentViewWaitViewActivity(true);
-  VZSendTradeTemplate(kTradeRequestPlain, getPageId(), getInstanceId(), queue, kListTemplate,
-                      {int(getInstanceId()), kRequestIdBrokerList, 0, TradeArg::DeviceLine()});
+  VZSendTradeText(kTradeRequestPlain, getPageId(), getInstanceId(), queue,
+                  BrokerListRequest(getInstanceId()));
 }
 
 void TableAddBroker::setData(CVZStuffBaseStruct* answer) {
@@ -510,6 +517,6 @@ void TableAddBroker::didSelectRowAtIndexPath(VZTableView* table, const VZIndexPa
 void TableAddBroker::addDirectly(const BrokerRecord& record) {
   setParentViewWaitViewActivity(true);
   const QString list = QStringLiteral("#") + record.id + QStringLiteral("#!#");
-  VZSendTradeTemplate(kTradeRequestPlain, kPageBrokerByWtid, getInstanceId(), false, kDirectAddTemplate,
-                      {int(getInstanceId()), kRequestIdBranchById, list, TradeArg::DeviceLine()});
+  VZSendTradeText(kTradeRequestPlain, kPageBrokerByWtid, getInstanceId(), false,
+                  DirectAddRequest(getInstanceId(), list));
 }

@@ -27,9 +27,25 @@
 
 namespace {
 
-constexpr char kAreaTemplate[] = "[%d]\r\nid=%d\r\nstartrow=%d\r\nqs_name=%@\r\n%@";
-constexpr char kBranchTemplate[] = "[%d]\r\nid=%d\r\nstartrow=%d\r\nqs_name=%@\r\narea_name=%@\r\n%@";
-constexpr char kSettingsTemplate[] = "[%d]\r\nid=%d\r\nstartrow=%d\r\n%@";
+VZRequestText AreaRequest(int instance, const QString& broker) {
+  return VZRequestText(instance, kRequestIdBrokerAreas)
+      .line("startrow", 0)
+      .line("qs_name", broker)
+      .lines(VZTradeDeviceLine());
+}
+
+VZRequestText BranchRequest(int instance, const QString& broker, const QString& area) {
+  return VZRequestText(instance, kRequestIdBranchList)
+      .line("startrow", 0)
+      .line("qs_name", broker)
+      .line("area_name", area)
+      .lines(VZTradeDeviceLine());
+}
+
+VZRequestText SettingsRequest(int instance) {
+  return VZRequestText(instance, kRequestIdBrokerSettings).line("startrow", 0).lines(VZTradeDeviceLine());
+}
+
 constexpr char kAreaTitle[] = "选择开户地区";
 constexpr char kBranchTitleKey[] = "选择营业部站点";
 constexpr char kSettingsTitleKey[] = "券商设置";
@@ -187,8 +203,8 @@ void TableBrokerArea::requestData(bool queue) {
     return;
   }
   setParentViewWaitViewActivity(true);
-  VZSendTradeTemplate(kTradeRequestPlain, getPageId(), getInstanceId(), queue, kAreaTemplate,
-                      {int(getInstanceId()), kRequestIdBrokerAreas, 0, broker, TradeArg::DeviceLine()});
+  VZSendTradeText(kTradeRequestPlain, getPageId(), getInstanceId(), queue,
+                  AreaRequest(getInstanceId(), broker));
 }
 
 void TableBrokerArea::setData(CVZStuffBaseStruct* answer) {
@@ -251,8 +267,8 @@ void TableBrokerServiceHall::requestData(bool queue) {
     return;
   }
   setParentViewWaitViewActivity(true);
-  VZSendTradeTemplate(kTradeRequestPlain, getPageId(), getInstanceId(), queue, kBranchTemplate,
-                      {int(getInstanceId()), kRequestIdBranchList, 0, broker, area, TradeArg::DeviceLine()});
+  VZSendTradeText(kTradeRequestPlain, getPageId(), getInstanceId(), queue,
+                  BranchRequest(getInstanceId(), broker, area));
 }
 
 void TableBrokerServiceHall::setData(CVZStuffBaseStruct* answer) {
@@ -419,8 +435,7 @@ void TableServiceHallSetting::didDisappear() {
 
 void TableServiceHallSetting::requestData(bool queue) {
   setParentViewWaitViewActivity(true);
-  VZSendTradeTemplate(kTradeRequestPlain, getPageId(), getInstanceId(), queue, kSettingsTemplate,
-                      {int(getInstanceId()), kRequestIdBrokerSettings, 0, TradeArg::DeviceLine()});
+  VZSendTradeText(kTradeRequestPlain, getPageId(), getInstanceId(), queue, SettingsRequest(getInstanceId()));
 }
 
 void TableServiceHallSetting::setData(CVZStuffBaseStruct* answer) {

@@ -31,9 +31,16 @@ constexpr char kNoNew[] = "请输入新密码";
 constexpr char kNoAgain[] = "请再次输入新密码";
 constexpr char kDiffer[] = "密码不一致";
 constexpr char kNotice[] = "您必须修改通讯录密码后才能继续登陆";
-constexpr char kTemplate[] =
-    "[%d]\r\nid=%d\r\nctrlcount=3\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\nctrlvalue_1=%@\r\n"
-    "ctrlid_2=%d\r\nctrlvalue_2=%@\r\nreqctrl=%d\r\n%@";
+// The control block comes before reqctrl in this request, as its server has always read it.
+VZRequestText ChangeRequest(int instance, int requestId, int reqctrl, const QString& oldPassword,
+                            const QString& newPassword, const QString& again) {
+  return VZRequestText(instance, requestId)
+      .controls({{kTradeCtrlOldPassword, oldPassword},
+                 {kTradeCtrlNewPassword, newPassword},
+                 {kTradeCtrlNewPasswordAgain, again}})
+      .reqctrl(reqctrl)
+      .lines(VZTradeDeviceLine());
+}
 
 constexpr double kRowHeight = kVZRowHeight, kNoticeHeight = 30;
 constexpr double kKeyboardTrim = 50;
@@ -254,11 +261,9 @@ void ChangePasswordPage::requestData(bool queue) {
   if (queue) return;
   if (!m_fields[0] || !m_fields[1] || !m_fields[2]) return;
   // Sealed: the three texts are passwords.
-  VZSendTradePasswordTemplate(
-      getPageId(), getInstanceId(), false, kTemplate,
-      {int(getInstanceId()), m_config.requestId, kTradeCtrlOldPassword, m_fields[0]->text(),
-       kTradeCtrlNewPassword, m_fields[1]->text(), kTradeCtrlNewPasswordAgain, m_fields[2]->text(),
-       m_config.reqctrl, TradeArg::DeviceLine()});
+  VZSendTradePasswordText(getPageId(), getInstanceId(), false,
+                          ChangeRequest(getInstanceId(), m_config.requestId, m_config.reqctrl,
+                                        m_fields[0]->text(), m_fields[1]->text(), m_fields[2]->text()));
 }
 
 void ChangePasswordPage::setData(CVZStuffBaseStruct* answer) {

@@ -27,11 +27,18 @@
 namespace {
 
 constexpr char kLockPagesSeg[] = "default";
-constexpr char kOneCodeTemplate[] = "[%d]\r\nid=%d\r\n\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
-constexpr char kTwoCodesTemplate[] =
-    "[%d]\r\nid=%d\r\n\r\nctrlcount=2\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\nctrlvalue_1=%@\r\n";
-constexpr char kInfoTemplate[] = "[%d]\r\nid=%d\r\n";
-constexpr char kModifyTemplate[] = "[%d]\r\nid=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
+// The lock service's code requests carry a blank line after the id.
+VZRequestText CodesRequest(int instance, int requestId, const QString& current) {
+  return VZRequestText(instance, requestId).blankLine().controls({{kTradeCtrlLockCode, current}});
+}
+
+VZRequestText CodesRequest(int instance, int requestId, const QString& current, const QString& next) {
+  return CodesRequest(instance, requestId, current).control(kTradeCtrlLockNextCode, next);
+}
+
+VZRequestText InfoModifyRequest(int instance, const QString& escapedInfo) {
+  return VZRequestText(instance, kRequestIdLockInfoModify).controls({{kTradeCtrlLockMessage, escapedInfo}});
+}
 constexpr char kNoCode[] = "请正确输入动态口令";
 constexpr char kTooLong[] = "预留信息内容过长!";
 constexpr char kBlank[] = "预留信息内容为空!";
@@ -161,11 +168,10 @@ void LockPageBase::didPressSubmit() {
   const int id = int(getInstanceId());
   // One-time codes go as typed, unsealed, as the lock service reads them.
   if (m_config.codes == 2)
-    VZSendTradeTemplate(kTradeRequestLock, getPageId(), id, false, kTwoCodesTemplate,
-                        {id, m_config.requestId, kTradeCtrlLockCode, current, kTradeCtrlLockNextCode, next});
+    VZSendTradeText(kTradeRequestLock, getPageId(), id, false,
+                    CodesRequest(id, m_config.requestId, current, next));
   else
-    VZSendTradeTemplate(kTradeRequestLock, getPageId(), id, false, kOneCodeTemplate,
-                        {id, m_config.requestId, kTradeCtrlLockCode, current});
+    VZSendTradeText(kTradeRequestLock, getPageId(), id, false, CodesRequest(id, m_config.requestId, current));
 }
 
 void LockPageBase::setData(CVZStuffBaseStruct* answer) {
@@ -254,8 +260,8 @@ void InfoSet::willDisappear() {
 void InfoSet::requestData(bool queue) {
   setParentViewWaitViewActivity(true);
   const int id = Variable(kLockVarPromptModify) == 1 ? kRequestIdLockInfoChanged : kRequestIdReservedInfo;
-  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), queue, kInfoTemplate,
-                      {int(getInstanceId()), id});
+  VZSendTradeText(kTradeRequestBusiness, getPageId(), getInstanceId(), queue,
+                  VZRequestText(getInstanceId(), id));
 }
 
 void InfoSet::setData(CVZStuffBaseStruct* answer) {
@@ -343,13 +349,13 @@ void InfoModify::requestData(bool queue) {
   const std::optional<QString> escaped = VZLockEscapeGb18030(text);
   if (!escaped) return;
   setParentViewWaitViewActivity(true);
-  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), queue, kModifyTemplate,
-                      {int(getInstanceId()), kRequestIdLockInfoModify, kTradeCtrlLockMessage, *escaped});
+  VZSendTradeText(kTradeRequestBusiness, getPageId(), getInstanceId(), queue,
+                  InfoModifyRequest(getInstanceId(), *escaped));
 }
 
 void InfoModify::requestKillInfo() {
-  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), false, kInfoTemplate,
-                      {int(getInstanceId()), kRequestIdLockInfo});
+  VZSendTradeText(kTradeRequestBusiness, getPageId(), getInstanceId(), false,
+                  VZRequestText(getInstanceId(), kRequestIdLockInfo));
 }
 
 void InfoModify::setData(CVZStuffBaseStruct* answer) {

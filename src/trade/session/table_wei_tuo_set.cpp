@@ -39,10 +39,15 @@ constexpr char kEmptyTip[] = "账号或密码为空";
 constexpr char kNoMarginText[] = "该帐号不支持融资融券功能.";
 constexpr char kTableWeiTuoSetOk[] = "确定";
 
-constexpr char kFundTemplate[] = "[%d]\r\nid=%d\r\n";
-constexpr char kCreditTemplate[] =
-    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=2\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
-    "ctrlvalue_1=%@\r\n";
+VZRequestText LogoutRequest(int instance) {
+  return VZRequestText(instance, kRequestIdTradeLogout).reqctrl(kTradeReqCtrlLogout);
+}
+
+VZRequestText CreditLoginRequest(int instance, const QString& account, const QString& password) {
+  return VZRequestText(instance, kRequestIdCreditLogin)
+      .reqctrl(kTradeReqCtrlCreditLogin)
+      .controls({{kTradeCtrlCreditAccount, account}, {kTradeCtrlCreditPassword, password}});
+}
 
 constexpr double kDialogWidth = 260, kDialogHeight = 200, kDialogTop = 50;
 const QColor kFieldFrame(0xa0, 0xa0, 0xa0);
@@ -150,8 +155,7 @@ std::vector<TradeTextRow> TableWeiTuoSet::textRows() {
 
 void TableWeiTuoSet::requestData(bool queue) {
   if (queue) return;
-  VZSendTradeTemplate(kTradeRequestPlain, getPageId(), getInstanceId(), false, kTradeLogoutTemplate,
-                      {int(getInstanceId()), kRequestIdTradeLogout, kTradeReqCtrlLogout});
+  VZSendTradeText(kTradeRequestPlain, getPageId(), getInstanceId(), false, LogoutRequest(getInstanceId()));
 }
 
 void TableWeiTuoSet::setData(CVZStuffBaseStruct* answer) {
@@ -232,8 +236,8 @@ void TableWeiTuoSet::menuItemSelected(int pageId) {
 void TableWeiTuoSet::authKFSJJRequest(int requestId, int pageId) {
   targetPageId_ = pageId;
   setParentViewWaitViewActivity(true);
-  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), false, kFundTemplate,
-                      {int(getInstanceId()), requestId});
+  VZSendTradeText(kTradeRequestBusiness, getPageId(), getInstanceId(), false,
+                  VZRequestText(getInstanceId(), requestId));
 }
 
 void TableWeiTuoSet::exitWeiTuo() {
@@ -274,9 +278,8 @@ void TableWeiTuoSet::authRZRQRequest(int /*requestId*/, int pageId) {
 void TableWeiTuoSet::requestRZRQXYLogin() {
   xyacc = TableWeiTuoSetTextOf(accT);
   xypwd = TableWeiTuoSetTextOf(pwdT);
-  VZSendTradePasswordTemplate(getPageId(), getInstanceId(), false, kCreditTemplate,
-                              {int(getInstanceId()), kRequestIdCreditLogin, kTradeReqCtrlCreditLogin,
-                               kTradeCtrlCreditAccount, xyacc, kTradeCtrlCreditPassword, xypwd});
+  VZSendTradePasswordText(getPageId(), getInstanceId(), false,
+                          CreditLoginRequest(getInstanceId(), xyacc, xypwd));
 }
 
 void TableWeiTuoSet::buildDialog() {

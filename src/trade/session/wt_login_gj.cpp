@@ -65,19 +65,32 @@ constexpr char kNoMobile[] = "请输入手机号";
 constexpr char kBadMobile[] = "输入的手机号不合法";
 constexpr char kWtLoginGjCancel[] = "取消";
 
-constexpr char kPageDataTemplate[] = "[%d]\r\nid=%d\r\nmobile=%@\r\n";
-constexpr char kLockInfoTemplate[] = "[%d]\r\nid=%d\r\n";
-constexpr char kAccountQueryTemplate[] =
-    "[%d]\r\nid=%d\r\nhost=auth\r\nurl=verify?reqtype=query_account&notcheck=1&account=%@";
-constexpr char kBindTemplate[] =
-    "[%d]\r\nid=%d\r\nhost=auth\r\nurl=verify?reqtype=pa_modify_active_info&account=%@&passwd=%s&mode=%d&"
-    "mobile=%s&source=%s&ismobile=1&type=%d";
-constexpr char kBindAgainTemplate[] =
-    "[%d]\r\nid=%d\r\nhost=auth\r\nurl=verify?reqtype=pa_modify_active_info&account=%@&passwd=%s&mode=%d&"
-    "mobile=%s&source=%s&ismobile=1&type=%d&secflag=1";
 constexpr int kBindMode = 2;
 constexpr char kBindSource[] = "001007";
 constexpr int kBindType = 1;
+
+// The account service's requests: its url is one line value, and the last line goes without CR LF.
+VZRequestText AuthRequest(int instance, const QString& url) {
+  return VZRequestText(instance, kRequestIdAccountQuery)
+      .line("host", QStringLiteral("auth"))
+      .line("url", url)
+      .leaveLastLineOpen();
+}
+
+// The parts come encoded for a url.
+VZRequestText AccountQueryRequest(int instance, const QString& account) {
+  return AuthRequest(instance, QStringLiteral("verify?reqtype=query_account&notcheck=1&account=") + account);
+}
+
+VZRequestText BindRequest(int instance, const QString& account, const QString& digest, const QString& mobile,
+                          bool again) {
+  QString url = QStringLiteral("verify?reqtype=pa_modify_active_info&account=") + account +
+                QStringLiteral("&passwd=") + digest + QStringLiteral("&mode=") + QString::number(kBindMode) +
+                QStringLiteral("&mobile=") + mobile + QStringLiteral("&source=") +
+                QLatin1String(kBindSource) + QStringLiteral("&ismobile=1&type=") + QString::number(kBindType);
+  if (again) url += QStringLiteral("&secflag=1");
+  return AuthRequest(instance, url);
+}
 
 constexpr double kWtLoginGjRowHeight = kVZRowHeight;
 // The edited field's frame is taken at this place in its row when it is scrolled into view.
@@ -525,8 +538,8 @@ void WtLoginGj::scrollViewDidEndDecelerating(VZScrollView* scroll) {
 // Lifecycle.
 
 void WtLoginGj::requestKillInfo() {
-  VZSendTradeTemplate(kTradeRequestLock, getPageId(), getInstanceId(), false, kLockInfoTemplate,
-                      {int(getInstanceId()), kRequestIdLockInfo});
+  VZSendTradeText(kTradeRequestLock, getPageId(), getInstanceId(), false,
+                  VZRequestText(getInstanceId(), kRequestIdLockInfo));
 }
 
 void WtLoginGj::loginRefused() {
@@ -604,8 +617,8 @@ void WtLoginGj::requestData(bool queue) {
   const QString account = UserAccount();
   const QString mobile = VZIsMobileNumber(account) ? account : getMobiNum();
   setParentViewWaitViewActivity(true);
-  VZSendTradeTemplate(kTradeRequestPlain, kPageTradeLoginData, getInstanceId(), queue, kPageDataTemplate,
-                      {int(getInstanceId()), kRequestIdTradeLoginPage, mobile});
+  VZSendTradeText(kTradeRequestPlain, kPageTradeLoginData, getInstanceId(), queue,
+                  VZRequestText(getInstanceId(), kRequestIdTradeLoginPage).line("mobile", mobile));
 }
 
 void WtLoginGj::setData(CVZStuffBaseStruct* answer) {
@@ -1029,8 +1042,8 @@ void WtLoginGj::startBinding() {
     alert(QString::fromUtf8(kWtLoginGjPrompt), QString::fromUtf8(kBindSent));
     return;
   }
-  VZSendTradeTemplate(kTradeRequestPlain, kPageAccountService, getInstanceId(), false, kAccountQueryTemplate,
-                      {int(getInstanceId()), kRequestIdAccountQuery, UrlPart(UserAccount())});
+  VZSendTradeText(kTradeRequestPlain, kPageAccountService, getInstanceId(), false,
+                  AccountQueryRequest(getInstanceId(), UrlPart(UserAccount())));
   QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
 }
 
@@ -1067,10 +1080,9 @@ void WtLoginGj::sendBinding(bool again) {
       ids && ids->GetPasswdMD5() ? QString::fromLatin1(ids->GetPasswdMD5()->Ptr()) : QString();
   if (again) setParentViewWaitViewActivity(true);
   // The text carries the app password's digest: it goes sealed.
-  VZSendTradePasswordTemplate(kPageAccountService, getInstanceId(), false,
-                              again ? kBindAgainTemplate : kBindTemplate,
-                              {int(getInstanceId()), kRequestIdAccountQuery, UrlPart(UserAccount()), digest,
-                               kBindMode, UrlPart(_mobiNumStr), QString::fromLatin1(kBindSource), kBindType});
+  VZSendTradePasswordText(
+      kPageAccountService, getInstanceId(), false,
+      BindRequest(getInstanceId(), UrlPart(UserAccount()), digest, UrlPart(_mobiNumStr), again));
 }
 
 void WtLoginGj::clickedButtonAtIndex(VZAlertView* /*alertView*/, int buttonIndex) {

@@ -38,10 +38,17 @@ const TradeSearchDayKind kTradeSearchDayKinds[2] = {
 namespace {
 
 constexpr char kDateFormat[] = "yyyyMMdd";
-constexpr char kQueryTemplate[] =
-    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nrowcount=40\r\nctrlcount=2\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%"
-    "d\r\n"
-    "ctrlvalue_1=%@\r\n%@";
+constexpr int kQueryRowCount = 40;
+
+// Dates as "yyyyMMdd".
+VZRequestText RangeQueryRequest(int instance, int requestId, int reqctrl, const QString& begin,
+                                const QString& end) {
+  return VZRequestText(instance, requestId)
+      .reqctrl(reqctrl)
+      .line("rowcount", kQueryRowCount)
+      .controls({{kTradeCtrlStartDate, begin}, {kTradeCtrlEndDate, end}})
+      .lines(VZTradeDeviceLine());
+}
 constexpr char kCellId[] = "TradeSearchDayCell";
 constexpr int kCaptionTag = 1, kFieldTag = 2;
 constexpr int kPickerTag = 1, kCancelTag = 3, kOkTag = 4;
@@ -359,7 +366,6 @@ void TableTradeSearchDay::didSubmitSearch(QObject* sender) {
   setParentViewWaitViewActivity(true);
   list->clearStartRow();
   list->setRecRow(0);
-  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), list->getInstanceId(), false, kQueryTemplate,
-                      {int(list->getInstanceId()), getProtocalId(), getReqctrlId(), kTradeCtrlStartDate,
-                       begin, kTradeCtrlEndDate, end, TradeArg::DeviceLine()});
+  VZSendTradeText(kTradeRequestBusiness, getPageId(), list->getInstanceId(), false,
+                  RangeQueryRequest(list->getInstanceId(), getProtocalId(), getReqctrlId(), begin, end));
 }

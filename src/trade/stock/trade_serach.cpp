@@ -13,7 +13,10 @@
 namespace {
 
 constexpr char kSerachCellId[] = "WTSearchConfigTBCell";
-constexpr char kMenuTemplate[] = "[%d]\r\nid=%d\r\n\r\n%@";
+// A blank line after the id, as the menu request has always been sent.
+VZRequestText MenuRequest(int instance) {
+  return VZRequestText(instance, kRequestIdTradeMenu).blankLine().lines(VZTradeDeviceLine());
+}
 
 }  // namespace
 
@@ -31,8 +34,8 @@ void TradeSerach::onFinishInflate() {
 
 // The menu is the page's own; the server is asked under the menu page's id wherever the component sits.
 void TradeSerach::requestData(bool queue) {
-  VZSendTradeTemplate(kTradeRequestBusiness, kPageTradeQueryMenu, getInstanceId(), queue, kMenuTemplate,
-                      {int(getInstanceId()), kRequestIdTradeMenu, TradeArg::DeviceLine()});
+  VZSendTradeText(kTradeRequestBusiness, kPageTradeQueryMenu, getInstanceId(), queue,
+                  MenuRequest(getInstanceId()));
 }
 
 void TradeSerach::setData(CVZStuffBaseStruct* answer) {

@@ -19,8 +19,9 @@
 
 namespace {
 
-constexpr char kFundTemplate[] = "[%d]\r\nid=%d\r\nreqctrl=%d\r\n%@";
-constexpr char kInfoTemplate[] = "[%d]\r\nid=%d\r\n";
+VZRequestText FundRequest(int instance, int reqctrl) {
+  return VZRequestText(instance, kRequestIdTradeFunds).reqctrl(reqctrl).lines(VZTradeDeviceLine());
+}
 constexpr char kBoxTitle[] = "下次登陆时不显示";
 constexpr char kWtChiCangOk[] = "确定";
 constexpr double kContentWidth = 320, kContentHeight = 135;
@@ -152,8 +153,8 @@ QLabel* WtChiCang::labelOf(int dataId) const {
 void WtChiCang::requestData(bool queue) {
   setParentViewWaitViewActivity(true);
   const int reqctrl = m_propertyLabel ? m_propertyLabel->text().trimmed().toInt() : 0;
-  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), queue, kFundTemplate,
-                      {int(getInstanceId()), kRequestIdTradeFunds, reqctrl, TradeArg::DeviceLine()});
+  VZSendTradeText(kTradeRequestBusiness, getPageId(), getInstanceId(), queue,
+                  FundRequest(getInstanceId(), reqctrl));
   for (int id = kWtChiCangFirstColumn; id <= kWtChiCangLastColumn; ++id)
     if (QLabel* label = labelOf(id)) label->clear();
 }
@@ -254,8 +255,8 @@ void WtChiCang::requestInfo() {
   if (!VZIsSwitchTextOn(VZGetStringWithId(kWtChiCangInfoSwitchString))) return;
   if (NoShowStored()) return;
   setParentViewWaitViewActivity(true);
-  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), false, kInfoTemplate,
-                      {int(getInstanceId()), kRequestIdReservedInfo});
+  VZSendTradeText(kTradeRequestBusiness, getPageId(), getInstanceId(), false,
+                  VZRequestText(getInstanceId(), kRequestIdReservedInfo));
 }
 
 void WtChiCang::didSubmitTurn(QObject* sender) {

@@ -11,12 +11,10 @@ XGPHGrid::XGPHGrid(VZNibDecoding decoding, QWidget* parent) : TradeBusinessBase(
 
 QString XGPHGrid::requestText() {
   if (!_tradeDataGridCompoment) return QString();
-  return VZFillTradeTemplate(
-             "[%d]\r\nid=%d\r\nctrlcount=2\r\nctrlid_0=%d\r\nctrlvalue_0=%d\r\nctrlid_1=%d\r\nctrlvalue_1=%"
-             "d\r\n",
-             {static_cast<int>(_tradeDataGridCompoment->getDataGridInstanceId()), requestId(),
-              kTradeCtrlFirstRow, _tradeDataGridCompoment->startrow(), kTradeCtrlRowCount,
-              _tradeDataGridCompoment->rowcount()})
+  return VZRequestText(static_cast<int>(_tradeDataGridCompoment->getDataGridInstanceId()), requestId())
+      .controls({{kTradeCtrlFirstRow, QString::number(_tradeDataGridCompoment->startrow())},
+                 {kTradeCtrlRowCount, QString::number(_tradeDataGridCompoment->rowcount())}})
+      .text()
       .value_or(QString());
 }
 

@@ -31,11 +31,27 @@ namespace {
 constexpr int kTitleExtra = 4;
 constexpr const char* kFreshNormal = "refresh_btn_bg.png";
 constexpr const char* kFreshPressed = "refresh_btn_fg.png";
-constexpr const char* kFilterTemplate =
-    "[%d]\r\nid=%d\r\nctrlcount=3\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\nctrlvalue_1=%d\r\n"
-    "ctrlid_2=%d\r\nctrlvalue_2=%d\r\n";
-constexpr const char* kCancelRowTemplate = "[%d]\r\nid=%d\r\nreqtype=%d\r\nkeydown=ok\r\nindex=%d";
-constexpr const char* kCancelConfirmTemplate = "[%d]\r\nid=%d\r\nreqctrl=%d";
+VZRequestText FilterRequest(int instance, int requestId, const QString& code, int startRow, int rows) {
+  return VZRequestText(instance, requestId)
+      .controls({{kTradeFieldCode, code}})
+      .control(kTradeCtrlFirstRow, startRow)
+      .control(kTradeCtrlRowCount, rows);
+}
+
+// The cancel list's two requests go with their last line open, as its server has always read them.
+VZRequestText CancelRowRequest(int instance, int requestId, int row) {
+  return VZRequestText(instance, requestId)
+      .reqtype(kTradeReqTypeKeyDown)
+      .line("keydown", QStringLiteral("ok"))
+      .line("index", row)
+      .leaveLastLineOpen();
+}
+
+VZRequestText CancelConfirmRequest(int instance) {
+  return VZRequestText(instance, kRequestIdXSBCancels)
+      .reqctrl(kTradeReqCtrlShareTransferCancel)
+      .leaveLastLineOpen();
+}
 
 }  // namespace
 
@@ -138,10 +154,10 @@ void XSBDataGridComponent::requestDataWithFilter(const QVariant& object) {
   if (object.typeId() != QMetaType::QVariantMap) return;
   _fundCode = object.toMap().value(QLatin1String(kXSBStockCodeKey)).toString();
   if (_fundCode.isNull()) _fundCode = QString("");
-  const std::optional<QString> text = VZFillTradeTemplate(
-      kFilterTemplate,
-      {static_cast<int>(getDataGridInstanceId()), VZTradeGridLabelInt(_propertyProtocalId), kTradeFieldCode,
-       _fundCode, kTradeCtrlFirstRow, _startRow, kTradeCtrlRowCount, _rows});
+  const std::optional<QString> text =
+      FilterRequest(static_cast<int>(getDataGridInstanceId()), VZTradeGridLabelInt(_propertyProtocalId),
+                    _fundCode, _startRow, _rows)
+          .text();
   if (text) sendOwnText(*text);
 }
 
@@ -286,16 +302,13 @@ void XSBCheDanDataGridComponent::takeText(CVZStuffTextStruct* text) {
 void XSBCheDanDataGridComponent::didSelectRowAtIndexEnd(int row, QXDataGridScrollView*) {
   _bNeedScrollToTop = false;
   if (row < 0 || row >= _arrayStockCode.size() || _protocalId != kRequestIdXSBCancels) return;
-  const std::optional<QString> text = VZFillTradeTemplate(
-      kCancelRowTemplate,
-      {static_cast<int>(getDataGridInstanceId()), _protocalId, kTradeReqTypeKeyDown, row});
+  const std::optional<QString> text =
+      CancelRowRequest(static_cast<int>(getDataGridInstanceId()), _protocalId, row).text();
   if (text) sendOwnText(*text);
 }
 
 void XSBCheDanDataGridComponent::didSumbitOk(int, int) {
-  const std::optional<QString> text = VZFillTradeTemplate(
-      kCancelConfirmTemplate,
-      {static_cast<int>(getDataGridInstanceId()), kRequestIdXSBCancels, kTradeReqCtrlShareTransferCancel});
+  const std::optional<QString> text = CancelConfirmRequest(static_cast<int>(getDataGridInstanceId())).text();
   if (text) sendOwnText(*text);
   QX_UI_Public_Proxy::CloseHqDlg();
 }

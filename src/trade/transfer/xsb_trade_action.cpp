@@ -22,19 +22,18 @@
 
 namespace {
 
-constexpr const char* kLookupTemplate =
-    "[%d]\r\nid=%d\r\nreqctrl=%d\r\n\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
-constexpr const char* kPriceTemplate =
-    "[%d]\r\nid=%d\r\nreqctrl=%d\r\n\r\nctrlcount=2\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
-    "ctrlvalue_1=%@\r\n";
-constexpr const char* kOrderTemplate =
-    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=3\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
-    "ctrlvalue_1=%@\r\nctrlid_2=%d\r\nctrlvalue_2=%@\r\n";
-constexpr const char* kSeatOrderTemplate =
-    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=5\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
-    "ctrlvalue_1=%@\r\nctrlid_2=%d\r\nctrlvalue_2=%@\r\nctrlid_3=%d\r\nctrlvalue_3=%@\r\nctrlid_4=%d\r\n"
-    "ctrlvalue_4=%@\r\n";
-constexpr const char* kConfirmTemplate = "[%d]\r\nid=%d\r\nreqctrl=%d\r\n";
+// The lookups carry a blank line between reqctrl and their controls; the orders do not.
+VZRequestText LookupRequest(int instance, int requestId, std::initializer_list<VZRequestControl> pairs) {
+  return VZRequestText(instance, requestId).reqctrl(kTradeReqCtrlShareLookup).blankLine().controls(pairs);
+}
+
+VZRequestText OrderRequest(int instance, int requestId, const QString& code, const QString& price,
+                           const QString& amount) {
+  return VZRequestText(instance, requestId)
+      .reqctrl(kTradeReqCtrlShareOrder)
+      .controls(
+          {{kTradeCtrlShareCode, code}, {kTradeCtrlSharePrice, price}, {kTradeCtrlShareAmount, amount}});
+}
 constexpr const char* kNameCaption = "股票名称";
 constexpr const char* kUpperCaption = "涨停";
 constexpr const char* kLowerCaption = "跌停";
@@ -206,33 +205,29 @@ void XSBTradeAction::willDisappear() {
 
 std::optional<QString> XSBTradeAction::lookupText(const QString&) {
   // The field's text goes, whatever code the lookup was called with.
-  return VZFillTradeTemplate(
-      kLookupTemplate, {int(getInstanceId()), getProtocalId(), kTradeReqCtrlShareLookup, kTradeCtrlShareCode,
-                        Trimmed(stockCodeField())});
+  return LookupRequest(getInstanceId(), getProtocalId(), {{kTradeCtrlShareCode, Trimmed(stockCodeField())}})
+      .text();
 }
 
 std::optional<QString> XSBTradeAction::priceChangeText() {
-  return VZFillTradeTemplate(
-      kPriceTemplate, {int(getInstanceId()), getProtocalId(), kTradeReqCtrlShareLookup, kTradeCtrlSharePrice,
-                       Trimmed(priceField()), kTradeCtrlShareCode, Trimmed(stockCodeField())});
+  return LookupRequest(getInstanceId(), getProtocalId(),
+                       {{kTradeCtrlSharePrice, Trimmed(priceField())},
+                        {kTradeCtrlShareCode, Trimmed(stockCodeField())}})
+      .text();
 }
 
 std::optional<QString> XSBTradeAction::orderText(const QString& code, const QString& price,
                                                  const QString& amount) {
-  if (!needsSeat()) {
-    return VZFillTradeTemplate(
-        kOrderTemplate, {int(getInstanceId()), getProtocalId(), kTradeReqCtrlShareOrder, kTradeCtrlShareCode,
-                         code, kTradeCtrlSharePrice, price, kTradeCtrlShareAmount, amount});
+  VZRequestText order = OrderRequest(getInstanceId(), getProtocalId(), code, price, amount);
+  if (needsSeat()) {
+    order.control(kTradeCtrlShareAgreement, Trimmed(_textFieldNumber))
+        .control(kTradeCtrlShareSeat, Trimmed(_textFieldSeat));
   }
-  return VZFillTradeTemplate(
-      kSeatOrderTemplate,
-      {int(getInstanceId()), getProtocalId(), kTradeReqCtrlShareOrder, kTradeCtrlShareCode, code,
-       kTradeCtrlSharePrice, price, kTradeCtrlShareAmount, amount, kTradeCtrlShareAgreement,
-       Trimmed(_textFieldNumber), kTradeCtrlShareSeat, Trimmed(_textFieldSeat)});
+  return order.text();
 }
 
 std::optional<QString> XSBTradeAction::confirmText(int protocolId, int reqctrl) {
-  return VZFillTradeTemplate(kConfirmTemplate, {int(getInstanceId()), protocolId, reqctrl});
+  return VZRequestText(getInstanceId(), protocolId).reqctrl(reqctrl).text();
 }
 
 void XSBTradeAction::didFinishInputStockCode(QObject* sender) {
