@@ -102,6 +102,18 @@ VZRequestText& VZRequestText::controls(const std::vector<VZRequestControl>& pair
   return *this;
 }
 
+VZRequestText& VZRequestText::continuedControls(int first, std::initializer_list<VZRequestControl> pairs) {
+  int n = first;
+  for (const VZRequestControl& pair : pairs) {
+    if (HoldsLineBreak(pair.value)) {
+      refuse("a control value holds a line break", "ctrlvalue");
+      return *this;
+    }
+    textBlock().text += ControlLines(n++, pair);
+  }
+  return *this;
+}
+
 VZRequestText& VZRequestText::control(int id, const QString& value) {
   if (HoldsLineBreak(value)) {
     refuse("a control value holds a line break", "ctrlvalue");
@@ -209,7 +221,8 @@ std::vector<VZRequestSection> VZReadRequestSections(std::string_view text) {
     if (equals == std::string_view::npos) {
       sections.back().values.emplace_back(std::string(line), std::string());
     } else {
-      sections.back().values.emplace_back(std::string(line.substr(0, equals)), std::string(line.substr(equals + 1)));
+      sections.back().values.emplace_back(std::string(line.substr(0, equals)),
+                                          std::string(line.substr(equals + 1)));
     }
   }
   return sections;
