@@ -128,11 +128,12 @@ QString TransferForm::afterFirstLine(const QString& text) {
 // Requests and the confirmation.
 
 void TransferForm::sendText(const QString& text, bool queue) {
-  VZBankSendText(*this, m_config.deviceLine ? text + TradeArg::DeviceLine().text() : text, queue);
+  VZBankSendText(*this, m_config.deviceLine ? text + VZTradeDeviceLine() : text, queue);
 }
 
 void TransferForm::sendLookup(bool queue) {
-  sendText(QStringLiteral("[%1]\r\nid=%2\r\n").arg(getInstanceId()).arg(m_config.requestId), queue);
+  if (std::optional<QString> text = VZRequestText(getInstanceId(), m_config.requestId).text())
+    sendText(*text, queue);
 }
 
 std::vector<TradeTextRow> TransferForm::confirmRows() {
