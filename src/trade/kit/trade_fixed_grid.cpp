@@ -22,6 +22,7 @@ namespace {
 constexpr int kMaxCellHeight = 99;
 constexpr int kMaxCellWidth = 239;
 constexpr int kSortMarkFontSize = 15;
+
 // The fund filter's code and company; the list asks its page of rows after them. The list's id is the
 // label's text as it is.
 VZRequestText FundFilterRequest(VZRequestText text, const QString& code, const QString& company) {
