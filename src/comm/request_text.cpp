@@ -102,6 +102,18 @@ VZRequestText& VZRequestText::controls(const std::vector<VZRequestControl>& pair
   return *this;
 }
 
+VZRequestText& VZRequestText::continuedControls(int first, std::initializer_list<VZRequestControl> pairs) {
+  int n = first;
+  for (const VZRequestControl& pair : pairs) {
+    if (HoldsLineBreak(pair.value)) {
+      refuse("a control value holds a line break", "ctrlvalue");
+      return *this;
+    }
+    textBlock().text += ControlLines(n++, pair);
+  }
+  return *this;
+}
+
 VZRequestText& VZRequestText::control(int id, const QString& value) {
   if (HoldsLineBreak(value)) {
     refuse("a control value holds a line break", "ctrlvalue");

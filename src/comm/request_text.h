@@ -37,6 +37,9 @@ class VZRequestText {
   // its count.
   VZRequestText& controls(std::initializer_list<VZRequestControl> pairs);
   VZRequestText& controls(const std::vector<VZRequestControl>& pairs);
+  // Pairs numbered from first with no count line: they go on a block whose count another part wrote (a
+  // grid's paging pairs inside a query page's text).
+  VZRequestText& continuedControls(int first, std::initializer_list<VZRequestControl> pairs);
   // One more pair of the last control block (a block of its own when there is none yet).
   VZRequestText& control(int id, const QString& value);
   VZRequestText& control(int id, int64_t value);

@@ -31,6 +31,13 @@ const WrittenCase kWritten[] = {
      },
      "[3]\r\nid=1812\r\nctrlcount=2\r\nctrlid_0=1\r\nctrlvalue_0=a\r\nctrlid_1=9\r\nctrlvalue_1=20\r\n"
      "rowcount=40\r\n"},
+    {"pairs going on a count written elsewhere",
+     [] {
+       return VZRequestText::Section(3)
+           .lines(QStringLiteral("id=5\r\nctrlcount=3\r\n"))
+           .continuedControls(1, {{7, QStringLiteral("0")}, {8, QStringLiteral("20")}});
+     },
+     "[3]\r\nid=5\r\nctrlcount=3\r\nctrlid_1=7\r\nctrlvalue_1=0\r\nctrlid_2=8\r\nctrlvalue_2=20\r\n"},
     {"an empty value",
      [] {
        return VZRequestText(3, 1812).controls({{1, QString()}});
@@ -83,6 +90,9 @@ TEST(RequestTextTest, RefusesWhatWouldAddALineOfItsOwn) {
         return VZRequestText(1, 2).controls({{1, QStringLiteral("pass\rword")}});
       },
       [] { return VZRequestText(1, 2).control(1, QStringLiteral("\n")); },
+      [] {
+        return VZRequestText(1, 2).continuedControls(3, {{1, QStringLiteral("a\r\nb=1")}});
+      },
       [] { return VZRequestText(1, 2).line("bad key", QStringLiteral("1")); },
       [] { return VZRequestText(1, 2).line("a=b", QStringLiteral("1")); },
       [] { return VZRequestText(1, 2).line("", QStringLiteral("1")); },

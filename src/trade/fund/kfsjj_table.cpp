@@ -6,6 +6,7 @@
 
 #include "app/ui_public_proxy.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
@@ -107,11 +108,11 @@ int KFSJJTable::getProtocalId() const {
 
 QString KFSJJTable::getRequestText() {
   if (m_TableType != kKFSJJMonthTrades) return TradeTypedTable::getRequestText();
-  return QString::asprintf("[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=2\r\nctrlid_0=%d\r\nctrlvalue_0=",
-                           int(getInstanceId()), getProtocalId(), kTradeReqCtrlFundSubmit,
-                           kTradeCtrlStartDate) +
-         VZFundMonthStart() + QString::asprintf("\r\nctrlid_1=%d\r\nctrlvalue_1=", kTradeCtrlEndDate) +
-         VZFundToday() + QStringLiteral("\r\n");
+  return VZRequestText(int(getInstanceId()), getProtocalId())
+      .reqctrl(kTradeReqCtrlFundSubmit)
+      .controls({{kTradeCtrlStartDate, VZFundMonthStart()}, {kTradeCtrlEndDate, VZFundToday()}})
+      .text()
+      .value_or(QString());
 }
 
 QString KFSJJTable::tipText() const {

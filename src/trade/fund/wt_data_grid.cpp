@@ -76,18 +76,19 @@ QString WTDataGridComponent::getRequestText() {
       break;
     case kWTGridPagedQuery:
     case kWTGridPagedQueryToo:
-      text = VZFillTradeTemplate(
-          "[%d]\r\nid=%@\r\nctrlcount=2\r\nctrlid_0=%d\r\nctrlvalue_0=%d\r\nctrlid_1=%d\r\nctrlvalue_1=%"
-          "d\r\n",
-          {id, requestId, kTradeCtrlFirstRow, _startRow, kTradeCtrlRowCount, _rows});
+      text = VZRequestText::Section(id)
+                 .line("id", requestId)
+                 .controls({{kTradeCtrlFirstRow, QString::number(_startRow)},
+                            {kTradeCtrlRowCount, QString::number(_rows)}})
+                 .text();
       break;
     case kWTGridMonthHistory:
     case kWTGridMonthHistoryToo:
-      text = VZFillTradeTemplate(
-          "[%d]\r\nid=%@\r\nreqctrl=%d\r\nctrlcount=2\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
-          "ctrlvalue_1=%@\r\n",
-          {id, requestId, kTradeReqCtrlFundSubmit, kTradeCtrlStartDate, VZFundMonthStart(), kTradeCtrlEndDate,
-           VZFundToday()});
+      text = VZRequestText::Section(id)
+                 .line("id", requestId)
+                 .reqctrl(kTradeReqCtrlFundSubmit)
+                 .controls({{kTradeCtrlStartDate, VZFundMonthStart()}, {kTradeCtrlEndDate, VZFundToday()}})
+                 .text();
       break;
     default:
       text = TradeFixedDataGrid::getRequestText();

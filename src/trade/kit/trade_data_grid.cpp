@@ -53,14 +53,31 @@ QColor PlatformColour(unsigned long value) {
   return QColor(colour.GetRed(), colour.GetGreen(), colour.GetBlue());
 }
 
-QString ParaLines(int instanceId, const QString& head, int startRow, int rows, const QString& tail) {
-  return QStringLiteral("[%1]\r\n").arg(instanceId) + head +
-         QStringLiteral("ctrlid_0=%1\r\nctrlvalue_0=%2\r\nctrlid_1=%3\r\nctrlvalue_1=%4\r\n")
-             .arg(kTradeCtrlFirstRow)
-             .arg(startRow)
-             .arg(kTradeCtrlRowCount)
-             .arg(rows) +
-         tail;
+// The grid's paging pairs, numbered from first inside a count the caller's text wrote.
+VZRequestText& PagingPairs(VZRequestText& text, int first, int startRow, int rows) {
+  return text.continuedControls(
+      first, {{kTradeCtrlFirstRow, QString::number(startRow)}, {kTradeCtrlRowCount, QString::number(rows)}});
+}
+
+// A split text: the caller's head (whole lines, its count included), the paging pairs 0 and 1, its tail.
+std::optional<QString> ParaLines(int instanceId, const QString& head, int startRow, int rows,
+                                 const QString& tail) {
+  VZRequestText text = VZRequestText::Section(instanceId);
+  PagingPairs(text.lines(head), 0, startRow, rows);
+  VZAppendTradeBody(text, tail);
+  return text.text();
+}
+
+VZRequestText RefreshRequest(int instance, int requestId, std::optional<int> reqctrl, bool strategy,
+                             int startRow, int rows) {
+  VZRequestText text(instance, requestId);
+  if (reqctrl) text.reqctrl(*reqctrl);
+  std::vector<VZRequestControl> pairs;
+  if (strategy) pairs.push_back({kTradeCtrlStrategy, QStringLiteral("0")});
+  pairs.push_back({kTradeCtrlFirstRow, QString::number(startRow)});
+  pairs.push_back({kTradeCtrlRowCount, QString::number(rows)});
+  pairs.push_back({kTradeCtrlRefreshFlag, QStringLiteral("1")});
+  return text.controls(pairs);
 }
 
 // The width memo's hash: FNV-1a over the UTF-16 units, for the short texts of a list.
@@ -221,6 +238,8 @@ void TradeDataGridComponent::sendGridText(const QString& text, bool queue) {
 }
 
 void TradeDataGridComponent::sendOwnText(const QString& text) {
+  // Empty: the writer refused a value; nothing goes.
+  if (text.isEmpty()) return;
   setParentViewWaitViewActivity(true);
   sendGridText(text, false);
 }
@@ -230,29 +249,30 @@ void TradeDataGridComponent::requestDataWithFilter(const QVariant& object) {
   const QString code = object.toMap().value(QString::fromLatin1(kTradeGridStockCodeKey)).toString();
   const int requestId = VZTradeGridLabelInt(_propertyProtocalId);
   // A code that carries a line end would add lines of its own: the template refuses it.
-  const std::optional<QString> text = VZFillTradeTemplate(
-      "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=3\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n"
-      "ctrlid_1=%d\r\nctrlvalue_1=%d\r\nctrlid_2=%d\r\nctrlvalue_2=%d\r\n",
-      {static_cast<int>(getDataGridInstanceId()), requestId, kTradeReqCtrlFilterByCode, kTradeFieldCode,
-       code.isNull() ? QStringLiteral("") : code, kTradeCtrlFirstRow, _startRow, kTradeCtrlRowCount, _rows});
+  const std::optional<QString> text = VZRequestText(static_cast<int>(getDataGridInstanceId()), requestId)
+                                          .reqctrl(kTradeReqCtrlFilterByCode)
+                                          .controls({{kTradeFieldCode, code},
+                                                     {kTradeCtrlFirstRow, QString::number(_startRow)},
+                                                     {kTradeCtrlRowCount, QString::number(_rows)}})
+                                          .text();
   if (text) sendOwnText(*text);
 }
 
 void TradeDataGridComponent::requestDataWithPara(const QVariant& object) {
   const int id = getDataGridInstanceId();
   if (object.typeId() == QMetaType::QString) {
-    sendOwnText(QStringLiteral("[%1]\r\n").arg(id) + object.toString() +
-                QStringLiteral("ctrlid_3=%1\r\nctrlvalue_3=%2\r\nctrlid_4=%3\r\nctrlvalue_4=%4\r\n")
-                    .arg(kTradeCtrlFirstRow)
-                    .arg(0)
-                    .arg(kTradeCtrlRowCount)
-                    .arg(_rows));
+    // The caller's text holds pairs 0 to 2 and the count of all five.
+    VZRequestText text = VZRequestText::Section(id);
+    if (std::optional<QString> written = PagingPairs(text.lines(object.toString()), 3, 0, _rows).text())
+      sendOwnText(*written);
     return;
   }
   if (object.typeId() != QMetaType::QVariantMap) return;
   const QVariantMap parts = object.toMap();
-  sendOwnText(ParaLines(id, parts.value(QString::fromLatin1(kTradeGridLeftPartKey)).toString(), _startRow,
-                        _rows, parts.value(QString::fromLatin1(kTradeGridRightPartKey)).toString()));
+  if (std::optional<QString> text =
+          ParaLines(id, parts.value(QString::fromLatin1(kTradeGridLeftPartKey)).toString(), _startRow, _rows,
+                    parts.value(QString::fromLatin1(kTradeGridRightPartKey)).toString()))
+    sendOwnText(*text);
 }
 
 QString TradeDataGridComponent::refreshText() const {
@@ -260,16 +280,13 @@ QString TradeDataGridComponent::refreshText() const {
   switch (getPageId()) {
     case kPageMarginSellToRepay:
     case kPageMarginSellToRepayDebt:
-      return QString::asprintf(
-          "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=4\r\nctrlid_0=%d\r\nctrlvalue_0=0\r\nctrlid_1=%d\r\n"
-          "ctrlvalue_1=%d\r\nctrlid_2=%d\r\nctrlvalue_2=%d\r\nctrlid_3=%d\r\nctrlvalue_3=1\r\n",
-          id, _protocalId, kTradeReqCtrlRefresh, kTradeCtrlStrategy, kTradeCtrlFirstRow, _startRow,
-          kTradeCtrlRowCount, _rows, kTradeCtrlRefreshFlag);
+      return RefreshRequest(id, _protocalId, kTradeReqCtrlRefresh, true, _startRow, _rows)
+          .text()
+          .value_or(QString());
     case kPageMarginBuyToReturn:
-      return QString::asprintf(
-          "[%d]\r\nid=%d\r\nctrlcount=3\r\nctrlid_0=%d\r\nctrlvalue_0=%d\r\nctrlid_1=%d\r\nctrlvalue_1=%d\r\n"
-          "ctrlid_2=%d\r\nctrlvalue_2=1\r\n",
-          id, _protocalId, kTradeCtrlFirstRow, _startRow, kTradeCtrlRowCount, _rows, kTradeCtrlRefreshFlag);
+      return RefreshRequest(id, _protocalId, std::nullopt, false, _startRow, _rows)
+          .text()
+          .value_or(QString());
     default:
       return QString();
   }

@@ -22,12 +22,20 @@ namespace {
 constexpr int kMaxCellHeight = 99;
 constexpr int kMaxCellWidth = 239;
 constexpr int kSortMarkFontSize = 15;
-constexpr const char* kFundListTemplate =
-    "[%d]\r\nid=%@\r\nreqctrl=%d\r\nctrlcount=4\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
-    "ctrlvalue_1=%@\r\nctrlid_2=%d\r\nctrlvalue_2=%d\r\nctrlid_3=%d\r\nctrlvalue_3=%d\r\n";
-constexpr const char* kFundFilterTemplate =
-    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=2\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
-    "ctrlvalue_1=%@\r\n";
+
+// The fund filter's code and company; the list asks its page of rows after them. The list's id is the
+// label's text as it is.
+VZRequestText FundFilterRequest(VZRequestText text, const QString& code, const QString& company) {
+  return text.reqctrl(kTradeReqCtrlFundLookup)
+      .controls({{kTradeCtrlFundCode, code}, {kTradeCtrlFundCompany, company}});
+}
+
+VZRequestText FundListRequest(int instance, const QString& requestId, const QString& code,
+                              const QString& company, int startRow, int rows) {
+  return FundFilterRequest(VZRequestText::Section(instance).line("id", requestId), code, company)
+      .control(kTradeCtrlFirstRow, startRow)
+      .control(kTradeCtrlRowCount, rows);
+}
 
 QString Cell(const CVZString16* text) {
   if (!text || !text->Ptr()) return QString("");
@@ -142,7 +150,9 @@ void TradeFixedDataGrid::takeSortEcho(CVZStuffTableStruct* table) {
 QString TradeFixedDataGrid::getRequestText() {
   const QString requestId = _propertyProtocalId ? _propertyProtocalId->text() : QString("");
   // The label's text goes out as it is; one carrying a line end would add lines, so it is refused.
-  return VZFillTradeTemplate("[%d]\r\nid=%@\r\n", {static_cast<int>(getDataGridInstanceId()), requestId})
+  return VZRequestText::Section(static_cast<int>(getDataGridInstanceId()))
+      .line("id", requestId)
+      .text()
       .value_or(QString());
 }
 
@@ -153,7 +163,9 @@ void TradeFixedDataGrid::requestData(bool wait) {
 }
 
 void TradeFixedDataGrid::sendBody(const QString& body) {
-  sendOwnText(QStringLiteral("[%1]\r\n").arg(getDataGridInstanceId()) + body);
+  if (std::optional<QString> text =
+          VZTradeBodyRequest(static_cast<int>(getDataGridInstanceId()), body).text())
+    sendOwnText(*text);
 }
 
 void TradeFixedDataGrid::requestDataWithPara(const QVariant& object) {
@@ -161,10 +173,9 @@ void TradeFixedDataGrid::requestDataWithPara(const QVariant& object) {
 }
 
 QString TradeFixedDataGrid::fundListText(const QString& requestId) {
-  return VZFillTradeTemplate(kFundListTemplate,
-                             {static_cast<int>(getDataGridInstanceId()), requestId, kTradeReqCtrlFundLookup,
-                              kTradeCtrlFundCode, _fundCode, kTradeCtrlFundCompany, _fundCompany,
-                              kTradeCtrlFirstRow, _startRow, kTradeCtrlRowCount, _rows})
+  return FundListRequest(static_cast<int>(getDataGridInstanceId()), requestId, _fundCode, _fundCompany,
+                         _startRow, _rows)
+      .text()
       .value_or(QString());
 }
 
@@ -173,9 +184,10 @@ void TradeFixedDataGrid::requestFundFilter(const QVariant& object, int requestId
   const QVariantMap filter = object.toMap();
   _fundCode = TextOrEmpty(filter.value(QLatin1String(kTradeFixedGridFundCodeKey)));
   _fundCompany = TextOrEmpty(filter.value(QLatin1String(kTradeFixedGridFundCompanyKey)));
-  const std::optional<QString> text = VZFillTradeTemplate(
-      kFundFilterTemplate, {static_cast<int>(getDataGridInstanceId()), requestId, kTradeReqCtrlFundLookup,
-                            kTradeCtrlFundCode, _fundCode, kTradeCtrlFundCompany, _fundCompany});
+  const std::optional<QString> text =
+      FundFilterRequest(VZRequestText(static_cast<int>(getDataGridInstanceId()), requestId), _fundCode,
+                        _fundCompany)
+          .text();
   if (text) sendOwnText(*text);
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
+#include "comm/request_ids.h"
 #include "comm/trade_relogin_upcalls.h"
 #include "config/setting_vars_proxy.h"
 #include "platform/key_store.h"
@@ -45,4 +46,8 @@ void VZTradeLogoutReset() {
   // Only a logout forgets the dynamic session: a lost session or a dropped link logs in again with it.
   for (const char* name : {kVZSecretDynSID, kVZSecretFundAccount}) VZGetKeyStore()->WriteSecret(name, {});
   for (const std::function<void()>& step : LogoutSteps()) step();
+}
+
+VZRequestText VZTradeLogoutRequest(int instance) {
+  return VZRequestText(instance, kRequestIdTradeLogout).reqctrl(kTradeReqCtrlLogout);
 }

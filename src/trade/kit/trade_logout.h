@@ -5,11 +5,14 @@
 
 #include <functional>
 
+#include "comm/request_text.h"
 #include "comm/trade_request_ids.h"
 
 // "[%d]\r\nid=%d\r\nreqctrl=%d\r\n": instance id, kRequestIdTradeLogout, kTradeReqCtrlLogout; sent as a plain
 // (type 0) request.
 inline constexpr char kTradeLogoutTemplate[] = "[%d]\r\nid=%d\r\nreqctrl=%d\r\n";
+// The same request through the writer.
+VZRequestText VZTradeLogoutRequest(int instance);
 
 // Removes "GPCode" and both re-login records, sets "isExitWeiTuo" "YES" and "isRZRQXYLogin" "FALSE",
 // the re-login variables to invalid ("-1", "NO") and "WtLogin", "XinYongWtLogin", "RZRQISREFLASH" and

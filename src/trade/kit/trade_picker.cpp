@@ -15,15 +15,16 @@ namespace {
 constexpr unsigned short kLineFeed[] = {u'\n'};
 constexpr char kTypeCaption[] = "帐户类型(%1)";
 
-// The templates of the lookups, with and without the device-info line at the end.
-constexpr char kLoginLookup[] =
-    "[%d]\r\nid=%d\r\nreqtype=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%d\r\nreqctrl=%d\r\n%@";
-constexpr char kLoginLookupPlain[] =
-    "[%d]\r\nid=%d\r\nreqtype=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%d\r\nreqctrl=%d\r\n";
-constexpr char kBankLookup[] =
-    "[%d]\r\nid=%d\r\nreqtype=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%d\r\n%@";
-constexpr char kBankLookupPlain[] =
-    "[%d]\r\nid=%d\r\nreqtype=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%d\r\n";
+// The picked row of a lookup, with or without the device-info line at the end; the login's lookup names
+// its reqctrl after the pair.
+VZRequestText LookupRequest(int instance, int requestId, int ctrl, int row, std::optional<int> reqctrl,
+                            bool deviceLine) {
+  VZRequestText text(instance, requestId);
+  text.reqtype(kTradeReqTypeValueChanged).controls({{ctrl, QString::number(row)}});
+  if (reqctrl) text.reqctrl(*reqctrl);
+  if (deviceLine) text.lines(VZTradeDeviceLine());
+  return text;
+}
 
 QStringList Lines(const CVZString16& text) {
   CVZArrayPtr<CVZString16> parts;
@@ -156,28 +157,17 @@ void TradePickerBase::request(bool wait) {
   const int row = getSelRowIdx(0);
   const bool line = m_configuration.bDeviceLine;
   if (pageId == kPageTradeLogin) {
-    if (line) {
-      VZSendTradeTemplate(kTradeRequestPlain, pageId, instance, wait, kLoginLookup,
-                          {instance, kRequestIdTradeBranchLookup, kTradeReqTypeValueChanged, kTradeCtrlBranch,
-                           row, kTradeReqCtrlBranchLookup, TradeArg::DeviceLine()});
-    } else {
-      VZSendTradeTemplate(kTradeRequestPlain, pageId, instance, wait, kLoginLookupPlain,
-                          {instance, kRequestIdTradeBranchLookup, kTradeReqTypeValueChanged, kTradeCtrlBranch,
-                           row, kTradeReqCtrlBranchLookup});
-    }
+    VZSendTradeText(kTradeRequestPlain, pageId, instance, wait,
+                    LookupRequest(instance, kRequestIdTradeBranchLookup, kTradeCtrlBranch, row,
+                                  kTradeReqCtrlBranchLookup, line));
     return;
   }
   if (pageId != kPageBankToSec && pageId != kPageSecToBank) return;
   const bool toSecurities = pageId == kPageBankToSec;
   const int id = toSecurities ? kRequestIdBankToSecurities : kRequestIdSecuritiesToBank;
   const int ctrl = toSecurities ? kTradeCtrlBankInRow : kTradeCtrlBankOutRow;
-  if (line) {
-    VZSendTradeTemplate(kTradeRequestBusiness, pageId, instance, wait, kBankLookup,
-                        {instance, id, kTradeReqTypeValueChanged, ctrl, row, TradeArg::DeviceLine()});
-  } else {
-    VZSendTradeTemplate(kTradeRequestBusiness, pageId, instance, wait, kBankLookupPlain,
-                        {instance, id, kTradeReqTypeValueChanged, ctrl, row});
-  }
+  VZSendTradeText(kTradeRequestBusiness, pageId, instance, wait,
+                  LookupRequest(instance, id, ctrl, row, std::nullopt, line));
 }
 
 int TradePickerBase::numberOfComponentsInPickerView(VZPickerView*) {

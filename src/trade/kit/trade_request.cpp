@@ -174,6 +174,20 @@ QString VZTradeDeviceLine() {
   return TradeArg::DeviceLine().text();
 }
 
+void VZAppendTradeBody(VZRequestText& text, const QString& body) {
+  if (body.isEmpty() || body.endsWith(QLatin1String("\r\n"))) {
+    text.lines(body);
+  } else {
+    text.lines(body + QLatin1String("\r\n")).leaveLastLineOpen();
+  }
+}
+
+VZRequestText VZTradeBodyRequest(int instance, const QString& body) {
+  VZRequestText text = VZRequestText::Section(instance);
+  VZAppendTradeBody(text, body);
+  return text;
+}
+
 void VZSetTradeRequestSink(TradeRequestSink sink) {
   Sink() = std::move(sink);
 }

@@ -76,6 +76,11 @@ int VZSendTradeText(int requestType, int pageId, int instanceId, bool queue, con
 int VZSendTradePasswordText(int pageId, int instanceId, bool queue, const VZRequestText& text);
 // The device-info line ("HDInfo=…\r\n") of the app frame's device manager, or empty without one.
 QString VZTradeDeviceLine();
+// Lines another page wrote (a query page's text for a grid); a last line without its line end goes as it
+// came, so this is the last thing the text is given.
+void VZAppendTradeBody(VZRequestText& text, const QString& body);
+// "[instance]" and such a body.
+VZRequestText VZTradeBodyRequest(int instance, const QString& body);
 
 // The same for a plain text that carries a password (a password change, the credit login, the binding's
 // digest): type 0, sealed.

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr const char* kConfirmTemplate = "[%d]\r\nid=%d\r\n";
 constexpr const char* kBlanksGap = "        ";
 constexpr const char* kLinesGap = "    ";
 
@@ -113,8 +112,8 @@ QString VZTradeConfirmMessage(const QString& text, TradeConfirmSplit split) {
 }
 
 int VZSendTradeConfirmId(const TradeConfirmTarget& target) {
-  return VZSendTradeTemplate(kTradeRequestBusiness, target.pageId, target.instanceId, false, kConfirmTemplate,
-                             {target.instanceId, target.confirmId});
+  return VZSendTradeText(kTradeRequestBusiness, target.pageId, target.instanceId, false,
+                         VZRequestText(target.instanceId, target.confirmId));
 }
 
 TradeConfirmAlert::TradeConfirmAlert(const QString& title, const QString& message, std::function<void()> onOk,

@@ -115,7 +115,7 @@ void TradeTypedTable::willDisappear() {
 }
 
 QString TradeTypedTable::getRequestText() {
-  return QString::asprintf("[%d]\r\nid=%d\r\n", int(getInstanceId()), getProtocalId());
+  return VZRequestText(int(getInstanceId()), getProtocalId()).text().value_or(QString());
 }
 
 void TradeTypedTable::requestData(bool queued) {
@@ -125,6 +125,8 @@ void TradeTypedTable::requestData(bool queued) {
   request.pageId = getPageId();
   request.instanceId = getInstanceId();
   request.text = getRequestText();
+  // A text the writer refused comes back empty: nothing is sent.
+  if (request.text.isEmpty()) return;
   request.queue = queued;
   VZSendTradeRequest(request);
 }
@@ -135,7 +137,9 @@ void TradeTypedTable::requestWithBody(const QString& body) {
   request.requestType = kTradeRequestBusiness;
   request.pageId = getPageId();
   request.instanceId = getInstanceId();
-  request.text = QString::asprintf("[%d]\r\n", int(getInstanceId())) + body;
+  const std::optional<QString> text = VZTradeBodyRequest(int(getInstanceId()), body).text();
+  if (!text) return;
+  request.text = *text;
   VZSendTradeRequest(request);
 }
 

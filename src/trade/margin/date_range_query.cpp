@@ -33,72 +33,84 @@ constexpr int kChoiceSpaces = 15;
 const QRectF kChoiceFrame(0, 65, 320, 32);
 const QRectF kPanelFrame(0, 107, 320, 260);
 
-QString Lines(std::initializer_list<QString> lines, bool lastLineEnd = true) {
-  QString text;
-  for (const QString& line : lines) text += line + QStringLiteral("\r\n");
-  if (!lastLineEnd) text.chop(2);
-  return text;
-}
-
 // The cash flow's query sends this control as 0 besides its dates.
 constexpr int kCtrlFlowExtra = 11;
 
-QString IdLine(int id) {
-  return QStringLiteral("id=%1").arg(id);
+// The texts below are bodies: the grid that takes one adds its section and, after the pairs, its own
+// paging pairs, which some counts here include.
+QVariant Written(const VZRequestText& text) {
+  return text.text().value_or(QString());
 }
 
-QString ReqCtrl(int reqctrl) {
-  return QStringLiteral("reqctrl=%1").arg(reqctrl);
+VZRequestControl Start(const DateRangeQueryInput& in) {
+  return {kTradeCtrlStartDate, in.start};
 }
 
-QString DatePairs(const DateRangeQueryInput& in, int first = 0) {
-  return VZCtrlPair(first, kTradeCtrlStartDate, in.start) + VZCtrlPair(first + 1, kTradeCtrlEndDate, in.end);
+VZRequestControl End(const DateRangeQueryInput& in) {
+  return {kTradeCtrlEndDate, in.end};
 }
 
 QVariant HistoryText(int id, const DateRangeQueryInput& in) {
-  return Lines({IdLine(id), ReqCtrl(kTradeReqCtrlFundSubmit), QStringLiteral("ctrlcount=4")}) + DatePairs(in);
+  return Written(VZRequestText::Lines()
+                     .line("id", id)
+                     .reqctrl(kTradeReqCtrlFundSubmit)
+                     .line("ctrlcount", 4)
+                     .continuedControls(0, {Start(in), End(in)}));
 }
 
 QVariant DebtText(int id, const DateRangeQueryInput& in) {
-  return Lines({IdLine(id), ReqCtrl(kTradeReqCtrlRefresh), QStringLiteral("ctrlcount=3")}) + DatePairs(in) +
-         VZCtrlPair(2, kTradeCtrlStrategy, QString::number(in.choice));
+  return Written(VZRequestText::Lines()
+                     .line("id", id)
+                     .reqctrl(kTradeReqCtrlRefresh)
+                     .controls({Start(in), End(in), {kTradeCtrlStrategy, QString::number(in.choice)}}));
 }
 
-// The repaid debts' and the delivery note's split text: the grid's paging pairs 0 and 1 go between.
+// The repaid debts' and the delivery note's split text: the grid's paging pairs 0 and 1 go between. Both
+// parts go with their last line open.
 QVariant SplitText(const QString& id, const DateRangeQueryInput& in) {
-  QString right = DatePairs(in, 2) + VZCtrlPair(4, kTradeCtrlStrategy, QStringLiteral("1"));
-  right.chop(2);
   return QVariantMap{
-      {QString::fromLatin1(kDateRangeLeftPartKey),
-       Lines({QStringLiteral("id=") + id, ReqCtrl(kTradeReqCtrlRefresh), QStringLiteral("ctrlcount=5")},
-             false)},
-      {QString::fromLatin1(kDateRangeRightPartKey), right}};
+      {QString::fromLatin1(kDateRangeLeftPartKey), Written(VZRequestText::Lines()
+                                                               .line("id", id)
+                                                               .reqctrl(kTradeReqCtrlRefresh)
+                                                               .line("ctrlcount", 5)
+                                                               .leaveLastLineOpen())},
+      {QString::fromLatin1(kDateRangeRightPartKey),
+       Written(VZRequestText::Lines()
+                   .continuedControls(2, {Start(in), End(in), {kTradeCtrlStrategy, QStringLiteral("1")}})
+                   .leaveLastLineOpen())}};
 }
 
 QVariant FlowText(const DateRangeQueryInput& in) {
   const QString id = QString::number(in.labelId.trimmed().toInt());
-  if (in.start == in.end) return Lines({QStringLiteral("id=") + id, QStringLiteral("ctrlcount=2")});
-  return Lines({QStringLiteral("id=") + id, QStringLiteral("ctrlcount=5")}) + DatePairs(in) +
-         VZCtrlPair(2, kCtrlFlowExtra, QStringLiteral("0"));
+  if (in.start == in.end) return Written(VZRequestText::Lines().line("id", id).line("ctrlcount", 2));
+  return Written(VZRequestText::Lines()
+                     .line("id", id)
+                     .line("ctrlcount", 5)
+                     .continuedControls(0, {Start(in), End(in), {kCtrlFlowExtra, QStringLiteral("0")}}));
 }
 
 QVariant DetailText(const DateRangeQueryInput& in) {
-  QString text = Lines({IdLine(kRequestIdMarginFundDetail), QStringLiteral("ctrlcount=5")}) + DatePairs(in) +
-                 VZCtrlPair(2, kTradeFieldCode, QStringLiteral("-1"));
-  text.chop(2);
-  return text;
+  return Written(VZRequestText::Lines()
+                     .line("id", kRequestIdMarginFundDetail)
+                     .line("ctrlcount", 5)
+                     .continuedControls(0, {Start(in), End(in), {kTradeFieldCode, QStringLiteral("-1")}})
+                     .leaveLastLineOpen());
 }
 
 QVariant FundHistoryText(const DateRangeQueryInput& in) {
-  return Lines({IdLine(kRequestIdFundTrades), ReqCtrl(kTradeReqCtrlFundSubmit),
-                QStringLiteral("ctrlcount=2")}) +
-         DatePairs(in);
+  return Written(VZRequestText::Lines()
+                     .line("id", kRequestIdFundTrades)
+                     .reqctrl(kTradeReqCtrlFundSubmit)
+                     .controls({Start(in), End(in)}));
 }
 
 QVariant FundDetailText(const DateRangeQueryInput& in) {
-  return Lines({IdLine(kRequestIdFundHistoryDetail), QStringLiteral("ctrlcount=4")}) + DatePairs(in) +
-         VZCtrlPair(2, kTradeCtrlFirstRow, QStringLiteral("0")) +
-         VZCtrlPair(3, kTradeCtrlRowCount, QStringLiteral("20"));
+  return Written(VZRequestText::Lines()
+                     .line("id", kRequestIdFundHistoryDetail)
+                     .controls({Start(in),
+                                End(in),
+                                {kTradeCtrlFirstRow, QStringLiteral("0")},
+                                {kTradeCtrlRowCount, QStringLiteral("20")}}));
 }
 
 const QRectF kSearch(10, 62, 300, 37);

@@ -30,10 +30,6 @@ bool In(int id, std::initializer_list<int> ids) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-QString Head(int instanceId) {
-  return QStringLiteral("[%1]\r\n").arg(instanceId);
-}
-
 QString DataGridToday() {
   return QDateTime::fromSecsSinceEpoch(VZClockNow().m_nSeconds)
       .toLocalTime()
@@ -50,54 +46,66 @@ int NextPairIndex(const QString& caller) {
   return next;
 }
 
-// "ctrlid_N=<id>\r\nctrlvalue_N=<value>\r\n".
-// The page's first row and row count as pairs n and n + 1.
-QString PagePairs(int n, int startRow, int rows) {
-  return VZCtrlPair(n, kTradeCtrlFirstRow, QString::number(startRow)) +
-         VZCtrlPair(n + 1, kTradeCtrlRowCount, QString::number(rows));
+// The page's first row and row count as pairs n and n + 1, inside a count the caller's text wrote.
+VZRequestText& PagePairs(VZRequestText& text, int n, int startRow, int rows) {
+  return text.continuedControls(
+      n, {{kTradeCtrlFirstRow, QString::number(startRow)}, {kTradeCtrlRowCount, QString::number(rows)}});
+}
+
+QString Written(const VZRequestText& text) {
+  return text.text().value_or(QString());
 }
 
 }  // namespace
 
 QString VZRZRQGridCallerText(int instanceId, const QString& caller, int startRow, int rows, bool lineEnd) {
-  return Head(instanceId) + caller + (lineEnd ? QStringLiteral("\r\n") : QString()) +
-         PagePairs(NextPairIndex(caller), startRow, rows);
+  VZRequestText text = VZRequestText::Section(instanceId);
+  text.lines(lineEnd ? caller + QStringLiteral("\r\n") : caller);
+  return Written(PagePairs(text, NextPairIndex(caller), startRow, rows));
 }
 
 QString VZRZRQGridSplitText(int instanceId, const QVariantMap& parts, int startRow, int rows) {
-  return Head(instanceId) + parts.value(QString::fromLatin1(kTradeGridLeftPartKey)).toString() +
-         QStringLiteral("\r\n") + PagePairs(0, startRow, rows) +
-         parts.value(QString::fromLatin1(kTradeGridRightPartKey)).toString();
+  VZRequestText text = VZRequestText::Section(instanceId);
+  text.lines(parts.value(QString::fromLatin1(kTradeGridLeftPartKey)).toString() + QStringLiteral("\r\n"));
+  PagePairs(text, 0, startRow, rows);
+  VZAppendTradeBody(text, parts.value(QString::fromLatin1(kTradeGridRightPartKey)).toString());
+  return Written(text);
 }
 
 namespace {
 
 // "[instance]\r\nid=<id>\r\n", then "reqctrl=<reqctrl>\r\n" when one is given, the pair count and the pairs.
-QString Request(const RZRQGridRequest& in, std::optional<int> reqctrl, int count, const QString& pairs) {
-  QString text = Head(in.instanceId) + QStringLiteral("id=%1\r\n").arg(in.protocolId);
-  if (reqctrl) text += QStringLiteral("reqctrl=%1\r\n").arg(*reqctrl);
-  return text + QStringLiteral("ctrlcount=%1\r\n").arg(count) + pairs;
+QString Request(const RZRQGridRequest& in, std::optional<int> reqctrl, std::vector<VZRequestControl> pairs) {
+  VZRequestText text(in.instanceId, in.protocolId);
+  if (reqctrl) text.reqctrl(*reqctrl);
+  return Written(text.controls(pairs));
+}
+
+std::vector<VZRequestControl> Paging(const RZRQGridRequest& in) {
+  return {{kTradeCtrlFirstRow, QString::number(in.startRow)}, {kTradeCtrlRowCount, QString::number(in.rows)}};
+}
+
+std::vector<VZRequestControl> With(std::vector<VZRequestControl> first,
+                                   const std::vector<VZRequestControl>& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
 }
 
 // A paged refresh of list kind 0 or 1 (a debt list's open or repaid debts).
 QString KindRequest(const RZRQGridRequest& in, int kind) {
-  return Request(
-      in, kTradeReqCtrlRefresh, 3,
-      VZCtrlPair(0, kTradeCtrlStrategy, QString::number(kind)) + PagePairs(1, in.startRow, in.rows));
+  return Request(in, kTradeReqCtrlRefresh, With({{kTradeCtrlStrategy, QString::number(kind)}}, Paging(in)));
 }
 
 }  // namespace
 
 QString VZRZRQGridRequestText(const RZRQGridRequest& in) {
   const int p = in.pageId;
-  const QString paging = PagePairs(0, in.startRow, in.rows);
   if (In(p, {kPageMarginSellToRepay, kPageMarginBuyToReturnDebt, kPageMarginSellToRepayDebt, kPageMarginDebt,
              kPageMarginAssets, kPageMarginDebtAssets, kPageMarginCreditStock}))
     return KindRequest(in, 0);
   if (In(p, {kPageMarginFundDetail, kPageMarginFundDetailMore}))
-    return Request(in, std::nullopt, 4,
-                   VZCtrlPair(0, kTradeCtrlStartDate, in.startDate) +
-                       VZCtrlPair(1, kTradeCtrlEndDate, in.endDate) + PagePairs(2, in.startRow, in.rows));
+    return Request(in, std::nullopt,
+                   With({{kTradeCtrlStartDate, in.startDate}, {kTradeCtrlEndDate, in.endDate}}, Paging(in)));
   if (In(p, {kPageMarginDayTrade, kPageMarginDayTradeMore})) return KindRequest(in, 1);
   if (In(p, {kPageMarginFinancingRepaid, kPageMarginLendingRepaid, kPageMarginDeliveryNote}))
     return in.callerParts.isEmpty()
@@ -108,20 +116,21 @@ QString VZRZRQGridRequestText(const RZRQGridRequest& in) {
              kPageMarginHistoryTrades, kPageMarginHistoryOrders})) {
     if (!in.callerText.isNull())
       return VZRZRQGridCallerText(in.instanceId, in.callerText, in.startRow, in.rows, true);
-    return Request(in, kTradeReqCtrlFundSubmit, 2, paging);
+    return Request(in, kTradeReqCtrlFundSubmit, Paging(in));
   }
+  // The debt lists' refresh has always gone with its last line open.
   if (in.protocolId == kRequestIdFinancingDebts || in.protocolId == kRequestIdLendingDebts)
-    return Head(in.instanceId) +
-           QStringLiteral("id=%1\r\nreqctrl=%2").arg(in.protocolId).arg(kTradeReqCtrlRefresh);
+    return Written(
+        VZRequestText(in.instanceId, in.protocolId).reqctrl(kTradeReqCtrlRefresh).leaveLastLineOpen());
   if (In(p,
          {kPageMarginTrustCancel, kPageMarginCollateralCancel, kPageMarginCollateralIn,
           kPageMarginCollateralOut, kPageMarginDirectReturn, kPageMarginCashFlow, kPageMarginLendingDebts}) ||
       in.protocolId == kRequestIdMarginStocks) {
     if (!in.callerText.isNull())
       return VZRZRQGridCallerText(in.instanceId, in.callerText, in.startRow, in.rows, true);
-    return Request(in, std::nullopt, 2, paging);
+    return Request(in, std::nullopt, Paging(in));
   }
-  return Head(in.instanceId) + QStringLiteral("id=%1\r\n").arg(in.protocolId);
+  return Written(VZRequestText(in.instanceId, in.protocolId));
 }
 
 RZRQDataGridComponent::RZRQDataGridComponent(QWidget* parent) : TradeDataGridComponent(parent) {}
@@ -150,6 +159,8 @@ void RZRQDataGridComponent::requestData(bool wait) {
   request.pageId = getPageId();
   request.instanceId = getDataGridInstanceId();
   request.text = VZRZRQGridRequestText(requestParts());
+  // Empty: the writer refused a value; nothing goes.
+  if (request.text.isEmpty()) return;
   request.queue = wait;
   VZSendTradeRequest(request);
 }

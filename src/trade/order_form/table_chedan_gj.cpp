@@ -36,11 +36,33 @@ constexpr int kHistoryDeals[kChedanFieldCount] = {
     kTradeFieldName,       kTradeFieldDate,   kTradeFieldDealPrice, 0,
     kTradeFieldDealAmount, kTradeFieldShares, kTradeFieldOperation, kTradeFieldDealValue};
 
-constexpr char kListTemplate[] = "[%d]\r\nid=%d\r\nstartrow=%d\r\n\r\n%@";
-constexpr char kHistoryTemplate[] = "[%d]\r\nid=%d\r\nrowcount=40\r\nstartrow=%d\r\n\r\n%@";
-constexpr char kPageTemplate[] = "[%d]\r\nid=%d\r\nkeydown=%d\r\nreqtype=%d\r\nrowcount=%d\r\n%@";
-constexpr char kCancelAskTemplate[] = "[%d]\r\nid=%d\r\nreqtype=%d\r\nkeydown=ok\r\nindex=%d\r\n%@";
-constexpr char kConfirmTemplate[] = "[%d]\r\nid=%d\r\nreqctrl=%d\r\n%@";
+// The list from startRow; the history asks 40 rows at a time. Both have always carried a blank line before
+// the device line.
+VZRequestText ListRequest(int instance, int requestId, int startRow, bool history) {
+  VZRequestText text(instance, requestId);
+  if (history) text.line("rowcount", 40);
+  return text.line("startrow", startRow).blankLine().lines(VZTradeDeviceLine());
+}
+
+VZRequestText PageRequest(int instance, int requestId, bool up, int rows) {
+  return VZRequestText(instance, requestId)
+      .line("keydown", up ? 1 : 0)
+      .reqtype(kTradeReqTypeKeyDown)
+      .line("rowcount", rows)
+      .lines(VZTradeDeviceLine());
+}
+
+VZRequestText CancelAskRequest(int instance, int requestId, int row) {
+  return VZRequestText(instance, requestId)
+      .reqtype(kTradeReqTypeKeyDown)
+      .line("keydown", QStringLiteral("ok"))
+      .line("index", row)
+      .lines(VZTradeDeviceLine());
+}
+
+VZRequestText ConfirmRequest(int instance, int requestId, int reqctrl) {
+  return VZRequestText(instance, requestId).reqctrl(reqctrl).lines(VZTradeDeviceLine());
+}
 
 constexpr const char* kLabelNames[kChedanFieldCount] = {"wtStockName", "wtTime",      "wtPrice",
                                                         "wtDonePrice", "wtAmount",    "wtDoneAmount",
@@ -276,9 +298,8 @@ TradeTextEffects& TableChedanGj::effects() {
 void TableChedanGj::requestData(bool queue) {
   const ChedanKind* row = kind();
   setParentViewWaitViewActivity(true);
-  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), queue,
-                      row && row->history ? kHistoryTemplate : kListTemplate,
-                      {int(getInstanceId()), getProtocalId(), _startRow, TradeArg::DeviceLine()});
+  VZSendTradeText(kTradeRequestBusiness, getPageId(), getInstanceId(), queue,
+                  ListRequest(int(getInstanceId()), getProtocalId(), _startRow, row && row->history));
 }
 
 void TableChedanGj::sendNow(const QString& text, int pageId) {
@@ -293,9 +314,8 @@ void TableChedanGj::requestUpOrDownData(bool up) {
   // The new page shows from its first row.
   _bupdate = true;
   setParentViewWaitViewActivity(true);
-  if (std::optional<QString> text = VZFillTradeTemplate(
-          kPageTemplate, {int(getInstanceId()), getProtocalId(), up ? 1 : 0, kTradeReqTypeKeyDown,
-                          kChedanHistoryRows, TradeArg::DeviceLine()}))
+  if (std::optional<QString> text =
+          PageRequest(int(getInstanceId()), getProtocalId(), up, kChedanHistoryRows).text())
     sendNow(*text, getPageId());
 }
 
@@ -418,8 +438,7 @@ void TableChedanGj::showCancelConfirm(CVZStuffTextStruct& text) {
 }
 
 void TableChedanGj::didSumbitOk(int protocolId, int reqctrl) {
-  if (std::optional<QString> text = VZFillTradeTemplate(
-          kConfirmTemplate, {int(getInstanceId()), protocolId, reqctrl, TradeArg::DeviceLine()}))
+  if (std::optional<QString> text = ConfirmRequest(int(getInstanceId()), protocolId, reqctrl).text())
     sendNow(*text, kPageTradeConfirmCancel);
   QX_UI_Public_Proxy::CloseHqDlg();
 }
@@ -481,9 +500,7 @@ void TableChedanGj::didSelectRowAtIndexPath(VZTableView* table, const VZIndexPat
 void TableChedanGj::tapCancel(int row) {
   if (row < 0 || row >= _rows) return;
   setParentViewWaitViewActivity(true);
-  if (std::optional<QString> text = VZFillTradeTemplate(
-          kCancelAskTemplate,
-          {int(getInstanceId()), getProtocalId(), kTradeReqTypeKeyDown, row, TradeArg::DeviceLine()}))
+  if (std::optional<QString> text = CancelAskRequest(int(getInstanceId()), getProtocalId(), row).text())
     sendNow(*text, getPageId());
 }
 

@@ -58,13 +58,25 @@ namespace {
 
 // The strategy button's face, as its nib gives it.
 constexpr int kStrategyFacePoints = 11;
-constexpr const char* kRefreshTemplate =
-    "[%d]\r\nid=%d\r\n\r\nctrlcount=3\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\nctrlvalue_1=%@\r\n"
-    "ctrlid_2=%d\r\nctrlvalue_2=%@\r\n%@";
-constexpr const char* kLookupTemplate =
-    "[%d]\r\nid=%d\r\nreqtype=%d\r\n\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n\r\nreqctrl=%d\r\n%@";
-constexpr const char* kPriceTemplate =
-    "[%d]\r\nid=%d\r\nreqtype=%d\r\n\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n\r\nreqctrl=%d\r\n%@";
+// The form's code, price and amount, after the blank line the refresh has always carried.
+VZRequestText RefreshRequest(int instance, int requestId, const QString& code, const QString& price,
+                             int amountCtrl, const QString& amount) {
+  return VZRequestText(instance, requestId)
+      .blankLine()
+      .controls({{kTradeFieldCode, code}, {kTradeFieldOrderPrice, price}, {amountCtrl, amount}})
+      .lines(VZTradeDeviceLine());
+}
+
+// One changed field (the code, the price), its reqctrl after it; blank lines around the pair as always.
+VZRequestText ValueChangedRequest(int instance, int requestId, int field, const QString& value, int reqctrl) {
+  return VZRequestText(instance, requestId)
+      .reqtype(kTradeReqTypeValueChanged)
+      .blankLine()
+      .controls({{field, value}})
+      .blankLine()
+      .reqctrl(reqctrl)
+      .lines(VZTradeDeviceLine());
+}
 
 constexpr const char* kEmpty = "--";
 constexpr const char* kAbleUnset = "-";
@@ -451,26 +463,25 @@ void TradeAction::emptyFields() {
 std::optional<QString> TradeAction::refreshText() {
   const TradeDirection* row = direction();
   if (!row) return std::nullopt;
-  return VZFillTradeTemplate(
-      kRefreshTemplate, {int(getInstanceId()), row->protocolId, int(kTradeFieldCode), FieldText(m_pStockCode),
-                         int(kTradeFieldOrderPrice), FieldText(m_pPrice), row->amountCtrl,
-                         FieldText(m_pAmount), TradeArg::DeviceLine()});
+  return RefreshRequest(int(getInstanceId()), row->protocolId, FieldText(m_pStockCode), FieldText(m_pPrice),
+                        row->amountCtrl, FieldText(m_pAmount))
+      .text();
 }
 
 std::optional<QString> TradeAction::lookupText(const QString& code) {
   const TradeDirection* row = direction();
   if (!row) return std::nullopt;
-  return VZFillTradeTemplate(kLookupTemplate,
-                             {int(getInstanceId()), row->protocolId, kTradeReqTypeValueChanged,
-                              int(kTradeFieldCode), code.trimmed(), row->lookupCtrl, TradeArg::DeviceLine()});
+  return ValueChangedRequest(int(getInstanceId()), row->protocolId, kTradeFieldCode, code.trimmed(),
+                             row->lookupCtrl)
+      .text();
 }
 
 std::optional<QString> TradeAction::priceChangeText() {
   const TradeDirection* row = direction();
   if (!row) return std::nullopt;
-  return VZFillTradeTemplate(kPriceTemplate, {int(getInstanceId()), row->protocolId,
-                                              kTradeReqTypeValueChanged, int(kTradeFieldOrderPrice),
-                                              FieldText(m_pPrice), row->priceCtrl, TradeArg::DeviceLine()});
+  return ValueChangedRequest(int(getInstanceId()), row->protocolId, kTradeFieldOrderPrice,
+                             FieldText(m_pPrice), row->priceCtrl)
+      .text();
 }
 
 void TradeAction::requestData(bool queued) {

@@ -26,16 +26,24 @@
 
 namespace {
 
-constexpr const char* kLimitOrderTemplate =
-    "[%d]\r\nid=%d\r\n\r\nreqctrl=%d\r\nctrlcount=3\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
-    "ctrlvalue_1=%@\r\nctrlid_2=%d\r\nctrlvalue_2=%@\r\n%@";
-constexpr const char* kMarketOrderTemplate =
-    "[%d]\r\nid=%d\r\n\r\nreqctrl=%d\r\nctrlcount=4\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
-    "ctrlvalue_1=%@\r\nctrlid_2=%d\r\nctrlvalue_2=%@\r\nctrlid_3=%d\r\nctrlvalue_3=%@\r\n%@";
-constexpr const char* kBuyConfirmTemplate =
-    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=1\r\n";
-constexpr const char* kActionOrderConfirmTemplate = "[%d]\r\nid=%d\r\nreqctrl=%d\r\n";
-constexpr const char* kRiskAckTemplate = "[%d]\r\nid=%d\r\n";
+// An order: code, price and amount, a market order's strategy after them; the order has always carried a
+// blank line after its id.
+VZRequestText OrderRequest(int instance, int requestId, int orderCtrl, const QString& code,
+                           const QString& price, int amountCtrl, const QString& amount) {
+  return VZRequestText(instance, requestId)
+      .blankLine()
+      .reqctrl(orderCtrl)
+      .controls({{kTradeFieldCode, code}, {kTradeFieldOrderPrice, price}, {amountCtrl, amount}});
+}
+
+// The buy page's confirmation carries its confirm flag as 1.
+VZRequestText OrderConfirmRequest(int instance, int requestId, int reqctrl, bool buy) {
+  VZRequestText text(instance, requestId);
+  text.reqctrl(reqctrl);
+  if (buy) text.controls({{kTradeCtrlOrderConfirmFlag, QStringLiteral("1")}});
+  return text;
+}
+
 constexpr const char* kPriceLine = "价格";
 constexpr const char* kStrategyLine = "委托策略：";
 constexpr const char* kIndent = "      ";
@@ -156,22 +164,14 @@ std::optional<QString> TradeAction::orderText(const QString& code, const QString
   const TradeDirection* row = direction();
   if (!row) return std::nullopt;
   const int instance = getInstanceId();
-  if (!m_bSJWT) {
-    return VZFillTradeTemplate(kLimitOrderTemplate, {instance, row->protocolId, row->orderCtrl,
-                                                     int(kTradeFieldCode), code, int(kTradeFieldOrderPrice),
-                                                     price, row->amountCtrl, amount, TradeArg::DeviceLine()});
-  }
-  return VZFillTradeTemplate(
-      kMarketOrderTemplate,
-      {instance, row->protocolId, row->orderCtrl, int(kTradeFieldCode), code, int(kTradeFieldOrderPrice),
-       price, row->amountCtrl, amount, int(kTradeCtrlStrategy), strategyKey(), TradeArg::DeviceLine()});
+  VZRequestText text =
+      OrderRequest(instance, row->protocolId, row->orderCtrl, code, price, row->amountCtrl, amount);
+  if (m_bSJWT) text.control(kTradeCtrlStrategy, strategyKey());
+  return text.lines(VZTradeDeviceLine()).text();
 }
 
 std::optional<QString> TradeAction::confirmText(int protocolId, int reqctrl) {
-  if (getPageId() == kPageTradeBuy)
-    return VZFillTradeTemplate(kBuyConfirmTemplate,
-                               {int(getInstanceId()), protocolId, reqctrl, kTradeCtrlOrderConfirmFlag});
-  return VZFillTradeTemplate(kActionOrderConfirmTemplate, {int(getInstanceId()), protocolId, reqctrl});
+  return OrderConfirmRequest(int(getInstanceId()), protocolId, reqctrl, getPageId() == kPageTradeBuy).text();
 }
 
 void TradeAction::enableSubmit() {
@@ -323,7 +323,7 @@ QString TradeAction::riskMessage(const QString& text) {
 
 void TradeAction::riskAlertClicked(int index) {
   if (index != 0) return;
-  sendNow(VZFillTradeTemplate(kRiskAckTemplate, {int(getInstanceId()), kRequestIdTradeRiskAck}));
+  sendNow(VZRequestText(int(getInstanceId()), kRequestIdTradeRiskAck).text());
 }
 
 // ---- Market-price orders

@@ -16,7 +16,9 @@
 
 namespace {
 
-constexpr const char* kBookTemplate = "[%d]\r\nid=%d\r\nstockcode=%@\r\n%@";
+VZRequestText BookRequest(int instance, const QString& code) {
+  return VZRequestText(instance, kRequestIdOrderBook).line("stockcode", code).lines(VZTradeDeviceLine());
+}
 // The answer fills ask 1 up to ask 5, then bid 1 down to bid 5 (levels as the base numbers them).
 constexpr int kFillOrder[10] = {4, 3, 2, 1, 0, 5, 6, 7, 8, 9};
 constexpr const char* kNoPrice = "--";
@@ -77,8 +79,7 @@ void WeiTuoMaiMaiPan::requestData(bool) {
   }
   if (curCodeRequest().isNull() || !curCodeRequest().contains(m_curCode)) clearLabels();
   setCurCodeRequest(m_curCode);
-  VZSendTradeTemplate(kTradeRequestPlain, kPageStockQuote, instance, false, kBookTemplate,
-                      {instance, kRequestIdOrderBook, m_curCode, TradeArg::DeviceLine()});
+  VZSendTradeText(kTradeRequestPlain, kPageStockQuote, instance, false, BookRequest(instance, m_curCode));
 }
 
 void WeiTuoMaiMaiPan::setData(CVZStuffBaseStruct* answer) {

@@ -8,6 +8,7 @@
 #include "comm/answer_structs.h"
 #include "comm/control_types.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "comm/trade_text_ids.h"
@@ -22,9 +23,16 @@
 
 namespace {
 
-constexpr char kConfirmTemplate[] = "[%1]\r\nid=%2\r\nreqctrl=%3\r\n";
 constexpr char kTitleCellId[] = "Cell_BTC_TITLE";
-constexpr char kCrLf[] = "\r\n";
+
+// The transfer's head: its reqctrl key has always been spelt "reqCtrl", the count covers the bank row's
+// pair 0 and the form's pairs after it.
+VZRequestText TransferRequest(int instance, int requestId, int reqCtrl, int count, int listCtrl, int bank) {
+  return VZRequestText(instance, requestId)
+      .line("reqCtrl", reqCtrl)
+      .line("ctrlcount", count)
+      .continuedControls(0, {{listCtrl, QString::number(bank)}});
+}
 
 BankSecText* CellOfField(VZTextField* field) {
   for (QWidget* w = field ? field->parentWidget() : nullptr; w; w = w->parentWidget())
@@ -189,7 +197,8 @@ void BankTransferForm::showConfirm(CVZStuffTextStruct& text) {
 }
 
 void BankTransferForm::didSumbitOk(int requestId, int reqctrl) {
-  sendText(QString::fromLatin1(kConfirmTemplate).arg(getInstanceId()).arg(requestId).arg(reqctrl), false);
+  if (std::optional<QString> text = VZRequestText(getInstanceId(), requestId).reqctrl(reqctrl).text())
+    sendText(*text, false);
   closeConfirm();
   requestData(false);
 }
@@ -203,30 +212,32 @@ void BankTransferForm::badInput() {
 }
 
 bool BankTransferForm::sendPairs(int reqCtrl, TransferGroup group, bool blankAsUnset) {
-  QString pairs;
-  int n = 1;
+  struct Sent {
+    int ctrl;
+    const QString* value;  // null: unset
+  };
+  std::vector<Sent> sent;
   for (size_t i = 0; i < m_config.rows.size(); ++i) {
     const TransferRow& r = m_config.rows[i];
     if (r.group != group || !m_flags.value(int(i)) || !r.sendCtrl) continue;
     const std::optional<QString>& v = m_values[i];
     const bool unset = !v || (blankAsUnset && r.entry == TransferEntry::Secure && v->isEmpty());
     if (!unset && !VZBankFieldTextAllowed(*v)) return false;
-    pairs += QStringLiteral("ctrlid_%1=%2\r\nctrlvalue_%1=").arg(n).arg(r.sendCtrl);
-    pairs += unset ? QString::fromLatin1(kCrLf) : *v;
-    pairs += QLatin1String(kCrLf);
-    ++n;
+    sent.push_back(Sent{r.sendCtrl, unset ? nullptr : &*v});
   }
   const int bank = _picker ? _picker->getSelRowIdx(0) : 0;
-  QString text =
-      QStringLiteral("[%1]\r\nid=%2\r\nreqCtrl=%3\r\nctrlcount=%4\r\nctrlid_0=%5\r\nctrlvalue_0=%6\r\n")
-          .arg(getInstanceId())
-          .arg(m_config.requestId)
-          .arg(reqCtrl)
-          .arg(n)
-          .arg(m_config.listCtrl)
-          .arg(bank);
-  sendText(text + pairs, false);
-  pairs.fill(QChar(0));
+  VZRequestText request = TransferRequest(getInstanceId(), m_config.requestId, reqCtrl, int(sent.size()) + 1,
+                                          m_config.listCtrl, bank);
+  int n = 1;
+  for (const Sent& s : sent) {
+    // An unset value has always gone as an empty value and a blank line.
+    request.continuedControls(n++, {{s.ctrl, s.value ? *s.value : QString()}});
+    if (!s.value) request.blankLine();
+  }
+  std::optional<QString> text = request.text();
+  if (!text) return false;
+  sendText(*text, false);
+  text->fill(QChar(0));
   return true;
 }
 

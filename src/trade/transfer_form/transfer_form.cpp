@@ -128,11 +128,21 @@ QString TransferForm::afterFirstLine(const QString& text) {
 // Requests and the confirmation.
 
 void TransferForm::sendText(const QString& text, bool queue) {
-  VZBankSendText(*this, m_config.deviceLine ? text + TradeArg::DeviceLine().text() : text, queue);
+  if (!m_config.deviceLine) {
+    VZBankSendText(*this, text, queue);
+    return;
+  }
+  // The device line goes after the text's last line.
+  std::optional<QString> written = VZRequestText::Lines().lines(text).lines(VZTradeDeviceLine()).text();
+  if (!written) return;
+  VZBankSendText(*this, *written, queue);
+  // It may hold a password, as the caller's text did.
+  written->fill(QChar(0));
 }
 
 void TransferForm::sendLookup(bool queue) {
-  sendText(QStringLiteral("[%1]\r\nid=%2\r\n").arg(getInstanceId()).arg(m_config.requestId), queue);
+  if (std::optional<QString> text = VZRequestText(getInstanceId(), m_config.requestId).text())
+    sendText(*text, queue);
 }
 
 std::vector<TradeTextRow> TransferForm::confirmRows() {
