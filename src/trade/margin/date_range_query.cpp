@@ -38,7 +38,7 @@ constexpr int kCtrlFlowExtra = 11;
 
 // The texts below are bodies: the grid that takes one adds its section and, after the pairs, its own
 // paging pairs, which some counts here include.
-QVariant Written(const VZRequestText& text) {
+QVariant WrittenValue(const VZRequestText& text) {
   return text.text().value_or(QString());
 }
 
@@ -51,66 +51,66 @@ VZRequestControl End(const DateRangeQueryInput& in) {
 }
 
 QVariant HistoryText(int id, const DateRangeQueryInput& in) {
-  return Written(VZRequestText::Lines()
-                     .line("id", id)
-                     .reqctrl(kTradeReqCtrlFundSubmit)
-                     .line("ctrlcount", 4)
-                     .continuedControls(0, {Start(in), End(in)}));
+  return WrittenValue(VZRequestText::Lines()
+                          .line("id", id)
+                          .reqctrl(kTradeReqCtrlFundSubmit)
+                          .line("ctrlcount", 4)
+                          .continuedControls(0, {Start(in), End(in)}));
 }
 
 QVariant DebtText(int id, const DateRangeQueryInput& in) {
-  return Written(VZRequestText::Lines()
-                     .line("id", id)
-                     .reqctrl(kTradeReqCtrlRefresh)
-                     .controls({Start(in), End(in), {kTradeCtrlStrategy, QString::number(in.choice)}}));
+  return WrittenValue(VZRequestText::Lines()
+                          .line("id", id)
+                          .reqctrl(kTradeReqCtrlRefresh)
+                          .controls({Start(in), End(in), {kTradeCtrlStrategy, QString::number(in.choice)}}));
 }
 
 // The repaid debts' and the delivery note's split text: the grid's paging pairs 0 and 1 go between. Both
 // parts go with their last line open.
 QVariant SplitText(const QString& id, const DateRangeQueryInput& in) {
   return QVariantMap{
-      {QString::fromLatin1(kDateRangeLeftPartKey), Written(VZRequestText::Lines()
-                                                               .line("id", id)
-                                                               .reqctrl(kTradeReqCtrlRefresh)
-                                                               .line("ctrlcount", 5)
-                                                               .leaveLastLineOpen())},
+      {QString::fromLatin1(kDateRangeLeftPartKey), WrittenValue(VZRequestText::Lines()
+                                                                    .line("id", id)
+                                                                    .reqctrl(kTradeReqCtrlRefresh)
+                                                                    .line("ctrlcount", 5)
+                                                                    .leaveLastLineOpen())},
       {QString::fromLatin1(kDateRangeRightPartKey),
-       Written(VZRequestText::Lines()
-                   .continuedControls(2, {Start(in), End(in), {kTradeCtrlStrategy, QStringLiteral("1")}})
-                   .leaveLastLineOpen())}};
+       WrittenValue(VZRequestText::Lines()
+                        .continuedControls(2, {Start(in), End(in), {kTradeCtrlStrategy, QStringLiteral("1")}})
+                        .leaveLastLineOpen())}};
 }
 
 QVariant FlowText(const DateRangeQueryInput& in) {
   const QString id = QString::number(in.labelId.trimmed().toInt());
-  if (in.start == in.end) return Written(VZRequestText::Lines().line("id", id).line("ctrlcount", 2));
-  return Written(VZRequestText::Lines()
-                     .line("id", id)
-                     .line("ctrlcount", 5)
-                     .continuedControls(0, {Start(in), End(in), {kCtrlFlowExtra, QStringLiteral("0")}}));
+  if (in.start == in.end) return WrittenValue(VZRequestText::Lines().line("id", id).line("ctrlcount", 2));
+  return WrittenValue(VZRequestText::Lines()
+                          .line("id", id)
+                          .line("ctrlcount", 5)
+                          .continuedControls(0, {Start(in), End(in), {kCtrlFlowExtra, QStringLiteral("0")}}));
 }
 
 QVariant DetailText(const DateRangeQueryInput& in) {
-  return Written(VZRequestText::Lines()
-                     .line("id", kRequestIdMarginFundDetail)
-                     .line("ctrlcount", 5)
-                     .continuedControls(0, {Start(in), End(in), {kTradeFieldCode, QStringLiteral("-1")}})
-                     .leaveLastLineOpen());
+  return WrittenValue(VZRequestText::Lines()
+                          .line("id", kRequestIdMarginFundDetail)
+                          .line("ctrlcount", 5)
+                          .continuedControls(0, {Start(in), End(in), {kTradeFieldCode, QStringLiteral("-1")}})
+                          .leaveLastLineOpen());
 }
 
 QVariant FundHistoryText(const DateRangeQueryInput& in) {
-  return Written(VZRequestText::Lines()
-                     .line("id", kRequestIdFundTrades)
-                     .reqctrl(kTradeReqCtrlFundSubmit)
-                     .controls({Start(in), End(in)}));
+  return WrittenValue(VZRequestText::Lines()
+                          .line("id", kRequestIdFundTrades)
+                          .reqctrl(kTradeReqCtrlFundSubmit)
+                          .controls({Start(in), End(in)}));
 }
 
 QVariant FundDetailText(const DateRangeQueryInput& in) {
-  return Written(VZRequestText::Lines()
-                     .line("id", kRequestIdFundHistoryDetail)
-                     .controls({Start(in),
-                                End(in),
-                                {kTradeCtrlFirstRow, QStringLiteral("0")},
-                                {kTradeCtrlRowCount, QStringLiteral("20")}}));
+  return WrittenValue(VZRequestText::Lines()
+                          .line("id", kRequestIdFundHistoryDetail)
+                          .controls({Start(in),
+                                     End(in),
+                                     {kTradeCtrlFirstRow, QStringLiteral("0")},
+                                     {kTradeCtrlRowCount, QStringLiteral("20")}}));
 }
 
 const QRectF kSearch(10, 62, 300, 37);

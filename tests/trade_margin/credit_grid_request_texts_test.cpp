@@ -1,6 +1,6 @@
-// The kit's request texts that other tests do not pin, byte for byte: a query page's body handed to a grid
-// (its last line open as some pages write it), the split texts and the debt lists' refresh of the credit
-// grid, and the logout.
+// Request texts other tests do not pin, byte for byte: a query page's body handed to the credit grid (its
+// last line open as some pages write it), the grid's split texts and its debt lists' refresh, and the
+// kit's logout.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,9 +8,9 @@
 
 #include "comm/request_ids.h"
 #include "config/page_ids.h"
-#include "trade/kit/rzrq_data_grid.h"
 #include "trade/kit/trade_logout.h"
 #include "trade/kit/trade_request.h"
+#include "trade/margin/rzrq_data_grid.h"
 
 namespace {
 
