@@ -61,14 +61,10 @@ std::string Verdict(const std::string& code, const char* msg) {
          Gb("\"/>");
 }
 
-// The control values of a section by control id.
-std::map<std::string, std::string> Controls(const SimSection& section) {
-  std::map<std::string, std::string> out;
-  for (const auto& [key, value] : section.values) {
-    if (key.rfind("ctrlid_", 0) != 0) continue;
-    const std::string* found = section.Find("ctrlvalue_" + key.substr(7));
-    out[value] = found ? *found : std::string();
-  }
+// The control values of a section by control id; the last pair naming an id counts.
+std::map<long, std::string> Controls(const SimSection& section) {
+  std::map<long, std::string> out;
+  for (const auto& [id, value] : section.Controls()) out[id] = value;
   return out;
 }
 
@@ -185,9 +181,9 @@ bool AnswerSimAccountRequest(const SimConfig& config, const std::string& text, u
     if (id != kRequestIdAccountLogin && id != kRequestIdSmsCode && id != kRequestIdAccountRegister) continue;
     handled = true;
     const size_t firstAnswer = answers.size();
-    const std::map<std::string, std::string> controls = Controls(section);
+    const std::map<long, std::string> controls = Controls(section);
     auto value = [&](int control) {
-      auto found = controls.find(std::to_string(control));
+      auto found = controls.find(control);
       return found == controls.end() ? std::string() : found->second;
     };
     auto byName = [&](const std::string& name) -> SimAccount* {

@@ -94,12 +94,18 @@ long SimTradeAsk::Number(const std::string& key, long fallback) const {
   return text.empty() || !end || *end != '\0' ? fallback : value;
 }
 
-std::string SimTradeAsk::ControlValue(long ctrlId, bool* found, long scanAtLeast) const {
+std::vector<std::pair<long, std::string>> SimTradeAsk::CountedControls(long scanAtLeast) const {
+  std::vector<std::pair<long, std::string>> controls = section.Controls();
   const long count = std::max(Number("ctrlcount"), scanAtLeast);
-  for (long i = 0; i < count; ++i) {
-    if (Number("ctrlid_" + std::to_string(i), -1) == ctrlId) {
+  if (count < static_cast<long>(controls.size())) controls.resize(static_cast<size_t>(std::max(count, 0L)));
+  return controls;
+}
+
+std::string SimTradeAsk::ControlValue(long ctrlId, bool* found, long scanAtLeast) const {
+  for (auto& [id, value] : CountedControls(scanAtLeast)) {
+    if (id == ctrlId) {
       if (found) *found = true;
-      return Value("ctrlvalue_" + std::to_string(i));
+      return value;
     }
   }
   if (found) *found = false;

@@ -41,6 +41,8 @@ struct SimTradeAsk {
   // The value of the control pair naming ctrlId among the first ctrlcount pairs (at least scanAtLeast);
   // found, when given, says whether one did.
   std::string ControlValue(long ctrlId, bool* found = nullptr, long scanAtLeast = 0) const;
+  // The control pairs (id, value) among the first ctrlcount (at least scanAtLeast), in text order.
+  std::vector<std::pair<long, std::string>> CountedControls(long scanAtLeast = 0) const;
 };
 
 // One answer of a business: its packet type (before any sealing) and data part.

@@ -7,6 +7,7 @@
 
 #include "app/public_proxy.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
 #include "config/page_ids.h"
@@ -208,11 +209,16 @@ void LoginLater::SendBindingConfirmation() {
       !EncodeQueryValue(mobile, mobile8)) {
     return;
   }
-  const std::string text =
-      "[" + std::to_string(kInstanceAccountQuery) + "]\r\nid=" + std::to_string(kRequestIdAccountQuery) +
-      "\r\nhost=auth\r\nurl=verify?reqtype=pa_modify_active_info&account=" + account8 + "&passwd=" + passwd8 +
-      "&mode=2&mobile=" + mobile8 + "&source=001007&ismobile=1&type=1&secflag=1";
-  std::u16string units(text.begin(), text.end());
+  // The values are percent-encoded ASCII; the address line has always gone without its line end.
+  const std::string url = "verify?reqtype=pa_modify_active_info&account=" + account8 + "&passwd=" + passwd8 +
+                          "&mode=2&mobile=" + mobile8 + "&source=001007&ismobile=1&type=1&secflag=1";
+  const std::optional<QString> text = VZRequestText(kInstanceAccountQuery, kRequestIdAccountQuery)
+                                          .line("host", QStringLiteral("auth"))
+                                          .line("url", QString::fromLatin1(url))
+                                          .leaveLastLineOpen()
+                                          .text();
+  if (!text) return;
+  std::u16string units = text->toStdU16String();
   QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, kPageAccountBinding, kInstanceAccountQuery,
                                                reinterpret_cast<unsigned short*>(units.data()),
                                                static_cast<int>(units.size()), nullptr, 0, 1);

@@ -17,6 +17,7 @@
 #include "comm/control_types.h"
 #include "comm/packet_head.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 #include "comm/trade_field_ids.h"
 #include "config/page_ids.h"
 #include "config/string_table.h"
@@ -51,8 +52,9 @@ int SendText(int requestType, int pageId, int instanceId, const QString& text) {
 int ChangeSelfStock(const QString& code, int ctrl, int add) {
   CVZAppFrame* frame = VZGetAppFrame();
   if (!frame || frame->IsConnectToServer(0) != 1 || code.isEmpty()) return 0;
-  const QString text = QStringLiteral("reqctrl=%1\r\nstockcode=%2\r\n").arg(ctrl).arg(code);
-  if (!SendText(0, kPageSelfStockEdit, kInstanceSelfStockChange, text)) return 0;
+  // Lines without a section head: the manager frames the change itself.
+  const std::optional<QString> text = VZRequestText::Lines().reqctrl(ctrl).line("stockcode", code).text();
+  if (!text || !SendText(0, kPageSelfStockEdit, kInstanceSelfStockChange, *text)) return 0;
   const QByteArray utf8 = code.toUtf8();
   CVZString8 code8;
   code8 = utf8.constData();
@@ -66,8 +68,7 @@ int ChangeSelfStock(const QString& code, int ctrl, int add) {
 
 void SendTradeRequest(int switchId, int pageId, int instanceId, int requestId) {
   if (!VZIsSwitchTextOn(VZGetStringWithId(switchId))) return;
-  SendText(kTradeRequestBusiness, pageId, instanceId,
-           QStringLiteral("[%1]\r\nid=%2\r\n").arg(instanceId).arg(requestId));
+  SendText(kTradeRequestBusiness, pageId, instanceId, *VZRequestText(instanceId, requestId).text());
 }
 
 VZRequestSentObserver& SentObserver() {

@@ -21,6 +21,7 @@
 #include "comm/comm_manager.h"
 #include "comm/comm_upcalls.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 #include "comm/service_upcalls.h"
 #include "comm/trade_request_ids.h"
 #include "config/affair_analyzer.h"
@@ -107,14 +108,27 @@ std::string FormatVersion(float version) {
   return text;
 }
 
-// The frame and component sections of a user-data request up to the value of its "Url=" line.
-std::string UserDataHead(const char* debugLine, int pageId, int instanceId) {
-  std::string head = debugLine ? debugLine : "";
-  const std::string inst = std::to_string(instanceId);
-  head += "[frame]\r\nid=" + std::to_string(pageId) + "\r\npageList=" + inst + "\r\nreqPage=" + inst +
-          "\r\n[" + inst + "]\r\nid=" + std::to_string(kRequestIdUserData) +
-          "\r\nflag=post\r\nHost=udata\r\nUrl=";
-  return head;
+// A user-data request: the frame and the component's section asking url (8-bit text). The debug line goes
+// before the frame and the recording of the broker list repeats "flag=post", as the service has always had
+// them. Empty when the writer refused it.
+std::string UserDataText(const char* debugLine, int pageId, int instanceId, const std::string& url,
+                         bool repeatPostFlag = false) {
+  const QString frame = VZRequestText::Frame(pageId)
+                            .line("pageList", instanceId)
+                            .line("reqPage", instanceId)
+                            .text()
+                            .value_or(QString());
+  VZRequestText component = VZRequestText(instanceId, kRequestIdUserData)
+                                .line("flag", QStringLiteral("post"))
+                                .line("Host", QStringLiteral("udata"))
+                                .line("Url", QString::fromLatin1(url));
+  if (repeatPostFlag) component.line("flag", QStringLiteral("post"));
+  const std::optional<QString> text = VZRequestText::Lines()
+                                          .lines(QString::fromLatin1(debugLine ? debugLine : ""))
+                                          .lines(frame)
+                                          .lines(component.text().value_or(QString()))
+                                          .text();
+  return text ? text->toLatin1().toStdString() : std::string();
 }
 
 // The id convertor's user id, encoded for a user-data query; 0 when there is none.
@@ -142,6 +156,7 @@ bool IsText(const CVZString16& text, const char16_t* literal) {
 
 // The user-data requests all go out the same way: type 0x10000 on the quote link, the text in UTF-16.
 void QueueUserDataText(CVZCommunicationManager& manager, int pageId, const std::string& text) {
+  if (text.empty()) return;
   std::u16string wide = Wide(text);
   manager.Request(static_cast<unsigned int>(pageId), kRequestTypeData, reinterpret_cast<char*>(wide.data()),
                   static_cast<unsigned int>(wide.size() * sizeof(char16_t)), nullptr, 0, kVZRequestReserved,
@@ -161,9 +176,11 @@ void CVZCommunicationManager::SomethingForChangeAccount(CVZString16&, CVZString1
   if (WtLoginIsOn()) {
     QX_Setting_Vars_Proxy::SetVariableValue(kVarWtLogin, 0, kVZDefaultSegment);
     QX_Setting_Vars_Proxy::SetVariableValue(kVarXinYongWtLogin, 0, kVZDefaultSegment);
-    std::u16string text =
-        Wide("[" + std::to_string(kInstanceTradeLogout) + "]\r\nid=" + std::to_string(kRequestIdTradeLogout) +
-             "\r\nreqctrl=" + std::to_string(kTradeReqCtrlLogout) + "\r\n");
+    std::u16string text = VZRequestText(kInstanceTradeLogout, kRequestIdTradeLogout)
+                              .reqctrl(kTradeReqCtrlLogout)
+                              .text()
+                              .value_or(QString())
+                              .toStdU16String();
     CVZString16 device;
     if (services->GetDeviceInfo(device)) text += View(device);
     RequestWithImmediate(0, 0, kPageCreditLogin, kInstanceTradeLogout,
@@ -182,10 +199,16 @@ void CVZCommunicationManager::RequestAccountInfo() {
   std::string account;
   // The account service reads its query as GBK, as the query says.
   if (!EncodeQueryValue(*convertor->GetUserAccount(), "GB18030", account)) return;
-  std::u16string text =
-      Wide("[" + std::to_string(kInstanceAccountQuery) + "]\r\nid=" + std::to_string(kRequestIdAccountQuery) +
-           "\r\nhost=auth\r\nurl=verify?reqtype=query_account&notcheck=1&account=" + account +
-           "&mode=2&encoding=gbk");
+  // The address line has always gone without its line end.
+  const std::optional<QString> query =
+      VZRequestText(kInstanceAccountQuery, kRequestIdAccountQuery)
+          .line("host", QStringLiteral("auth"))
+          .line("url", QString::fromLatin1("verify?reqtype=query_account&notcheck=1&account=" + account +
+                                           "&mode=2&encoding=gbk"))
+          .leaveLastLineOpen()
+          .text();
+  if (!query) return;
+  std::u16string text = query->toStdU16String();
   RequestWithImmediate(0, 0, kPageAccountService, kInstanceAccountQuery,
                        reinterpret_cast<unsigned short*>(text.data()), static_cast<int>(text.size()), nullptr,
                        0, 1);
@@ -211,9 +234,9 @@ void CVZCommunicationManager::RequestPCSelfTitles() {
   const std::string version =
       PercentEncodeBytes(FormatVersion(VZGetCommServiceUpcalls()->GetPcSelfTitlesVersion()));
   const std::string text =
-      UserDataHead("DEBUG: RequestPCSelfTitles:\r\n", kPagePcSelfTitles, kInstancePcSelfTitles) +
-      "reqtype=cc_query_zxgth&userid=" + userId + "&type=hq,392,0&app=mobile&ver=" + version +
-      "&encoding=utf-8\r\n";
+      UserDataText("DEBUG: RequestPCSelfTitles:\r\n", kPagePcSelfTitles, kInstancePcSelfTitles,
+                   "reqtype=cc_query_zxgth&userid=" + userId + "&type=hq,392,0&app=mobile&ver=" + version +
+                       "&encoding=utf-8");
   QueueUserDataText(*this, kPagePcSelfTitles, text);
 }
 
@@ -227,11 +250,11 @@ void CVZCommunicationManager::RequestMobileKLineSetting() {
   services->GetCurveCustomData(content, version);
   std::string ver;
   if (!version.IsEmpty() && !EncodeUtf8(version, ver)) return;
-  std::string text =
-      UserDataHead("DEBUG: RequestMobileKLineSetting\r\n", kPageKLineSetting, kInstanceKLineQuery) +
-      "reqtype=cc_query_zxgth&userid=" + userId + "&type=mobile,custom,kline";
-  if (!ver.empty()) text += "&app=mobile&ver=" + ver;
-  text += "&encoding=utf-8\r\n";
+  std::string url = "reqtype=cc_query_zxgth&userid=" + userId + "&type=mobile,custom,kline";
+  if (!ver.empty()) url += "&app=mobile&ver=" + ver;
+  url += "&encoding=utf-8";
+  const std::string text =
+      UserDataText("DEBUG: RequestMobileKLineSetting\r\n", kPageKLineSetting, kInstanceKLineQuery, url);
   QueueUserDataText(*this, kPageKLineSetting, text);
 }
 
@@ -247,9 +270,9 @@ void CVZCommunicationManager::RecordMobileKLineSetting() {
   std::string cdata;
   std::string ver;
   if (!EncodeUtf8(content, cdata) || !EncodeUtf8(version, ver)) return;
-  const std::string text = UserDataHead(nullptr, kPageKLineSetting, kInstanceKLineSave) +
-                           "reqtype=cc_save_zxgth&userid=" + userId + "&content=" + cdata +
-                           "&type=mobile,custom,kline&ver=" + ver + "&encoding=utf-8\r\n";
+  const std::string text = UserDataText(nullptr, kPageKLineSetting, kInstanceKLineSave,
+                                        "reqtype=cc_save_zxgth&userid=" + userId + "&content=" + cdata +
+                                            "&type=mobile,custom,kline&ver=" + ver + "&encoding=utf-8");
   QueueUserDataText(*this, kPageKLineSetting, text);
   services->SaveCurveTechToLocal();
 }
@@ -260,9 +283,9 @@ void CVZCommunicationManager::RequestUserBrokerSetting() {
   const std::string version = PercentEncodeBytes(BrokerVersion());
   if (version.empty()) return;
   const std::string text =
-      UserDataHead("DEBUG: RequestUserBrokerSetting\r\n", kPageBrokerService, kInstanceBroker) +
-      "reqtype=cc_query_zxgth&userid=" + userId + "&type=mobile,custom,yyblist&app=mobile&ver=" + version +
-      "&encoding=utf-8\r\n";
+      UserDataText("DEBUG: RequestUserBrokerSetting\r\n", kPageBrokerService, kInstanceBroker,
+                   "reqtype=cc_query_zxgth&userid=" + userId +
+                       "&type=mobile,custom,yyblist&app=mobile&ver=" + version + "&encoding=utf-8");
   QueueUserDataText(*this, kPageBrokerService, text);
 }
 
@@ -276,9 +299,10 @@ void CVZCommunicationManager::RecordUserBrokerSetting() {
   std::string content;
   if (!list.IsEmpty() && !EncodeUtf8(list, content)) return;
   const std::string text =
-      UserDataHead("DEBUG: RecordUserBrokerSetting\r\n", kPageBrokerService, kInstanceBroker) +
-      "reqtype=cc_save_zxgth&userid=" + userId + "&content=" + content + "&ver=" + version +
-      "&type=mobile,custom,yyblist&encoding=utf-8\r\nflag=post\r\n";
+      UserDataText("DEBUG: RecordUserBrokerSetting\r\n", kPageBrokerService, kInstanceBroker,
+                   "reqtype=cc_save_zxgth&userid=" + userId + "&content=" + content + "&ver=" + version +
+                       "&type=mobile,custom,yyblist&encoding=utf-8",
+                   true);
   QueueUserDataText(*this, kPageBrokerService, text);
 }
 

@@ -8,6 +8,7 @@
 
 #include "comm/comm_manager.h"
 #include "comm/comm_upcalls.h"
+#include "comm/request_text.h"
 #include "config/page_ids.h"
 #include "kit/vz_trace.h"
 
@@ -95,14 +96,14 @@ int CVZCommunicationManager::GetPageListString(CVZString16& out) {
 void CVZCommunicationManager::BuildFrameRequest(std::u16string& out, int pageId,
                                                 const std::u16string& reqPage, int reqCount,
                                                 const std::u16string& componentTexts) {
-  out = Ascii16("[frame]\r\nid=" + std::to_string(pageId) + "\r\n");
+  VZRequestText frame = VZRequestText::Frame(pageId);
   CVZString16 pageList;
   if (m_RealDataManager.GetPageListString(pageList)) {
-    out.append(reinterpret_cast<const char16_t*>(pageList.Ptr()), static_cast<size_t>(pageList.GetLength()));
+    frame.lines(QString::fromUtf16(reinterpret_cast<const char16_t*>(pageList.Ptr()), pageList.GetLength()));
   }
-  out += u"reqPage=" + reqPage + u"\r\n";
-  out += Ascii16("reqPageCount=" + std::to_string(reqCount) + "\r\n");
-  out += componentTexts;
+  frame.line("reqPage", QString::fromStdU16String(reqPage)).line("reqPageCount", reqCount);
+  // The components' sections are their own writers' texts, a last line left open included.
+  out = frame.text().value_or(QString()).toStdU16String() + componentTexts;
 }
 
 int CVZCommunicationManager::RequestWithWaitMode(int type, int reserved, int pageId, int instanceId,
@@ -238,7 +239,8 @@ int CVZCommunicationManager::StopRealData(int pageId) {
     CleanAllRequestList();
     return 1;
   }
-  std::u16string text = Ascii16("[frame]\r\nid=" + std::to_string(pageId) + "\r\npageList=\r\n");
+  std::u16string text =
+      VZRequestText::Frame(pageId).line("pageList", QString()).text().value_or(QString()).toStdU16String();
   return Request(static_cast<unsigned int>(pageId), kRequestTypeStopRealData,
                  reinterpret_cast<char*>(text.data()),
                  static_cast<unsigned int>(text.size() * sizeof(char16_t)), nullptr, 0, kVZRequestReserved,

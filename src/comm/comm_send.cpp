@@ -13,6 +13,7 @@
 #include "comm/comm_manager.h"
 #include "comm/comm_upcalls.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 #include "comm/secret_controls.h"
 #include "comm/tcp_session.h"
 #include "config/page_ids.h"
@@ -25,21 +26,34 @@ namespace {
 
 constexpr const char* kVarSendAllFlow = "SendAllFlow";
 constexpr const char* kOnceRequestCurdataid = "RequestCurdataid";
-// The time-sharing chart's request id; its HTTP requests may carry the saved data id as packet id.
-constexpr char16_t kTextTimeSharingRequest[] = u"id=1249";
-static_assert(kRequestIdIntraday == 1249, "the time-sharing request's text names its id");
 // Packets that are encrypted get an output buffer of this initial capacity.
 constexpr int kEncryptedPacketCapacity = 64;
 // The socket send method the session is asked for.
 constexpr int kSessionSendMethod = 1;
 
-bool ContainsUnits(const CVZSmartBuffer* text, const char16_t* pattern) {
+// A text part as the request reader takes it, for the send path's own checks: keys, ids and line ends are
+// ASCII, so any other unit reads as '?'; a lone CR ends a line as a line end does, and lines before the
+// first section head read as a section of their own.
+std::string ReadableText(const char* bytes, int length, bool eightBit) {
+  std::string out = "[]\n";
+  if (!bytes || length <= 0) return out;
+  const int count = eightBit ? length : length / 2;
+  out.reserve(out.size() + static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const unsigned unit = eightBit ? static_cast<unsigned char>(bytes[i]) : VZReadLE16(bytes + 2 * i);
+    out += unit == '\r' ? '\n' : (unit < 0x80 ? static_cast<char>(unit) : '?');
+  }
+  return out;
+}
+
+// The time-sharing chart's request; its HTTP requests may carry the saved data id as packet id.
+bool IsTimeSharingRequest(const CVZSmartBuffer* text) {
   if (!text) return false;
-  const size_t n = std::char_traits<char16_t>::length(pattern);
-  const int units = text->GetBufferLen() / 2;
-  std::u16string hay(static_cast<size_t>(units), u'\0');
-  std::memcpy(hay.data(), text->GetBuffer(), hay.size() * sizeof(char16_t));
-  return hay.find(pattern, 0, n) != std::u16string::npos;
+  for (const VZRequestSection& section :
+       VZReadRequestSections(ReadableText(text->GetBuffer(), text->GetBufferLen(), false))) {
+    if (section.RequestId() == kRequestIdIntraday) return true;
+  }
+  return false;
 }
 
 // The type word without the 8-bit flag. 0x7fffffff is a marker of its own: its bit 24 is no flag.
@@ -64,21 +78,13 @@ std::unique_ptr<CVZSmartBuffer> CopyOf(const char* p, unsigned int n) {
   return buffer;
 }
 
-// The value of each "ctrlid_N=" line.
-bool NamesSecretControl(const std::u16string& text) {
-  static constexpr char16_t kCtrlId[] = u"ctrlid_";
-  for (size_t at = text.find(kCtrlId); at != std::u16string::npos; at = text.find(kCtrlId, at + 1)) {
-    if (at != 0 && text[at - 1] != u'\n') continue;
-    size_t p = at + std::char_traits<char16_t>::length(kCtrlId);
-    while (p < text.size() && text[p] >= u'0' && text[p] <= u'9') ++p;
-    if (p >= text.size() || text[p] != u'=') continue;
-    long id = 0;
-    size_t digits = 0;
-    for (++p; p < text.size() && text[p] >= u'0' && text[p] <= u'9' && digits < 9; ++p, ++digits)
-      id = id * 10 + (text[p] - u'0');
-    if (digits == 0 || (p < text.size() && text[p] != u'\r' && text[p] != u'\n')) continue;
-    for (int secret : kVZSecretControlIds)
-      if (id == secret) return true;
+// A control of any section is one of the secret ones.
+bool NamesSecretControl(const std::string& readable) {
+  for (const VZRequestSection& section : VZReadRequestSections(readable)) {
+    for (const auto& control : section.Controls()) {
+      for (int secret : kVZSecretControlIds)
+        if (control.first == secret) return true;
+    }
   }
   return false;
 }
@@ -105,7 +111,7 @@ int VZTextCarriesSecret(const char* bytes, int length, bool eightBit) {
     text.resize(static_cast<size_t>(length / 2));
     for (size_t i = 0; i < text.size(); ++i) text[i] = VZReadLE16(bytes + 2 * i);
   }
-  return NamesSecretControl(text) || NamesSecretQueryKey(text) ? 1 : 0;
+  return NamesSecretControl(ReadableText(bytes, length, eightBit)) || NamesSecretQueryKey(text) ? 1 : 0;
 }
 
 // The type the head carries for a queued type: page, sealed page, trading and the 0x7fffffff marker go out
@@ -243,12 +249,12 @@ int CVZCommunicationManager::HttpRequest(VZRequestCell* timed) {
   cell->m_nReserved = timed->m_nReserved;
   cell->m_nReserved2 = timed->m_nReserved2;
   if (timed->m_pTextPart) cell->m_pTextPart = std::make_unique<CVZSmartBuffer>(*timed->m_pTextPart);
-  if (ContainsUnits(cell->m_pTextPart.get(), kTextTimeSharingRequest)) {
+  if (IsTimeSharingRequest(cell->m_pTextPart.get())) {
     const int dataId = VZGetCommAppUpcalls()->GetUintOnce(kOnceRequestCurdataid);
     if (dataId > 0) {
       VZGetCommAppUpcalls()->SetUintOnce(kOnceRequestCurdataid, 0);
-      std::string line = "curdataid=" + std::to_string(dataId) + "\r\n";
-      std::u16string wide(line.begin(), line.end());
+      const std::u16string wide =
+          VZRequestText::Lines().line("curdataid", dataId).text().value_or(QString()).toStdU16String();
       if (!cell->m_pTextPart) cell->m_pTextPart = std::make_unique<CVZSmartBuffer>();
       cell->m_pTextPart->Append(reinterpret_cast<const char*>(wide.data()),
                                 static_cast<int>(wide.size() * sizeof(char16_t)));
@@ -310,7 +316,7 @@ int CVZCommunicationManager::SendRequest(VZRequestCell* cell) {
     packetId = kPacketIdFixed;
   } else if (!cell->m_bNewPacketId) {
     packetId = m_nPacketId;
-  } else if (m_bHttp && m_bDataIdPending && ContainsUnits(cell->m_pTextPart.get(), kTextTimeSharingRequest)) {
+  } else if (m_bHttp && m_bDataIdPending && IsTimeSharingRequest(cell->m_pTextPart.get())) {
     packetId = m_nSavedDataId;
     m_bDataIdPending = 0;
   } else {

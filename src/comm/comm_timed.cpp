@@ -9,6 +9,7 @@
 #include "comm/comm_manager.h"
 #include "comm/comm_upcalls.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 #include "comm/service_upcalls.h"
 #include "comm/timed_upcalls.h"
 #include "config/config_manager.h"
@@ -70,10 +71,6 @@ constexpr int kCurveSettingNoLocalCopy = 3;
 bool IsNeverPolledPage(unsigned pageId) {
   return pageId == kPageStockKLine || pageId == kPageLandscapeKLine || pageId == kPageIndexKLine ||
          pageId == kPageIndexLandscapeKLine || pageId == kPageSelfStockEdit;
-}
-
-std::u16string TimedAscii16(const std::string& text) {
-  return std::u16string(text.begin(), text.end());
 }
 
 int64_t NowInUpdateTimeBase() {
@@ -192,9 +189,14 @@ void CVZCommunicationManager::SelfStockTick(void* manager, void*) {
 }
 
 void CVZCommunicationManager::RequestSelfStock() {
-  std::u16string text =
-      TimedAscii16("[" + std::to_string(kInstanceSelfStockCodes) +
-                   "]\r\nid=" + std::to_string(kRequestIdSelfStockCodes) + "\r\nstartrow=0\r\nonlycode=1");
+  // The last line has always gone without its line end.
+  std::u16string text = VZRequestText(kInstanceSelfStockCodes, kRequestIdSelfStockCodes)
+                            .line("startrow", 0)
+                            .line("onlycode", 1)
+                            .leaveLastLineOpen()
+                            .text()
+                            .value_or(QString())
+                            .toStdU16String();
   RequestWithImmediate(0, 0, kPageSelfStockEdit, kInstanceSelfStockCodes,
                        reinterpret_cast<unsigned short*>(text.data()), static_cast<int>(text.size()), nullptr,
                        0, 1);
@@ -232,13 +234,19 @@ void CVZCommunicationManager::StockListTickAll(void* manager, void*) {
 }
 
 void CVZCommunicationManager::RequestUpdateStockList(signed char all) {
-  const std::string frame = "[frame]\r\nid=" + std::to_string(kPageStockList) +
-                            "\r\npageList=" + std::to_string(kInstanceStockList) +
-                            "\r\nreqPage=" + std::to_string(kInstanceStockList) + "\r\nreqPageCount=1\r\n[" +
-                            std::to_string(kInstanceStockList) +
-                            "]\r\nid=" + std::to_string(kRequestIdStockListUpdate) + "\r\nsl_rev=";
-  auto send = [this](const std::string& ascii) {
-    std::u16string text = TimedAscii16(ascii);
+  // The frame of the one component, then its section asking for the lists newer than version, of one
+  // market or of all.
+  auto send = [this](int version, std::optional<int> market = std::nullopt) {
+    VZRequestText section =
+        VZRequestText(kInstanceStockList, kRequestIdStockListUpdate).line("sl_rev", version);
+    if (market) section.line("market", *market);
+    const QString frame = VZRequestText::Frame(kPageStockList)
+                              .line("pageList", kInstanceStockList)
+                              .line("reqPage", kInstanceStockList)
+                              .line("reqPageCount", 1)
+                              .text()
+                              .value_or(QString());
+    std::u16string text = (frame + section.text().value_or(QString())).toStdU16String();
     Request(kPageStockList, kRequestTypeData, reinterpret_cast<char*>(text.data()),
             static_cast<unsigned int>(text.size() * sizeof(char16_t)), nullptr, 0, kVZRequestReserved,
             kHeadInstanceIdFrame);
@@ -247,7 +255,7 @@ void CVZCommunicationManager::RequestUpdateStockList(signed char all) {
 
   if (all) {
     StopTimerToRequestStockList();
-    send(frame + std::to_string(database->GetVersionInDbByStockList()) + "\r\n");
+    send(database->GetVersionInDbByStockList());
     return;
   }
   if (!m_pUpdateMarkets || m_pUpdateMarkets->GetSize() == 0) {
@@ -270,13 +278,13 @@ void CVZCommunicationManager::RequestUpdateStockList(signed char all) {
     VZ_ASSERT(version != -1);
     const int whole = database->GetVersionInDbByStockList();
     StopTimerToRequestStockList();
-    send(frame + std::to_string(whole) + "\r\n");
+    send(whole);
     return;
   }
   m_pUpdateMarkets->RemoveAt(0);
   m_nStockListUpdateState = kStockListFetching;
   m_nStockListBusyTicks = 0;
-  send(frame + std::to_string(version) + "\r\nmarket=" + std::to_string(market) + "\r\n");
+  send(version, market);
 }
 
 // ---- User-data update after a login ----

@@ -57,6 +57,12 @@ VZRequestText VZRequestText::Section(int section) {
   return text;
 }
 
+VZRequestText VZRequestText::Frame(int pageId) {
+  VZRequestText text;
+  text.textBlock().text = QStringLiteral("[frame]\r\nid=%1\r\n").arg(pageId);
+  return text;
+}
+
 VZRequestText VZRequestText::Lines() {
   return VZRequestText();
 }

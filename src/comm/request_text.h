@@ -25,6 +25,9 @@ class VZRequestText {
   VZRequestText(int section, int requestId);
   // "[<section>]\r\n" alone, for a text whose id line is not a number of ours (a web page's own id).
   static VZRequestText Section(int section);
+  // "[frame]\r\nid=<pageId>\r\n": the frame's section, which names the page the components' sections
+  // after it belong to.
+  static VZRequestText Frame(int pageId);
   // No section head: lines another part frames (the self-stock change, a page's extra lines).
   static VZRequestText Lines();
 

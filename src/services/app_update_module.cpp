@@ -9,6 +9,7 @@
 #include "comm/comm_manager.h"
 #include "comm/comm_session.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 #include "config/config_upcalls.h"
 #include "config/page_ids.h"
 #include "kit/smart_buffer.h"
@@ -196,7 +197,7 @@ bool AppUpdateModule::checkIfNeedUpdate() {
   const QString& purpose = _parser->strPurpose();
   const int forced = ForcedValue(purpose);
   const int updateId = _parser->strUpdateId().toInt();
-  SendLog(QStringLiteral("log=UPDATA_OPEN:updateid=%1,forceupdate=%2\r\n").arg(updateId).arg(forced));
+  SendLog(QStringLiteral("UPDATA_OPEN:updateid=%1,forceupdate=%2").arg(updateId).arg(forced));
 
   IVZAppUpdateUpcalls* upcalls = VZGetAppUpdateUpcalls();
   QStringList buttons;
@@ -234,7 +235,7 @@ void AppUpdateModule::alertView(int buttonIndex) {
     collector->ReSetData();
   }
   if (buttonIndex != 0 || !_parser || !_parser->isSuccessLoad() || _parser->strUrl().isEmpty()) return;
-  SendLog(QStringLiteral("log=UPDATA_DO:updateid=%1\r\n").arg(_parser->strUpdateId().toInt()));
+  SendLog(QStringLiteral("UPDATA_DO:updateid=%1").arg(_parser->strUpdateId().toInt()));
   // The address comes from the server: only web addresses leave the app.
   const QUrl url(_parser->strUrl(), QUrl::StrictMode);
   const QString scheme = url.scheme().toLower();
@@ -245,13 +246,11 @@ void AppUpdateModule::alertView(int buttonIndex) {
   upcalls->OpenURL(url);
 }
 
-void AppUpdateModule::SendLog(const QString& logLine) {
+void AppUpdateModule::SendLog(const QString& log) {
   IVZAppUpdateUpcalls* upcalls = VZGetAppUpdateUpcalls();
   const unsigned short instanceId = upcalls->GetComponentInstanceId();
-  const std::u16string text =
-      QStringLiteral("[%1]\r\nid=%2\r\n").arg(instanceId).arg(kRequestIdUpdateLog).toStdU16String() +
-      logLine.toStdU16String();
-  upcalls->RequestSendSpecialAction(kPageSmsPasswordHelp, instanceId, text);
+  const std::optional<QString> text = VZRequestText(instanceId, kRequestIdUpdateLog).line("log", log).text();
+  if (text) upcalls->RequestSendSpecialAction(kPageSmsPasswordHelp, instanceId, text->toStdU16String());
 }
 
 bool AppUpdateModule::tipPopIntervalCheck(int interval) {

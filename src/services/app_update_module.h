@@ -107,7 +107,7 @@ class AppUpdateModule {
   const UpdateFileParser* parser() const { return _parser.get(); }
 
  private:
-  void SendLog(const QString& logLine);
+  void SendLog(const QString& log);
 
   std::unique_ptr<UpdateFileParser> _parser;
   std::atomic<bool> _bClick{false};

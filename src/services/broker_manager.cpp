@@ -14,6 +14,7 @@
 
 #include "comm/comm_manager.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 #include "comm/service_upcalls.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
@@ -489,10 +490,13 @@ void BrokerManager::cleanUnvalidBrokerInfo() {
 void BrokerManager::SendBranchRequest(int pageId, int requestId, bool withList) {
   CVZCommunicationManager* manager = VZGetServiceCommuniManager();
   if (!manager) return;
-  QString text = QStringLiteral("[%1]\r\nid=%2\r\n").arg(kInstanceBroker).arg(requestId);
-  if (withList) text += QStringLiteral("yyblist=") + GetBranchListText() + QStringLiteral("\r\n");
+  VZRequestText request(kInstanceBroker, requestId);
+  if (withList) request.line("yyblist", GetBranchListText());
   CVZString16 device;
-  if (VZGetCommServiceUpcalls()->GetDeviceInfo(device)) text += CopyVZStringToNsString(&device);
+  if (VZGetCommServiceUpcalls()->GetDeviceInfo(device)) request.lines(CopyVZStringToNsString(&device));
+  const std::optional<QString> written = request.text();
+  if (!written) return;
+  QString text = *written;
   manager->RequestWithImmediate(0, 0, pageId, kInstanceBroker, reinterpret_cast<unsigned short*>(text.data()),
                                 static_cast<int>(text.size()), nullptr, 0, 1);
   manager->UnRegistComponentId(kInstanceBroker);

@@ -11,6 +11,7 @@
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 #include "config/page_ids.h"
 #include "kit/vz_color.h"
 #include "kit/vz_trace.h"
@@ -112,9 +113,8 @@ void IndexComptTemplate::layoutCells() {
 }
 
 void IndexComptTemplate::requestData() {
-  const std::string text =
-      "[" + std::to_string(kInstanceIndexBar) + "]\r\nid=" + std::to_string(kRequestIdIndexBar) + "\r\n";
-  std::u16string units(text.begin(), text.end());
+  std::u16string units =
+      VZRequestText(kInstanceIndexBar, kRequestIdIndexBar).text().value_or(QString()).toStdU16String();
   QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, kPageIndexBar, kInstanceIndexBar,
                                               reinterpret_cast<unsigned short*>(units.data()),
                                               static_cast<int>(units.size()), nullptr, 0);

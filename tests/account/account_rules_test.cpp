@@ -31,6 +31,27 @@ TEST(AccountRequestTexts, LoginCodeAndRegistrationTextsAreExact) {
             "ctrlid_4=34345\r\nctrlvalue_4=x@y.cn\r\nreqctrl=4325\r\n");
 }
 
+// What a page's buffer becomes on the wire: its lines as they stand, a last line without its line end
+// included; a value or buffer that would start a line of its own sends nothing.
+TEST(AccountRequestTexts, PageBuffersAndTypedValuesGoAsTheyStandOrNotAtAll) {
+  const struct {
+    const char* what;
+    QString text;
+    const char* bytes;
+  } rows[] = {
+      {"a buffer of whole lines", VZWebRequestText(17, "1001", "ctrlcount=0\r\nreqctrl=4304\r\n"),
+       "[17]\r\nid=1001\r\nctrlcount=0\r\nreqctrl=4304\r\n"},
+      {"a buffer whose last line is open", VZWebRequestText(17, "739", "ctrlcount=0\r\nreqctrl=4304"),
+       "[17]\r\nid=739\r\nctrlcount=0\r\nreqctrl=4304"},
+      {"an empty buffer", VZWebRequestText(17, "1001", ""), "[17]\r\nid=1001\r\n"},
+      {"a buffer with a lone line feed", VZWebRequestText(17, "1001", "ctrlcount=0\n[9]\r\n"), ""},
+      {"a login name holding a line break", VZLoginRequestText(17, "138\r\nreqctrl=1", "pw"), ""},
+      {"a mobile number holding a line feed", VZSmsCodeRequestText(17, "138\n"), ""},
+      {"a registration e-mail holding a return", VZRegisterRequestText(9, "1", "a", "a", "", "x\r"), ""},
+  };
+  for (const auto& row : rows) EXPECT_EQ(row.text.toStdString(), std::string(row.bytes)) << row.what;
+}
+
 TEST(AccountRequestTexts, APageRequestWithWrittenLineBreaksIsTheNativeLoginsText) {
   const QString link =
       "file:///b/myCache/localLogin/client.html?action=request%5Eframeid=1001%5Epageid=2001%5Ebuffer="

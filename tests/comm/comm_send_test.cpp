@@ -171,6 +171,11 @@ TEST(SecretTextTest, ATextNamingAPasswordControlIsSecret) {
       // A value that only looks like the control line is no control.
       {u"[1]\r\nctrlvalue_0=ctrlid_1=34339\r\n", false},
       {u"[1]\r\nctrlid_0=343390\r\n", false},
+      // Lines without a section head, a frame before the component, a lone CR ending the id.
+      {u"ctrlid_0=34339\r\nctrlvalue_0=p\r\n", true},
+      {u"[frame]\r\nid=2002\r\n[5]\r\nid=1001\r\nctrlid_1=34339\r\n", true},
+      {u"[1]\r\nctrlid_1=34339\rctrlvalue_1=p\r\n", true},
+      {u"[1]\r\nctrlid_1=34338\r\nctrlvalue_1=34339\r\n", false},
       {u"[1]\r\nid=2016\r\nhost=auth\r\nurl=verify?reqtype=x&account=a&passwd=d41d8cd9&mode=2", true},
       {u"[1]\r\nid=2016\r\nhost=auth\r\nurl=verify?passwd=d41d8cd9", true},
       // Only a parameter of that name: "oldpasswd=" or a value holding the word is none.

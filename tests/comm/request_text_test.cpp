@@ -60,6 +60,8 @@ const WrittenCase kWritten[] = {
      "[6]\r\nid=1810\r\nreqtype=2\r\nkeydown=ok"},
     {"a section with a web page's own id",
      [] { return VZRequestText::Section(9).line("id", QStringLiteral("a1")); }, "[9]\r\nid=a1\r\n"},
+    {"the frame's section", [] { return VZRequestText::Frame(2214).line("reqPageCount", 1); },
+     "[frame]\r\nid=2214\r\nreqPageCount=1\r\n"},
     {"lines without a head",
      [] { return VZRequestText::Lines().reqctrl(1).line("stockcode", QStringLiteral("600000")); },
      "reqctrl=1\r\nstockcode=600000\r\n"},

@@ -280,6 +280,11 @@ TEST_F(BrokerTest, RequestsCarryTheListTexts) {
       << upload.toStdString();
   EXPECT_EQ(manager->GetRequestAt(manager->GetRequestCount() - 1)->m_nPageId, 2107u);
 
+  m_broker.getUserAllBrokerSetting();
+  EXPECT_EQ(RequestText(manager->GetRequestAt(manager->GetRequestCount() - 1)).toStdString(),
+            "[frame]\r\nid=2109\r\npageList=11\r\nreqPage=11\r\nreqPageCount=1\r\n[11]\r\nid=2016\r\n"
+            "HDInfo=MAC:m,UDID:u,IP:i\r\n");
+
   VZSetServiceCommuniManager(oldManager);
   manager.reset();
   VZSetCommServiceUpcalls(oldUpcalls);

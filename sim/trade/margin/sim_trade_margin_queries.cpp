@@ -354,9 +354,8 @@ std::vector<SimTradeReply> TradeMarginQueriesBalance(SimTradeAsk& ask, SimTradeA
   if (!bank) return SimTradeRefusal(ask, "未开通信用银证转账");
   // The query's last 36706 pair holds the bank password.
   std::string password;
-  for (long i = 0; i < std::max(ask.Number("ctrlcount"), kSimMarginScannedPairs); ++i)
-    if (ask.Number("ctrlid_" + std::to_string(i), -1) == kTradeCtrlCreditQueryBankPassword)
-      password = ask.Value("ctrlvalue_" + std::to_string(i));
+  for (const auto& [id, value] : ask.CountedControls(kSimMarginScannedPairs))
+    if (id == kTradeCtrlCreditQueryBankPassword) password = value;
   if (password != bank->password) return SimTradeRefusal(ask, "银行密码错误");
   ask.record += " result=answered";
   return {SimTradeText(bank->name + "余额：" + SimFenText(bank->nBalanceFen) + "元", std::nullopt)};

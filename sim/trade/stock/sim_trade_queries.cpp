@@ -364,10 +364,10 @@ SimTradeReply HistoryPage(const SimTradeAsk& ask, const HistoryQuery& q) {
 std::vector<SimTradeReply> HistoryQueryAnswer(SimTradeAsk& ask, bool deals) {
   HistoryQuery q;
   q.bDeals = deals;
-  const long count = ask.Number("ctrlcount");
-  for (long i = 0; i < count; ++i) {
-    const long id = ask.Number("ctrlid_" + std::to_string(i), -1);
-    const long value = ask.Number("ctrlvalue_" + std::to_string(i), 0);
+  for (const auto& [id, text] : ask.CountedControls()) {
+    char* end = nullptr;
+    const long number = std::strtol(text.c_str(), &end, 10);
+    const long value = text.empty() || !end || *end != '\0' ? 0 : number;
     if (id == kTradeCtrlStartDate) q.nBegin = static_cast<int>(value);
     if (id == kTradeCtrlEndDate) q.nEnd = static_cast<int>(value);
   }

@@ -45,10 +45,9 @@ bool IsBuy(long kind) {
 }
 
 bool HasControl(const SimTradeAsk& ask, long ctrlId) {
-  const long count = ask.Number("ctrlcount");
-  for (long i = 0; i < count; ++i)
-    if (ask.Number("ctrlid_" + std::to_string(i), -1) == ctrlId) return true;
-  return false;
+  bool found = false;
+  ask.ControlValue(ctrlId, &found);
+  return found;
 }
 
 SimTradePosition* FindPosition(SimTradeAccount& account, const std::string& code) {

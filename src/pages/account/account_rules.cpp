@@ -8,6 +8,7 @@
 
 #include "app/login_later.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 #include "kit/bridges.h"
 #include "kit/text_codec.h"
 #include "kit/vz_string.h"
@@ -16,18 +17,10 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString Line(const QString& key, const QString& value) {
-  return key + QLatin1Char('=') + value + kCrLf;
-}
-
-QString Head(int instanceId, int requestId, int count) {
-  return QStringLiteral("[%1]\r\n").arg(instanceId) + Line(QStringLiteral("id"), QString::number(requestId)) +
-         Line(QStringLiteral("ctrlcount"), QString::number(count));
-}
-
-QString Control(int index, int control, const QString& value) {
-  return Line(QStringLiteral("ctrlid_%1").arg(index), QString::number(control)) +
-         Line(QStringLiteral("ctrlvalue_%1").arg(index), value);
+// The controls' block, then the "reqctrl" line after it, as the account server has always read them.
+QString AccountText(int instanceId, int requestId, std::initializer_list<VZRequestControl> controls,
+                    int reqCtrl) {
+  return VZRequestText(instanceId, requestId).controls(controls).reqctrl(reqCtrl).text().value_or(QString());
 }
 
 bool IsNumber(const QString& text) {
@@ -44,26 +37,35 @@ bool IsUnder(const QString& path, const QString& folder) {
 }  // namespace
 
 QString VZLoginRequestText(int instanceId, const QString& name, const QString& password) {
-  return Head(instanceId, kRequestIdAccountLogin, 2) + Control(0, kVZCtrlUserName, name) +
-         Control(1, kVZCtrlPassword, password) +
-         Line(QStringLiteral("reqctrl"), QString::number(kVZLoginReqCtrl));
+  return AccountText(instanceId, kRequestIdAccountLogin,
+                     {{kVZCtrlUserName, name}, {kVZCtrlPassword, password}}, kVZLoginReqCtrl);
 }
 
 QString VZSmsCodeRequestText(int instanceId, const QString& mobile) {
-  return Head(instanceId, kRequestIdSmsCode, 1) + Control(0, kVZCtrlUserName, mobile) +
-         Line(QStringLiteral("reqctrl"), QString::number(kVZLoginReqCtrl));
+  return AccountText(instanceId, kRequestIdSmsCode, {{kVZCtrlUserName, mobile}}, kVZLoginReqCtrl);
 }
 
 QString VZRegisterRequestText(int instanceId, const QString& name, const QString& password,
                               const QString& confirm, const QString& telephone, const QString& email) {
-  return Head(instanceId, kRequestIdAccountRegister, 5) + Control(0, kVZCtrlRegisterName, name) +
-         Control(1, kVZCtrlRegisterPassword, password) + Control(2, kVZCtrlRegisterConfirm, confirm) +
-         Control(3, kVZCtrlRegisterTelephone, telephone) + Control(4, kVZCtrlRegisterEmail, email) +
-         Line(QStringLiteral("reqctrl"), QString::number(kVZRegisterReqCtrl));
+  return AccountText(instanceId, kRequestIdAccountRegister,
+                     {{kVZCtrlRegisterName, name},
+                      {kVZCtrlRegisterPassword, password},
+                      {kVZCtrlRegisterConfirm, confirm},
+                      {kVZCtrlRegisterTelephone, telephone},
+                      {kVZCtrlRegisterEmail, email}},
+                     kVZRegisterReqCtrl);
 }
 
 QString VZWebRequestText(int instanceId, const QString& frameId, const QString& buffer) {
-  return QStringLiteral("[%1]\r\n").arg(instanceId) + Line(QStringLiteral("id"), frameId) + buffer;
+  // The page's own lines go as they are, a last line without its line end included; a lone CR or LF in
+  // them would start a line the page's check never saw, and refuses the text.
+  VZRequestText text = VZRequestText::Section(instanceId).line("id", frameId);
+  if (buffer.isEmpty() || buffer.endsWith(kCrLf)) {
+    text.lines(buffer);
+  } else {
+    text.lines(buffer + kCrLf).leaveLastLineOpen();
+  }
+  return text.text().value_or(QString());
 }
 
 QString VZAnswerDocumentText(const QByteArray& bytes) {

@@ -274,8 +274,9 @@ void TableLogin::requestData(bool queue) {
     return;
   }
   if (queue || !_account || !_password) return;
-  setParentViewWaitViewActivity(true);
   QString text = VZLoginRequestText(getInstanceId(), _account->text(), _password->text());
+  if (text.isEmpty()) return;
+  setParentViewWaitViewActivity(true);
   VZSendAccountText(this, text);
   _password->clear();
 }
@@ -306,8 +307,9 @@ void TableLogin::startCountdown() {
 
 void TableLogin::reqSMSCode() {
   if (!_account) return;
-  setParentViewWaitViewActivity(true);
   QString text = VZSmsCodeRequestText(getInstanceId(), _account->text());
+  if (text.isEmpty()) return;
+  setParentViewWaitViewActivity(true);
   VZSendAccountText(this, text);
 }
 

@@ -313,10 +313,11 @@ void TableZhuce::requestData(bool queue) {
   if (queue) return;
   for (const auto& f : m_fields)
     if (!f) return;
-  setParentViewWaitViewActivity(true);
   QString request =
       VZRegisterRequestText(getInstanceId(), field(kName)->text(), field(kPassword)->text(),
                             field(kConfirm)->text(), field(kTelephone)->text(), field(kEmail)->text());
+  if (request.isEmpty()) return;
+  setParentViewWaitViewActivity(true);
   VZSendAccountText(this, request);
   field(kPassword)->clear();
   field(kConfirm)->clear();

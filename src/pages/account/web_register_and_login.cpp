@@ -367,8 +367,9 @@ void WebRegisterAndLogin::requestData(bool queue, const QString& frameId, const 
     return;
   }
   if (queue) return;
-  setParentViewWaitViewActivity(true);
   QString text = VZWebRequestText(getInstanceId(), frameId, buffer);
+  if (text.isEmpty()) return;
+  setParentViewWaitViewActivity(true);
   std::vector<unsigned short> units(text.utf16(), text.utf16() + text.size());
   QX_Middle_Public_Proxy::RequestWithImmediate(VZAccountRequestType(text), 0, pageId.toInt(), getInstanceId(),
                                                units.data(), int(units.size()), nullptr, 0, 1);

@@ -13,6 +13,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
 #include "config/page_ids.h"
@@ -499,10 +500,14 @@ QString MainPageGroup::accountQueryText(const QString& account) {
     return QString();
   // The value stays one query component: no "&", "=" or line break of the account reaches the service.
   const QByteArray value = QByteArray::fromStdString(bytes).toPercentEncoding();
-  return QString::asprintf(
-             "[%d]\r\nid=%d\r\nhost=auth\r\nurl=verify?reqtype=query_account&notcheck=1&account=",
-             kInstanceUserName, kRequestIdAccountQuery) +
-         QString::fromLatin1(value) + QStringLiteral("&mode=2&encoding=gbk");
+  // The address line has always gone without its line end.
+  return VZRequestText(kInstanceUserName, kRequestIdAccountQuery)
+      .line("host", QStringLiteral("auth"))
+      .line("url", QStringLiteral("verify?reqtype=query_account&notcheck=1&account=") +
+                       QString::fromLatin1(value) + QStringLiteral("&mode=2&encoding=gbk"))
+      .leaveLastLineOpen()
+      .text()
+      .value_or(QString());
 }
 
 void MainPageGroup::requestAccountInfo(const QString& account) {

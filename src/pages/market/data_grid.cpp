@@ -11,6 +11,7 @@
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 #include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_color.h"
@@ -535,20 +536,24 @@ QString QXDataGridComponent::requestText() {
     update();
     _marketid = market;
   }
-  QString text = QString::asprintf(
-      "[%d]\r\nid=%d\r\nstartrow=%d\r\nrowcount=%d\r\nmarketid=%d\r\nsortid=%d\r\nsortorder=%d\r\n",
-      getInstanceId(), _protocalId, _startRow, _rows, market, sortId, 1 - _sortOrder);
+  VZRequestText text = VZRequestText(getInstanceId(), _protocalId)
+                           .line("startrow", _startRow)
+                           .line("rowcount", _rows)
+                           .line("marketid", market)
+                           .line("sortid", sortId)
+                           .line("sortorder", 1 - _sortOrder);
   if (_protocalId == kRequestIdGridSectorStocks) {
     const QVariant code = QX_UI_Public_Proxy::GetPublicValue(QString::fromLatin1(kVZPublicSectorCode));
-    if (code.isValid() && !code.toString().isEmpty())
-      text += QStringLiteral("stockcode=%1\r\n").arg(code.toString());
+    if (code.isValid() && !code.toString().isEmpty()) text.line("stockcode", code.toString());
   }
-  return text;
+  return text.text().value_or(QString());
 }
 
 void QXDataGridComponent::requestData(bool wait) {
-  setParentViewWaitViewActivity(true);
   QString text = requestText();
+  // A sector code the writer refused (logged there): nothing goes out and nothing spins.
+  if (text.isEmpty()) return;
+  setParentViewWaitViewActivity(true);
   auto* data = reinterpret_cast<unsigned short*>(text.data());
   const int length = static_cast<int>(text.size());
   if (wait) {

@@ -10,6 +10,7 @@
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 #include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_containers.h"
@@ -156,8 +157,15 @@ QString DDETablebk::requestText() {
   _sortorder = Variable(kVZVarDDEBKSortOrder, 0);
   if (sort != _sortid || order != _sortorder) _bPageUpdate = true;
   if (_bPageUpdate) _startRow = 0;
-  return QString::asprintf("[%d]\r\nid=%d\r\nsortid=%d\r\nsortorder=%d\r\n\r\nrowcount=%d\r\nstartrow=%d\r\n",
-                           getInstanceId(), kRequestIdDDESectors, _sortid, _sortorder, _rows, _startRow);
+  // The blank line after the sort order has always gone out; the server reads past it.
+  return VZRequestText(getInstanceId(), kRequestIdDDESectors)
+      .line("sortid", _sortid)
+      .line("sortorder", _sortorder)
+      .blankLine()
+      .line("rowcount", _rows)
+      .line("startrow", _startRow)
+      .text()
+      .value_or(QString());
 }
 
 void DDETablebk::requestData(bool queued) {
@@ -267,8 +275,7 @@ QString Table_DDE::requestText() {
   _sortorder = Variable(stock ? kVZVarDDEGGSortOrder : kVZVarDDEJSSortOrder, 0);
   if (sort != _sortid || order != _sortorder) _bPageUpdate = true;
   if (_bPageUpdate) _startRow = 0;
-  return QString::asprintf("[%d]\r\nid=%d\r\nstartrow=%d\r\nrowcount=%d\r\nsortid=%d\r\nsortorder=%d\r\n",
-                           getInstanceId(), _kProtocol, _startRow, _rows, _sortid, _sortorder);
+  return baseRequestText().line("sortid", _sortid).line("sortorder", _sortorder).text().value_or(QString());
 }
 
 void Table_DDE::requestData(bool queued) {

@@ -8,6 +8,7 @@
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 #include "config/page_ids.h"
 #include "kit/vz_color.h"
 #include "kit/vz_containers.h"
@@ -95,9 +96,9 @@ void Tablebkt::willDisappear() {
 void Tablebkt::requestData(bool queued) {
   const QString code = VZSectorCodeOf(this);
   if (code.isNull()) return;
-  SectorPageSendText(this, queued,
-                     QString::asprintf("[%d]\r\nid=%d\r\nstockcode=", getInstanceId(), kRequestIdSectorHead) +
-                         code + QStringLiteral("\r\n"));
+  const std::optional<QString> text =
+      VZRequestText(getInstanceId(), kRequestIdSectorHead).line("stockcode", code).text();
+  if (text) SectorPageSendText(this, queued, *text);
 }
 
 QColor VZReadableOnSlate(const QColor& colour) {
@@ -178,8 +179,7 @@ void Tablebk::requestData(bool queued) {
   // Without a sector nothing goes out, and nothing spins for an answer that cannot come.
   if (code.isNull()) return;
   setWaitViewActivity(true);
-  sendRequest(queued, baseRequestText() + QStringLiteral("stockcode=") + code + QStringLiteral("\r\n"),
-              false);
+  sendRequest(queued, baseRequestText().line("stockcode", code).text().value_or(QString()), false);
 }
 
 void Tablebk::setData(CVZStuffBaseStruct* answer) {

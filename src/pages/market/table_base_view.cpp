@@ -10,6 +10,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "comm/request_text.h"
 #include "config/page_ids.h"
 #include "kit/vz_color.h"
 #include "kit/vz_containers.h"
@@ -240,13 +241,14 @@ void TableBaseView::willDisappear() {
   _isSendRequest = false;
 }
 
-QString TableBaseView::baseRequestText() const {
+VZRequestText TableBaseView::baseRequestText() const {
   auto* self = const_cast<TableBaseView*>(this);
-  return QString::asprintf("[%d]\r\nid=%d\r\nstartrow=%d\r\nrowcount=%d\r\n", self->getInstanceId(),
-                           _kProtocol, _startRow, _rows);
+  return VZRequestText(self->getInstanceId(), _kProtocol).line("startrow", _startRow).line("rowcount", _rows);
 }
 
 void TableBaseView::sendRequest(bool queued, const QString& text, bool pageSpinner) {
+  // A text the writer refused (logged there) goes nowhere.
+  if (text.isEmpty()) return;
   if (pageSpinner) setParentViewWaitViewActivity(true);
   QString units = text;
   auto* data = reinterpret_cast<unsigned short*>(units.data());
@@ -260,7 +262,7 @@ void TableBaseView::sendRequest(bool queued, const QString& text, bool pageSpinn
 }
 
 void TableBaseView::requestData(bool queued) {
-  sendRequest(queued, baseRequestText());
+  sendRequest(queued, baseRequestText().text().value_or(QString()));
   if (getPageId() == kPageSelfStockList) {
     CVZTime clock;
     _reqStartTime = clock.GetCurrentLocalTime();

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "comm/request_text.h"
 #include "kit/vz_time.h"
 #include "platform/strings_table.h"
 #include "platform/ui/button.h"
@@ -173,7 +174,7 @@ class TableBaseView : public CompView,
 
  protected:
   // The request text of the base: section, request id, first row and row count.
-  QString baseRequestText() const;
+  VZRequestText baseRequestText() const;
   // Queued for the page's flush or sent at once with a new packet id; the page's spinner shows unless the
   // list has its own.
   void sendRequest(bool queued, const QString& text, bool pageSpinner = true);

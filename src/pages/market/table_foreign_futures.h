@@ -26,9 +26,7 @@ class TableForeignFutures : public TableMarketList {
   using TableMarketList::TableMarketList;
 
   int requestId() const override { return kRequestIdForeignFutures; }
-  QString commandLine() const override {
-    return QStringLiteral("reqctrl=%1").arg(kQuoteReqCtrlForeignFutures);
-  }
+  int reqCtrl() const override { return kQuoteReqCtrlForeignFutures; }
   QList<VZColumnMove> columnMoves() const override {
     return {{kDataIdForeignName, kDataIdName}, {kDataIdOuterChange, kDataIdChange}};
   }

@@ -3,6 +3,7 @@
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_containers.h"
 #include "platform/ui/button.h"
@@ -25,9 +26,14 @@ void TablePming::onFinishInflate() {
 
 QString TablePming::requestText() const {
   auto* self = const_cast<TablePming*>(this);
-  return QString::asprintf(
-      "[%d]\r\nid=%d\r\nstartrow=%d\r\nrowcount=%d\r\nmarketid=%d\r\nsortid=%d\r\nsortorder=%d\r\n",
-      self->getInstanceId(), kRequestIdMarketRank, _startRow, _rows, _marketid, _sortid, _sortorder);
+  return VZRequestText(self->getInstanceId(), kRequestIdMarketRank)
+      .line("startrow", _startRow)
+      .line("rowcount", _rows)
+      .line("marketid", _marketid)
+      .line("sortid", _sortid)
+      .line("sortorder", _sortorder)
+      .text()
+      .value_or(QString());
 }
 
 void TablePming::requestData(bool queued) {

@@ -9,11 +9,7 @@
 namespace {
 
 constexpr int kWaveRows = 20;
-constexpr const char* kWaveCommand = "cmd=reqtype=cs_wlh_query_func&cf_id=3";
-
-QString Crlf() {
-  return QStringLiteral("\r\n");
-}
+constexpr const char* kWaveCommand = "reqtype=cs_wlh_query_func&cf_id=3";
 
 template <class Columns>
 void MoveColumns(Columns* columns, const QList<VZColumnMove>& moves) {
@@ -59,7 +55,7 @@ void TableMarketList::willAppear() {
 }
 
 void TableMarketList::requestData(bool queued) {
-  sendRequest(queued, baseRequestText() + commandLine() + Crlf());
+  sendRequest(queued, baseRequestText().reqctrl(reqCtrl()).text().value_or(QString()));
 }
 
 CVZStuffTableStruct* TableMarketList::takeAnswer(CVZStuffBaseStruct* answer) {
@@ -152,7 +148,12 @@ void TableWaveSelectStock::requestData(bool queued) {
   removeTableContent();
   reloadData();
   const QString line = propertyLabel ? propertyLabel->text() : QString();
-  sendRequest(queued, baseRequestText() + line + Crlf() + QString::fromLatin1(kWaveCommand) + Crlf());
+  // The label's text is a whole line of the request as the page's nib gives it.
+  sendRequest(queued, baseRequestText()
+                          .lines(line + QStringLiteral("\r\n"))
+                          .line("cmd", QString::fromLatin1(kWaveCommand))
+                          .text()
+                          .value_or(QString()));
 }
 
 void TableWaveSelectStock::didSelectRowAtIndexPath(VZTableView*, const VZIndexPath& indexPath) {

@@ -37,7 +37,8 @@ class TableMarketList : public TableBaseView {
   void didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) override;
 
   virtual int requestId() const = 0;
-  virtual QString commandLine() const = 0;
+  // The list's "reqctrl" value.
+  virtual int reqCtrl() const = 0;
   virtual QList<VZColumnMove> columnMoves() const { return {}; }
 
  protected:
@@ -53,7 +54,7 @@ class TableOpenFund : public TableMarketList {
   using TableMarketList::TableMarketList;
   void onFinishInflate() override;
   int requestId() const override { return kRequestIdOpenFunds; }
-  QString commandLine() const override { return QStringLiteral("reqctrl=%1").arg(kQuoteReqCtrlOpenFunds); }
+  int reqCtrl() const override { return kQuoteReqCtrlOpenFunds; }
   QList<VZColumnMove> columnMoves() const override;
 
  protected:
@@ -65,9 +66,7 @@ class TableCountryFutures : public TableMarketList {
  public:
   using TableMarketList::TableMarketList;
   int requestId() const override { return kRequestIdCountryFutures; }
-  QString commandLine() const override {
-    return QStringLiteral("reqctrl=%1").arg(kQuoteReqCtrlCountryFutures);
-  }
+  int reqCtrl() const override { return kQuoteReqCtrlCountryFutures; }
   QList<VZColumnMove> columnMoves() const override {
     return {{kDataIdFuturesRise, kDataIdRise}, {kDataIdFuturesChange, kDataIdChange}};
   }
@@ -78,7 +77,7 @@ class TableForex : public TableMarketList {
  public:
   using TableMarketList::TableMarketList;
   int requestId() const override { return kRequestIdForex; }
-  QString commandLine() const override { return QStringLiteral("reqctrl=%1").arg(kQuoteReqCtrlForex); }
+  int reqCtrl() const override { return kQuoteReqCtrlForex; }
   QList<VZColumnMove> columnMoves() const override { return {{kDataIdOuterChange, kDataIdChange}}; }
 };
 
@@ -87,7 +86,7 @@ class TableHKStock : public TableMarketList {
  public:
   using TableMarketList::TableMarketList;
   int requestId() const override { return kRequestIdHKStocks; }
-  QString commandLine() const override { return QStringLiteral("reqctrl=%1").arg(kQuoteReqCtrlHKStocks); }
+  int reqCtrl() const override { return kQuoteReqCtrlHKStocks; }
   QList<VZColumnMove> columnMoves() const override {
     return {{kDataIdSectorRise, kDataIdRise}, {kDataIdHKChange, kDataIdChange}};
   }
@@ -99,7 +98,7 @@ class TableUSAStock : public TableMarketList {
  public:
   using TableMarketList::TableMarketList;
   int requestId() const override { return kRequestIdUSAStocks; }
-  QString commandLine() const override { return QStringLiteral("reqctrl=%1").arg(kQuoteReqCtrlUSAStocks); }
+  int reqCtrl() const override { return kQuoteReqCtrlUSAStocks; }
   void setData(CVZStuffBaseStruct* answer) override;
 };
 

@@ -4,6 +4,7 @@
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/button.h"
@@ -101,10 +102,12 @@ void TableZNXG::requestData(bool queued) {
     VZ_ASSERT_FAIL();
     return;
   }
-  const QString text = QString::asprintf("[%d]\r\nid=%d\r\nstartrow=%d\r\nrowcount=%d\r\n", getInstanceId(),
-                                         kRequestIdSmartSelection, _startRow, _rows) +
-                       QStringLiteral("xuangu=") + criterion + QStringLiteral("\r\n");
-  sendRequest(queued, text);
+  const std::optional<QString> text = VZRequestText(getInstanceId(), kRequestIdSmartSelection)
+                                          .line("startrow", _startRow)
+                                          .line("rowcount", _rows)
+                                          .line("xuangu", criterion)
+                                          .text();
+  if (text) sendRequest(queued, *text);
 }
 
 void TableZNXG::setTitle() {

@@ -9,6 +9,7 @@
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 #include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_containers.h"
@@ -55,17 +56,17 @@ QLabel* TableZiXuanEditCellLabel(QWidget* parent, const QRectF& frame) {
 }  // namespace
 
 QString VZZiXuanEditRequestText(int instanceId, int rowCount) {
-  return QString::asprintf("[%d]\r\nid=%d\r\nstartrow=%d\r\nrowcount=%d\r\n", instanceId,
-                           kRequestIdSelfStockCodes, 0, rowCount);
+  return VZRequestText(instanceId, kRequestIdSelfStockCodes)
+      .line("startrow", 0)
+      .line("rowcount", rowCount)
+      .text()
+      .value_or(QString());
 }
 
 QString VZZiXuanCommitText(int instanceId, const QString& listText, bool empty) {
-  if (empty)
-    return QString::asprintf("[%d]\r\nid=%d\r\nreqctrl=%d\r\n", instanceId, kRequestIdSelfStockCodes,
-                             kVZSelfStockCommitCtrl);
-  return QString::asprintf("[%d]\r\nid=%d\r\nreqctrl=%d\r\nselfstock=", instanceId, kRequestIdSelfStockCodes,
-                           kVZSelfStockCommitCtrl) +
-         listText + QStringLiteral("\r\n");
+  VZRequestText text = VZRequestText(instanceId, kRequestIdSelfStockCodes).reqctrl(kVZSelfStockCommitCtrl);
+  if (!empty) text.line("selfstock", listText);
+  return text.text().value_or(QString());
 }
 
 // ---- VZZiXuanEditList
@@ -210,6 +211,7 @@ unsigned short TableZiXuanEdit::getInstanceId() {
 }
 
 void TableZiXuanEdit::send(const QString& text, bool wait) {
+  if (text.isEmpty()) return;
   std::u16string units = text.toStdU16String();
   auto* data = reinterpret_cast<unsigned short*>(units.data());
   const int length = static_cast<int>(units.size());

@@ -15,6 +15,7 @@
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 #include "config/page_ids.h"
 #include "kit/vz_color.h"
 #include "kit/vz_containers.h"
@@ -115,7 +116,7 @@ QString VZIndexStripCode(int index) {
 }
 
 QString VZIndexStripRequestText(int instanceId) {
-  return QString::asprintf("[%d]\r\nid=%d\r\n", instanceId, kRequestIdIndexBar);
+  return VZRequestText(instanceId, kRequestIdIndexBar).text().value_or(QString());
 }
 
 VZStripSlide VZStripSlideOf(double dy, qint64 ms, bool onLine) {

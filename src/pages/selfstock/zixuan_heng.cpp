@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
+#include "comm/request_text.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_trace.h"
 #include "pages/market/table_base_view.h"
@@ -160,19 +161,16 @@ QString ZixuanHeng::gridRequestText() {
   const int sortId = _sortDataId;
   const int order = 1 - _sortOrder;
   const QString columns = getColumnDataString(_arrayPreId);
-  if (columns.isEmpty()) {
-    return QString::asprintf("[%d]\r\nid=%d\r\nstartrow=%d\r\nrowcount=%d\r\nsortid=%d\r\nsortorder=%d\r\n",
-                             getInstanceId(), _protocalId, _startRow, _rows, sortId, order);
-  }
-  return QString::asprintf(
-      "[%d]\r\nid=%d\r\nstartrow=%d\r\nrowcount=%d\r\ncolumnorder=%s\r\nsortid=%d\r\n"
-      "sortorder=%d\r\n",
-      getInstanceId(), _protocalId, _startRow, _rows, columns.toUtf8().constData(), sortId, order);
+  VZRequestText text =
+      VZRequestText(getInstanceId(), _protocalId).line("startrow", _startRow).line("rowcount", _rows);
+  if (!columns.isEmpty()) text.line("columnorder", columns);
+  return text.line("sortid", sortId).line("sortorder", order).text().value_or(QString());
 }
 
 void ZixuanHeng::requestData(bool wait) {
-  setParentViewWaitViewActivity(true);
   QString text = gridRequestText();
+  if (text.isEmpty()) return;
+  setParentViewWaitViewActivity(true);
   auto* data = reinterpret_cast<unsigned short*>(text.data());
   const int length = static_cast<int>(text.size());
   if (wait) {

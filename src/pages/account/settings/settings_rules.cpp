@@ -7,6 +7,7 @@
 
 #include "comm/packet_head.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
@@ -26,9 +27,14 @@ constexpr double kStripTwoLines = 187.5;
 constexpr char kOwnPath[] = "/htdocs/vz/interface/productuse/iphone_own";
 constexpr char kOtherPath[] = "/htdocs/vz/interface/productuse/iphone_other_%1";
 
-// A picked row's lookup; the login page's branch lookup adds its reqctrl line.
-constexpr char kLookupRequest[] =
-    "[%1]\r\nid=%2\r\nreqtype=%3\r\nctrlcount=1\r\nctrlid_0=%4\r\nctrlvalue_0=%5\r\n";
+// A picked row's lookup; the login page's branch lookup adds its reqctrl line after the controls.
+VZRequestText LookupRequest(int instance, int requestId, int control, int row, bool login) {
+  VZRequestText text = VZRequestText(instance, requestId)
+                           .reqtype(kTradeReqTypeValueChanged)
+                           .controls({{control, QString::number(row)}});
+  if (login) text.reqctrl(kTradeReqCtrlBranchLookup);
+  return text;
+}
 
 }  // namespace
 
@@ -155,12 +161,5 @@ std::optional<QString> VZSwitchServerRequest(int page, int instance, int row, in
       return std::nullopt;
   }
   if (type) *type = requestType;
-  QString text = QString::fromLatin1(kLookupRequest)
-                     .arg(instance)
-                     .arg(id)
-                     .arg(kTradeReqTypeValueChanged)
-                     .arg(control)
-                     .arg(row);
-  if (login) text += QStringLiteral("reqctrl=%1\r\n").arg(kTradeReqCtrlBranchLookup);
-  return text;
+  return LookupRequest(instance, id, control, row, login).text();
 }

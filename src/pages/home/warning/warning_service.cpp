@@ -9,6 +9,7 @@
 #include "app/public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
 #include "kit/bridges.h"
@@ -26,8 +27,14 @@ bool IsAsciiDigits(QStringView text) {
 }
 constexpr const char* kEmptyEntry = "-";
 
-QString Frame(int instanceId, int requestId) {
-  return QString::asprintf("[%d]\r\nid=%d\r\nhost=alarm\r\nurl=index.php?reqtype=", instanceId, requestId);
+// The alarm service's request: its address line goes without the line end, as it always has.
+QString Frame(int instanceId, int requestId, const QString& query) {
+  return VZRequestText(instanceId, requestId)
+      .line("host", QStringLiteral("alarm"))
+      .line("url", QStringLiteral("index.php?reqtype=") + query)
+      .leaveLastLineOpen()
+      .text()
+      .value_or(QString());
 }
 
 QString Tail(const VZWarningIdentity& who) {
@@ -106,43 +113,44 @@ bool VZWarningUserRegistered() {
 }
 
 QString VZWarningSelectText(int instanceId, const QString& account) {
-  return Frame(instanceId, kRequestIdWarningList) + QStringLiteral("selectalarm&account=") + account +
-         QStringLiteral("&platform=iphone");
+  return Frame(instanceId, kRequestIdWarningList,
+               QStringLiteral("selectalarm&account=") + account + QStringLiteral("&platform=iphone"));
 }
 
 QString VZWarningSelectStateText(int instanceId, int state, const QString& account) {
-  return Frame(instanceId, kRequestIdWarningList) +
-         QStringLiteral("selectalarm&state=%1&account=").arg(state) + account +
-         QStringLiteral("&platform=iphone");
+  return Frame(instanceId, kRequestIdWarningList,
+               QStringLiteral("selectalarm&state=%1&account=").arg(state) + account +
+                   QStringLiteral("&platform=iphone"));
 }
 
 QString VZWarningDeleteText(int instanceId, int warningId, const VZWarningIdentity& who) {
-  return Frame(instanceId, kRequestIdWarningList) +
-         QStringLiteral("%1&id=%2").arg(QLatin1String(kVZWarningDeleteVerb)).arg(warningId) + Tail(who);
+  return Frame(
+      instanceId, kRequestIdWarningList,
+      QStringLiteral("%1&id=%2").arg(QLatin1String(kVZWarningDeleteVerb)).arg(warningId) + Tail(who));
 }
 
 QString VZWarningChangeText(int instanceId, int warningId, VZDecimal value, const VZWarningIdentity& who) {
-  return Frame(instanceId, kRequestIdWarningList) +
-         QStringLiteral("%1&id=%2&value=%3")
-             .arg(QLatin1String(kVZWarningChangeVerb))
-             .arg(warningId)
-             .arg(value.Format2()) +
-         Tail(who);
+  return Frame(instanceId, kRequestIdWarningList,
+               QStringLiteral("%1&id=%2&value=%3")
+                       .arg(QLatin1String(kVZWarningChangeVerb))
+                       .arg(warningId)
+                       .arg(value.Format2()) +
+                   Tail(who));
 }
 
 QString VZWarningTemplatesText(int instanceId, const VZWarningIdentity& who) {
-  return Frame(instanceId, kRequestIdWarningAdd) + QStringLiteral("gettemplates") + Tail(who);
+  return Frame(instanceId, kRequestIdWarningAdd, QStringLiteral("gettemplates") + Tail(who));
 }
 
 QString VZWarningAddText(int instanceId, const QString& conditions, int pushOn, int smsOn,
                          const VZWarningIdentity& who) {
-  return Frame(instanceId, kRequestIdWarningAdd) + QLatin1String(kVZWarningAddVerb) + conditions +
-         QStringLiteral("&pushwarning=%1&smswarning=%2").arg(pushOn).arg(smsOn) + Tail(who);
+  return Frame(instanceId, kRequestIdWarningAdd,
+               QLatin1String(kVZWarningAddVerb) + conditions +
+                   QStringLiteral("&pushwarning=%1&smswarning=%2").arg(pushOn).arg(smsOn) + Tail(who));
 }
 
 QString VZWarningHeadText(int instanceId, const QString& code) {
-  return QString::asprintf("[%d]\r\nid=%d\r\nstockcode=", instanceId, kRequestIdStockHead) + code +
-         QStringLiteral("\r\n");
+  return VZRequestText(instanceId, kRequestIdStockHead).line("stockcode", code).text().value_or(QString());
 }
 
 QString VZWarningConditionList(const QList<VZWarningCondition>& conditions) {
@@ -158,6 +166,8 @@ QString VZWarningStockPart(const QString& code, const QString& name) {
 }
 
 void VZWarningSend(int pageId, int instanceId, const QString& text) {
+  // A text the writer refused (logged there) goes nowhere.
+  if (text.isEmpty()) return;
   // The request gets a buffer of its own for the call.
   std::u16string units = text.toStdU16String();
   QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, pageId, instanceId,

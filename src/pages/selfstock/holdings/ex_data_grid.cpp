@@ -228,7 +228,8 @@ QString ExQXDataGridComponent::quoteRequestText() {
 
 void ExQXDataGridComponent::requestData(bool wait) {
   // The holdings quotes go out under the holdings help page's id, whatever page holds the grid.
-  SendText(kPageHoldingsHelp, getInstanceId(), quoteRequestText(), wait);
+  const QString text = quoteRequestText();
+  if (!text.isEmpty()) SendText(kPageHoldingsHelp, getInstanceId(), text, wait);
 }
 
 void ExQXDataGridComponent::setData(CVZStuffBaseStruct* answer) {

@@ -51,7 +51,8 @@ QString VZHoldingsUtf8(const QByteArray& bytes) {
 }
 
 void VZHoldingsExchange::send(int requestType, int pageId, const QString& text) {
-  if (m_send) m_send(requestType, pageId, text);
+  // A text the writer refused (logged there) goes nowhere.
+  if (m_send && !text.isEmpty()) m_send(requestType, pageId, text);
 }
 
 void VZHoldingsExchange::parserData(const QString& formText) {

@@ -2,6 +2,7 @@
 
 #include "comm/data_ids.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 #include "comm/trade_field_ids.h"
 #include "ui/look.h"
 
@@ -90,11 +91,11 @@ VZHoldingsTotals VZHoldingsSum(const QList<QStringList>& rows, const QStringList
 }
 
 QString VZHoldingsQuoteText(int instanceId, const QStringList& codes) {
-  return QStringLiteral("[%1]\r\nid=%2\r\nstocklist=%3\r\nrowcount=%4\r\n")
-      .arg(instanceId)
-      .arg(kRequestIdHoldingsQuotes)
-      .arg(codes.join('|'))
-      .arg(codes.size());
+  return VZRequestText(instanceId, kRequestIdHoldingsQuotes)
+      .line("stocklist", codes.join('|'))
+      .line("rowcount", static_cast<int64_t>(codes.size()))
+      .text()
+      .value_or(QString());
 }
 
 QString VZHoldingsGridStockList(const QList<QStringList>& rows, const QStringList& codes,

@@ -1,13 +1,19 @@
 #include "pages/selfstock/holdings/holdings_texts.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 
 #include <QDateTime>
 #include <QUrl>
 
 namespace {
 
-QString Head(int instanceId, int requestId) {
-  return QStringLiteral("[%1]\r\nid=%2\r\n").arg(instanceId).arg(requestId);
+// A relayed request: the host that answers it and the address asked there.
+QString Relayed(int instanceId, const char* host, const QString& url) {
+  return VZRequestText(instanceId, kRequestIdHoldingsRelay)
+      .line("host", QString::fromLatin1(host))
+      .line("url", url)
+      .text()
+      .value_or(QString());
 }
 
 QString OrZero(const QString& text) {
@@ -17,37 +23,38 @@ QString OrZero(const QString& text) {
 }  // namespace
 
 QString VZHoldingsReadText(int instanceId, const QString& user, const QString& zjzh) {
-  return Head(instanceId, kRequestIdHoldingsRelay) + QStringLiteral("host=mammon\r\nurl=?usrid=") + user +
-         QStringLiteral("&zjzh=") + zjzh + QStringLiteral("\r\n");
+  return Relayed(instanceId, "mammon", QStringLiteral("?usrid=") + user + QStringLiteral("&zjzh=") + zjzh);
 }
 
 QString VZHoldingsSaveText(int instanceId, const QString& escapedForm) {
-  return Head(instanceId, kRequestIdHoldingsRelay) + QStringLiteral("host=mammon\r\nurl=") + escapedForm +
-         QStringLiteral("\r\nflag=post\r\n");
+  return VZRequestText(instanceId, kRequestIdHoldingsRelay)
+      .line("host", QStringLiteral("mammon"))
+      .line("url", escapedForm)
+      .line("flag", QStringLiteral("post"))
+      .text()
+      .value_or(QString());
 }
 
 QString VZHoldingsDeleteText(int instanceId, const QString& user, const QString& zjzh) {
-  return Head(instanceId, kRequestIdHoldingsRelay) + QStringLiteral("host=mammon\r\nurl=?usrid=") + user +
-         QStringLiteral("&zjzh=") + zjzh + QStringLiteral("&delete=1\r\n");
+  return Relayed(
+      instanceId, "mammon",
+      QStringLiteral("?usrid=") + user + QStringLiteral("&zjzh=") + zjzh + QStringLiteral("&delete=1"));
 }
 
 QString VZHoldingsBackOfficePositionsText(int instanceId, const QString& escapedParams) {
-  return Head(instanceId, kRequestIdHoldingsRelay) +
-         QStringLiteral("host=get_chichang\r\nurl=?xdate=20090807&param=") + escapedParams +
-         QStringLiteral("\r\n");
+  return Relayed(instanceId, "get_chichang", QStringLiteral("?xdate=20090807&param=") + escapedParams);
 }
 
 QString VZHoldingsBackOfficeAccountText(int instanceId, const QString& escapedParams) {
-  return Head(instanceId, kRequestIdHoldingsRelay) +
-         QStringLiteral("host=zhgl\r\nurl=xdate=20090807&param=") + escapedParams + QStringLiteral("\r\n");
+  return Relayed(instanceId, "zhgl", QStringLiteral("xdate=20090807&param=") + escapedParams);
 }
 
 QString VZHoldingsFundSummaryText(int instanceId) {
-  return Head(instanceId, kRequestIdTradeFunds);
+  return VZRequestText(instanceId, kRequestIdTradeFunds).text().value_or(QString());
 }
 
 QString VZHoldingsTradePositionsText(int instanceId) {
-  return Head(instanceId, kRequestIdTradePositions) + QStringLiteral("startrow=0\r\n");
+  return VZRequestText(instanceId, kRequestIdTradePositions).line("startrow", 0).text().value_or(QString());
 }
 
 QString VZHoldingsParamList(const QString& user, const QString& zjzh, const QString& hblx,

@@ -7,6 +7,7 @@
 #include "app/public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 #include "config/page_ids.h"
 #include "kit/vz_trace.h"
 #include "pages/selfstock/holdings/holdings_exchange.h"
@@ -72,10 +73,10 @@ std::optional<QString> VZProfitRequestText(int instanceId, const QString& usrid,
                                            const QString& hblx, const QString& wtid) {
   if (usrid.isEmpty() || zjzh.isEmpty()) return std::nullopt;
   const QString params = VZHoldingsEscape(VZHoldingsParamList(usrid, zjzh, hblx, wtid));
-  return QStringLiteral("[%1]\r\nid=%2\r\nhost=%3\r\nurl=?param=%4\r\n")
-      .arg(instanceId)
-      .arg(kRequestIdHoldingsRelay)
-      .arg(QString::fromLatin1(kAnalysisHost), params);
+  return VZRequestText(instanceId, kRequestIdHoldingsRelay)
+      .line("host", QString::fromLatin1(kAnalysisHost))
+      .line("url", QStringLiteral("?param=") + params)
+      .text();
 }
 
 profitTable::profitTable(QWidget* parent) : CompView(parent) {}
