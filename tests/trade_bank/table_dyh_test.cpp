@@ -97,6 +97,15 @@ class TableDYHTest : public dyhtest::DYHPageTest {
   }
 };
 
+// A records list's first text: the server's own range (both dates empty), ten rows from row 0, account 0.
+QString Records(int requestId) {
+  return QString(
+             "id=%1\r\nctrlcount=5\r\nctrlid_0=3619\r\nctrlvalue_0=\r\nctrlid_1=3620\r\nctrlvalue_1=\r\n"
+             "ctrlid_2=36722\r\nctrlvalue_2=0\r\nctrlid_3=36723\r\nctrlvalue_3=10\r\nctrlid_4=36717\r\n"
+             "ctrlvalue_4=0\r\n")
+      .arg(requestId);
+}
+
 TEST_F(TableDYHTest, FirstTextsAndTurnsByteForByte) {
   struct Case {
     const char* nib;
@@ -106,12 +115,9 @@ TEST_F(TableDYHTest, FirstTextsAndTurnsByteForByte) {
     QString first;
   } cases[] = {
       {"MutiBankFundsPage", 2903, kDYHZhzj, "TableCellZHZJ", "id=20013\r\n"},
-      {"MutiBankTransferRecordsPage", 2910, kDYHYzzz, "TableCellYZZZ",
-       "id=20015\r\nctrlcount=5\r\nctrlid_0=3619\r\nctrlvalue_0=\r\nctrlid_1=3620\r\nctrlvalue_1=\r\nctrlid_"
-       "2=36722\r\n"
-       "ctrlvalue_2=0\r\nctrlid_3=36723\r\nctrlvalue_3=10\r\nctrlid_4=36717\r\nctrlvalue_4=0\r\n"},
-      {"MutiBankInnerRecordsPage", 2911, kDYHNbhz, "TableCellNBHZ", "id=20017\r\nctrlcount=5\r\n"},
-      {"MutiBankFlowsPage", 2912, kDYHZjls, "TableCellZHZJ", "id=20019\r\nctrlcount=5\r\n"},
+      {"MutiBankTransferRecordsPage", 2910, kDYHYzzz, "TableCellYZZZ", Records(20015)},
+      {"MutiBankInnerRecordsPage", 2911, kDYHNbhz, "TableCellNBHZ", Records(20017)},
+      {"MutiBankFlowsPage", 2912, kDYHZjls, "TableCellZHZJ", Records(20019)},
       {"MutiBankCollectionPage", 2913, kDYHZjgj, "TableCellZJGJ", "id=20010\r\n"},
   };
   for (const Case& c : cases) {
@@ -122,7 +128,7 @@ TEST_F(TableDYHTest, FirstTextsAndTurnsByteForByte) {
     EXPECT_EQ(list->rowsPerPage(), 10);
     EXPECT_EQ(QString(kDYHListKinds[c.type].cellNib), c.cellNib);
     ASSERT_EQ(sent.size(), 1u) << c.nib;
-    EXPECT_TRUE(sent[0].text.startsWith(Head(list) + c.first)) << sent[0].text.toStdString();
+    EXPECT_EQ(sent[0].text, Head(list) + c.first);
     EXPECT_TRUE(sent[0].queue);
   }
   // The turn of the fund flows from row 10, and its history variant.

@@ -373,8 +373,8 @@ TEST_F(FundOrderFormTest, RedemptionChoosesAmongTheFundsHeld) {
 }
 
 TEST_F(FundOrderFormTest, RequestValuesWithLineEndsAreRefused) {
-  EXPECT_FALSE(VZFundPairsText(1, 2024, "reqctrl=2026\r\n", {{36676, "0010\r\n01"}}, false));
-  EXPECT_EQ(*VZFundPairsText(1, 2024, "", {{36676, "a"}, {36677, "b"}}, true),
+  EXPECT_FALSE(VZFundSubmitRequest(1, 2024, 2026, {{36676, "0010\r\n01"}}, false).text());
+  EXPECT_EQ(*VZFundSubmitRequest(1, 2024, 0, {{36676, "a"}, {36677, "b"}}, true).text(),
             "[1]\r\nid=2024\r\nctrlcount=2\r\nctrlid_0=36676\r\nctrlvalue_0=a\r\nctrlid_1=36677\r\nctrlvalue_"
             "1=b\r\n");
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_animation.h"
+#include "trade/bank/dyh_requests.h"
 #include "trade/bank/dyh_totals.h"
 #include "trade/kit/trade_request.h"
 #include "ui/frame_work.h"
@@ -72,18 +73,9 @@ QString DYHDataGridComponent::getRequestText() {
     case kDYHGridFundFlow:
       if (_bQueryHistory) {
         const int historyId = m_Grid_Type == kDYHGridFundFlow ? requestId + 1 : requestId;
-        text = VZFillTradeTemplate(
-            "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=3\r\nctrlid_0=%d\r\nctrlvalue_0=%d\r\nctrlid_1=%d\r\n"
-            "ctrlvalue_1=%d\r\nctrlid_2=%d\r\nctrlvalue_2=%d\r\n",
-            {id, historyId, kTradeReqCtrlFilterByCode, kTradeCtrlBankFirstRow, _startRow,
-             kTradeCtrlBankRowCount, _rows, kTradeCtrlHistoryPaging, 1});
+        text = VZDYHPageRequest(id, historyId, _startRow, _rows).text();
       } else {
-        text = VZFillTradeTemplate(
-            "[%d]\r\nid=%d\r\nctrlcount=5\r\nctrlid_0=%d\r\nctrlvalue_0=\r\nctrlid_1=%d\r\nctrlvalue_1=\r\n"
-            "ctrlid_2=%d\r\nctrlvalue_2=%d\r\nctrlid_3=%d\r\nctrlvalue_3=%d\r\nctrlid_4=%d\r\nctrlvalue_4=%"
-            "d\r\n",
-            {id, requestId, kTradeCtrlHistoryStartDate, kTradeCtrlHistoryEndDate, kTradeCtrlBankFirstRow,
-             _startRow, kTradeCtrlBankRowCount, _rows, kTradeCtrlAccountRow, 0});
+        text = VZDYHRecordsRequest(id, requestId, QString(), QString(), _startRow, _rows, 0).text();
       }
       break;
     default:

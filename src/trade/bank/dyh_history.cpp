@@ -18,6 +18,7 @@
 #include "platform/ui/date_picker.h"
 #include "platform/ui/view.h"
 #include "trade/bank/dyh_data_grid.h"
+#include "trade/bank/dyh_requests.h"
 #include "trade/kit/trade_confirm.h"
 #include "trade/kit/trade_request.h"
 
@@ -180,8 +181,8 @@ void DYHHistory::willDisappear() {
 
 void DYHHistory::requestData(bool wait) {
   setParentViewWaitViewActivity(true);
-  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), wait, "[%d]\r\nid=%d\r\n",
-                      {static_cast<int>(getInstanceId()), getProtocalId()});
+  VZSendTradeText(kTradeRequestBusiness, getPageId(), getInstanceId(), wait,
+                  VZRequestText(getInstanceId(), getProtocalId()));
 }
 
 void DYHHistory::setData(CVZStuffBaseStruct* answer) {
@@ -304,11 +305,6 @@ void DYHHistory::didSearch() {
   grid->setBQueryHistory(true);
   grid->setStartRow(0);
   setParentViewWaitViewActivity(true);
-  VZSendTradeTemplate(kTradeRequestBusiness, kPageTradeBuy, gridId, false,
-                      "[%d]\r\nid=%d\r\nctrlcount=5\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
-                      "ctrlvalue_1=%@\r\nctrlid_2=%d\r\nctrlvalue_2=%d\r\nctrlid_3=%d\r\nctrlvalue_3=%d\r\n"
-                      "ctrlid_4=%d\r\nctrlvalue_4=%d\r\n",
-                      {gridId, id, kTradeCtrlHistoryStartDate, start.isNull() ? QString("") : start,
-                       kTradeCtrlHistoryEndDate, end.isNull() ? QString("") : end, kTradeCtrlBankFirstRow, 0,
-                       kTradeCtrlBankRowCount, kDYHHistoryRows, kTradeCtrlAccountRow, _accIndex});
+  VZSendTradeText(kTradeRequestBusiness, kPageTradeBuy, gridId, false,
+                  VZDYHRecordsRequest(gridId, id, start, end, 0, kDYHHistoryRows, _accIndex));
 }

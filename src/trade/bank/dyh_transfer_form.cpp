@@ -159,12 +159,9 @@ void DYHTransferForm::pickerRequest(bool wait) {
   removeAllContent();
   hideSwitchedSlots();
   const int row = _picker ? _picker->getSelRowIdx(0) : 0;
-  sendText(QStringLiteral("[%1]\r\nid=%2\r\nctrlcount=1\r\nctrlid_0=%3\r\nctrlvalue_0=%4\r\n")
-               .arg(getInstanceId())
-               .arg(m_config.changeId)
-               .arg(kTradeCtrlAccountRow)
-               .arg(row),
-           wait);
+  const auto text =
+      VZRequestText(getInstanceId(), m_config.changeId).control(kTradeCtrlAccountRow, row).text();
+  if (text) sendText(*text, wait);
 }
 
 void DYHTransferForm::pickerEnsureBtnSelected(const QString& text) {
@@ -249,8 +246,8 @@ void DYHTransferForm::didSumbitOk(int requestId, int reqctrl) {
     closeConfirm();
     return;
   }
-  sendText(QStringLiteral("[%1]\r\nid=%2\r\nreqctrl=%3\r\n").arg(getInstanceId()).arg(requestId).arg(reqctrl),
-           false);
+  if (const auto text = VZRequestText(getInstanceId(), requestId).reqctrl(reqctrl).text())
+    sendText(*text, false);
   closeConfirm();
   // The transfer changes the balances the form shows: asked for again, after the confirm.
   requestData(false);
@@ -265,30 +262,28 @@ bool DYHTransferForm::valueMissing(int slot) const {
 }
 
 void DYHTransferForm::sendPairs(int requestId, int reqCtrl, TransferGroup group) {
-  QString text = QStringLiteral("[%1]\r\nid=%2\r\n").arg(getInstanceId()).arg(requestId);
-  if (reqCtrl) text += QStringLiteral("reqCtrl=%1\r\n").arg(reqCtrl);
-  QString pairs;
-  int n = 1;
-  for (size_t i = 0; i < m_config.rows.size(); ++i) {
-    const TransferRow& s = m_config.rows[i];
-    if (s.group != group || !s.sendCtrl || !m_flags[int(i)]) continue;
-    const QString& v = *m_values[i];
-    // A value that could add a line of its own is never sent.
-    if (!VZBankFieldTextAllowed(v)) {
-      VZ_ASSERT_FAIL();
-      return;
+  std::optional<QString> text;
+  {
+    // The account row goes first as pair 0; the writer is gone before the text is wiped.
+    VZRequestText request(getInstanceId(), requestId);
+    if (reqCtrl) request.line("reqCtrl", reqCtrl);
+    request.controls({{kTradeCtrlAccountRow, QString::number(_picker ? _picker->getSelRowIdx(0) : 0)}});
+    for (size_t i = 0; i < m_config.rows.size(); ++i) {
+      const TransferRow& s = m_config.rows[i];
+      if (s.group != group || !s.sendCtrl || !m_flags[int(i)]) continue;
+      const QString& v = *m_values[i];
+      // A value that could add a line of its own is never sent.
+      if (!VZBankFieldTextAllowed(v)) {
+        VZ_ASSERT_FAIL();
+        return;
+      }
+      request.control(s.sendCtrl, v);
     }
-    pairs += VZCtrlPair(n, s.sendCtrl, v);
-    ++n;
+    text = request.text();
   }
-  const int row = _picker ? _picker->getSelRowIdx(0) : 0;
-  text += QStringLiteral("ctrlcount=%1\r\nctrlid_0=%2\r\nctrlvalue_0=%3\r\n")
-              .arg(n)
-              .arg(kTradeCtrlAccountRow)
-              .arg(row);
-  sendText(text + pairs, false);
-  pairs.fill(QChar(0));
-  text.fill(QChar(0));
+  if (!text) return;
+  sendText(*text, false);
+  text->fill(QChar(0));
 }
 
 void DYHTransferForm::transForm() {

@@ -10,6 +10,7 @@
 #include "comm/answer_structs.h"
 #include "comm/control_types.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_text_ids.h"
 #include "kit/bridges.h"
@@ -220,12 +221,9 @@ void NBHZAction::sendChangeLookup(bool wait) {
   // The out account's own answer says whether it needs the password; its list keeps the choice.
   showAllRows();
   m_bKeepChoice = true;
-  sendText(QStringLiteral("[%1]\r\nid=%2\r\nctrlcount=1\r\nctrlid_0=%3\r\nctrlvalue_0=%4\r\n")
-               .arg(getInstanceId())
-               .arg(m_config.changeId)
-               .arg(kTradeCtrlAccountRow)
-               .arg(_indexOut),
-           wait);
+  const auto text =
+      VZRequestText(getInstanceId(), m_config.changeId).control(kTradeCtrlAccountRow, _indexOut).text();
+  if (text) sendText(*text, wait);
 }
 
 // Answers.
@@ -429,16 +427,17 @@ void NBHZAction::transForm() {
     VZ_ASSERT_FAIL();
     return;
   }
-  // One call fills every marker, so a typed "%" stays as typed.
-  const auto n = [](qint64 number) { return QString::number(number); };
-  QString text = QStringLiteral(
-                     "[%1]\r\nid=%2\r\nctrlcount=4\r\nctrlid_0=%3\r\nctrlvalue_0=%4\r\nctrlid_1=%5\r\n"
-                     "ctrlvalue_1=%6\r\nctrlid_2=%7\r\nctrlvalue_2=%8\r\nctrlid_3=%9\r\nctrlvalue_3=%10\r\n")
-                     .arg(n(getInstanceId()), n(m_config.transferId), n(kTradeCtrlRefreshFlag), n(_indexOut),
-                          n(kTradeCtrlInAccount), n(_indexIn), n(kTradeCtrlFundPassword), password,
-                          n(kTradeFieldFundOrderMoney), amount);
-  sendText(text, false);
-  text.fill(QChar(0));
+  // The writer is gone before the password is wiped, so no copy of it outlives the wipe.
+  std::optional<QString> text = VZRequestText(getInstanceId(), m_config.transferId)
+                                    .controls({{kTradeCtrlRefreshFlag, QString::number(_indexOut)},
+                                               {kTradeCtrlInAccount, QString::number(_indexIn)},
+                                               {kTradeCtrlFundPassword, password},
+                                               {kTradeFieldFundOrderMoney, amount}})
+                                    .text();
+  if (text) {
+    sendText(*text, false);
+    text->fill(QChar(0));
+  }
   password.fill(QChar(0));
   for (VZTextField* field : {_zjmmField.data(), _zzjeField.data()})
     if (field) field->setText(QString());
@@ -451,7 +450,7 @@ void NBHZAction::didSumbitOk(int requestId, int) {
     closeConfirm();
     return;
   }
-  sendText(QStringLiteral("[%1]\r\nid=%2\r\n").arg(getInstanceId()).arg(requestId), false);
+  if (const auto text = VZRequestText(getInstanceId(), requestId).text()) sendText(*text, false);
   closeConfirm();
   // The transfer changes the amounts the form shows: asked for again, after the confirm.
   requestData(false);

@@ -16,6 +16,7 @@
 #include "platform/ui/toolbar.h"
 #include "platform/ui/view.h"
 #include "trade/bank/dyh_comp_view.h"
+#include "trade/bank/dyh_requests.h"
 #include "trade/bank/dyh_totals.h"
 #include "trade/kit/trade_back_button.h"
 #include "trade/kit/trade_confirm.h"
@@ -204,15 +205,9 @@ void TableDYH::buildTexts() {
 
 // ---- Requests
 
-void TableDYH::sendNow(const QString& text, bool wait) {
+void TableDYH::sendNow(const VZRequestText& text, bool wait) {
   setParentViewWaitViewActivity(true);
-  TradeRequest request;
-  request.requestType = kTradeRequestBusiness;
-  request.pageId = getPageId();
-  request.instanceId = getInstanceId();
-  request.text = text;
-  request.queue = wait;
-  VZSendTradeRequest(request);
+  VZSendTradeText(kTradeRequestBusiness, getPageId(), getInstanceId(), wait, text);
 }
 
 void TableDYH::requestData(bool wait) {
@@ -224,40 +219,18 @@ void TableDYH::requestData(bool wait) {
   }
   const DYHListKind* k = kind();
   if (k && k->paged) {
-    sendNow(
-        QStringLiteral("[%1]\r\nid=%2\r\nctrlcount=5\r\nctrlid_0=%3\r\nctrlvalue_0=\r\nctrlid_1=%4\r\n"
-                       "ctrlvalue_1=\r\nctrlid_2=%5\r\nctrlvalue_2=%6\r\nctrlid_3=%7\r\nctrlvalue_3=%8\r\n"
-                       "ctrlid_4=%9\r\nctrlvalue_4=0\r\n")
-            .arg(getInstanceId())
-            .arg(getProtocalId())
-            .arg(kTradeCtrlHistoryStartDate)
-            .arg(kTradeCtrlHistoryEndDate)
-            .arg(kTradeCtrlBankFirstRow)
-            .arg(_startRow)
-            .arg(kTradeCtrlBankRowCount)
-            .arg(_rows)
-            .arg(kTradeCtrlAccountRow),
-        wait);
+    sendNow(VZDYHRecordsRequest(getInstanceId(), getProtocalId(), QString(), QString(), _startRow, _rows, 0),
+            wait);
     return;
   }
-  sendNow(QStringLiteral("[%1]\r\nid=%2\r\n").arg(getInstanceId()).arg(getProtocalId()), wait);
+  sendNow(VZRequestText(getInstanceId(), getProtocalId()), wait);
 }
 
 void TableDYH::requestUpOrDownData(bool up) {
   if (VZTableView* table = tableView()) table->setAttribute(Qt::WA_TransparentForMouseEvents, false);
   if (up) _startRow = std::max(0, _startRow - _rows);
   const int id = getProtocalId() + (m_TableType == kDYHZjls && bQueryHistory ? 1 : 0);
-  sendNow(QStringLiteral("[%1]\r\nid=%2\r\nreqctrl=%3\r\nctrlcount=3\r\nctrlid_0=%4\r\nctrlvalue_0=%5\r\n"
-                         "ctrlid_1=%6\r\nctrlvalue_1=%7\r\nctrlid_2=%8\r\nctrlvalue_2=1\r\n")
-              .arg(getInstanceId())
-              .arg(id)
-              .arg(kTradeReqCtrlFilterByCode)
-              .arg(kTradeCtrlBankFirstRow)
-              .arg(_startRow)
-              .arg(kTradeCtrlBankRowCount)
-              .arg(_rows)
-              .arg(kTradeCtrlHistoryPaging),
-          false);
+  sendNow(VZDYHPageRequest(getInstanceId(), id, _startRow, _rows), false);
 }
 
 void TableDYH::clearReceiveInfo() {
@@ -435,7 +408,7 @@ void TableDYH::onYJGJ(QObject* sender) {
     QX_UI_Public_Proxy::ShowTipNs(TableDyhU(kDYHNothingToCollect));
     return;
   }
-  sendNow(QStringLiteral("[%1]\r\nid=%2\r\n").arg(getInstanceId()).arg(kRequestIdMultiBankCollect), false);
+  sendNow(VZRequestText(getInstanceId(), kRequestIdMultiBankCollect), false);
 }
 
 int TableDYH::ProcessTipAndSwitchId(CVZStuffTextStruct* text) {
@@ -475,13 +448,8 @@ void TableDYH::didSumbitOk(int requestId, int reqctrl) {
     closeConfirm();
     return;
   }
-  TradeRequest request;
-  request.requestType = kTradeRequestBusiness;
-  request.pageId = getPageId();
-  request.instanceId = getInstanceId();
-  request.text =
-      QStringLiteral("[%1]\r\nid=%2\r\nreqctrl=%3\r\n").arg(getInstanceId()).arg(requestId).arg(reqctrl);
-  VZSendTradeRequest(request);
+  VZSendTradeText(kTradeRequestBusiness, getPageId(), getInstanceId(), false,
+                  VZRequestText(getInstanceId(), requestId).reqctrl(reqctrl));
   closeConfirm();
   requestData(false);
 }

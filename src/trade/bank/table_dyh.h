@@ -15,6 +15,7 @@
 
 #include <memory>
 
+#include "comm/request_text.h"
 #include "pages/market/table_base_view.h"
 #include "platform/ui/button.h"
 #include "trade/bank/dyh_trade_confirm.h"
@@ -112,7 +113,7 @@ class TableDYH : public TableBaseView, public DYHTradeConfirmDelegate {
   void setUp();
   const DYHListKind* kind() const;
   void readTableType();
-  void sendNow(const QString& text, bool wait);
+  void sendNow(const VZRequestText& text, bool wait);
   void showMessage(const QString& text);
   void addTotalsRow();
   void setPageTurner();

@@ -19,7 +19,11 @@
 
 namespace {
 
-constexpr char kHistoryTemplate[] = "[%d]\r\nid=%d\r\nstartrow=%d\r\n%@";
+// The history from startRow on, with the device line.
+VZRequestText HistoryRequest(int instanceId, int startRow) {
+  return std::move(
+      VZRequestText(instanceId, kRequestIdBankHistory).line("startrow", startRow).lines(VZTradeDeviceLine()));
+}
 
 template <typename T>
 void SetAt(QLabel* label, const QVector<T>& values, int row, void (*apply)(QLabel*, const T&)) {
@@ -76,8 +80,8 @@ void transResearch::onFinishInflate() {
 
 void transResearch::requestData(bool queue) {
   setParentViewWaitViewActivity(true);
-  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), queue, kHistoryTemplate,
-                      {int(getInstanceId()), kRequestIdBankHistory, _startRow, TradeArg::DeviceLine()});
+  VZSendTradeText(kTradeRequestBusiness, getPageId(), getInstanceId(), queue,
+                  HistoryRequest(getInstanceId(), _startRow));
 }
 
 void transResearch::didAppear() {

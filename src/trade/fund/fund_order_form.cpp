@@ -26,11 +26,19 @@
 
 namespace {
 
-// The templates take their named reqctrl or reqtype once; "%d" and "%@" stay for each request's values.
-const QByteArray kInitialTemplate =
-    QStringLiteral("[%d]\r\nid=%d\r\nreqctrl=%1\r\n").arg(kTradeReqCtrlFundFormOpen).toLatin1();
-constexpr char kConfirmTemplate[] = "[%d]\r\nid=%d\r\n";
-constexpr char kAnswerTemplate[] = "[%d]\r\nid=%d\r\nreqtype=%d\r\n";
+VZRequestText FormOpeningRequest(int instanceId, int requestId) {
+  return std::move(VZRequestText(instanceId, requestId).reqctrl(kTradeReqCtrlFundFormOpen));
+}
+
+// The confirm sends the bare id; the question's answer sends it as a changed value.
+VZRequestText FormConfirmRequest(int instanceId, int confirmId) {
+  return VZRequestText(instanceId, confirmId);
+}
+
+VZRequestText FormAnswerRequest(int instanceId, int confirmId) {
+  return std::move(VZRequestText(instanceId, confirmId).reqtype(kTradeReqTypeValueChanged));
+}
+
 constexpr char kCodeTip[] = "请输入基金代码";
 constexpr char kChargeCaption[] = "收费方式";
 // Twenty blanks between the caption and the chosen charge type.
@@ -57,13 +65,13 @@ QString Utf8(const char* text) {
 
 }  // namespace
 
-// Made on first use: the forms' member tables in other files take it while they are initialised.
-const char* VZFundLookupTemplate() {
-  static const QByteArray text =
-      QStringLiteral("[%d]\r\nid=%d\r\nreqtype=%1\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n")
-          .arg(kTradeReqTypeValueChanged)
-          .toLatin1();
-  return text.constData();
+VZRequestText VZFundLookupRequest(int instanceId, int requestId, int codeCtrl, const QString& code) {
+  return std::move(
+      VZRequestText(instanceId, requestId).reqtype(kTradeReqTypeValueChanged).controls({{codeCtrl, code}}));
+}
+
+VZRequestText VZFundCodeRequest(int instanceId, int requestId, int codeCtrl, const QString& code) {
+  return std::move(VZRequestText(instanceId, requestId).controls({{codeCtrl, code}}));
 }
 
 const FundFormMember kFundPurchaseMember{"FundPurchase",
@@ -81,8 +89,8 @@ const FundFormMember kFundPurchaseMember{"FundPurchase",
                                          QRectF(10, 220, 300, 37),
                                          WithMinimum("_minPurchaseSum"),
                                          kTradeCtrlFundCharges,
-                                         kInitialTemplate.constData(),
-                                         VZFundLookupTemplate(),
+                                         FormOpeningRequest,
+                                         VZFundLookupRequest,
                                          kTradeReqCtrlFundSubmit,
                                          false,
                                          true,
@@ -104,27 +112,23 @@ const FundFormMember kFundSubscriptionMember{"FundSubscription",
                                              QRectF(10, 220, 300, 37),
                                              WithMinimum("_minSubscriptionSum"),
                                              kTradeCtrlFundCharges,
-                                             kInitialTemplate.constData(),
-                                             VZFundLookupTemplate(),
+                                             FormOpeningRequest,
+                                             VZFundLookupRequest,
                                              kTradeReqCtrlFundSubmit,
                                              false,
                                              true,
                                              false,
                                              true};
 
-std::optional<QString> VZFundPairsText(int instanceId, int requestId, const QString& head,
-                                       const std::vector<std::pair<int, QString>>& pairs, bool endsLine) {
-  QString text = QString::asprintf("[%d]\r\nid=%d\r\n", instanceId, requestId) + head +
-                 QString::asprintf("ctrlcount=%d", int(pairs.size()));
-  for (size_t i = 0; i < pairs.size(); ++i) {
-    const QString& value = pairs[i].second;
-    if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'))) {
-      VZTraceAssertion(__FILE__, __LINE__, "fund request value with a line end");
-      return std::nullopt;
-    }
-    text += QString::asprintf("\r\nctrlid_%d=%d\r\nctrlvalue_%d=", int(i), pairs[i].first, int(i)) + value;
-  }
-  if (endsLine) text += QStringLiteral("\r\n");
+VZRequestText VZFundSubmitRequest(int instanceId, int requestId, int reqctrl,
+                                  const std::vector<std::pair<int, QString>>& pairs, bool endsLine) {
+  VZRequestText text(instanceId, requestId);
+  if (reqctrl) text.reqctrl(reqctrl);
+  std::vector<VZRequestControl> controls;
+  for (const auto& [id, value] : pairs) controls.push_back({id, value});
+  text.controls(controls);
+  if (!endsLine) text.leaveLastLineOpen();
+  if (!text.isValid()) VZTraceAssertion(__FILE__, __LINE__, "fund request value with a line end");
   return text;
 }
 
@@ -314,41 +318,37 @@ void FundOrderForm::willDisappear() {
 
 // Requests.
 
-void FundOrderForm::sendText(const std::optional<QString>& text, bool wait) {
-  if (!text) return;
+void FundOrderForm::sendText(const VZRequestText& text, bool wait) {
+  if (!text.isValid()) return;
   if (wait) setParentViewWaitViewActivity(true);
-  TradeRequest request;
-  request.requestType = kTradeRequestBusiness;
-  request.pageId = getPageId();
-  request.instanceId = getInstanceId();
-  request.text = *text;
-  VZSendTradeRequest(request);
+  VZSendTradeText(kTradeRequestBusiness, getPageId(), getInstanceId(), false, text);
 }
 
 void FundOrderForm::requestData(bool queued) {
-  if (!m_member.initialTemplate) return;
+  if (!m_member.initialRequest) return;
   setParentViewWaitViewActivity(true);
-  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), queued, m_member.initialTemplate,
-                      {int(getInstanceId()), m_member.requestId});
+  VZSendTradeText(kTradeRequestBusiness, getPageId(), getInstanceId(), queued,
+                  m_member.initialRequest(getInstanceId(), m_member.requestId));
 }
 
 void FundOrderForm::requestDataWithCode(const QString& code) {
   setParentViewWaitViewActivity(true);
-  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), false, m_member.lookupTemplate,
-                      {int(getInstanceId()), m_member.lookupId ? m_member.lookupId : m_member.requestId,
-                       m_member.codeCtrl, code});
+  VZSendTradeText(
+      kTradeRequestBusiness, getPageId(), getInstanceId(), false,
+      m_member.lookupRequest(getInstanceId(), m_member.lookupId ? m_member.lookupId : m_member.requestId,
+                             m_member.codeCtrl, code));
 }
 
 void FundOrderForm::didSumbitOk(int id, int) {
   if (m_member.confirmWaits) setParentViewWaitViewActivity(true);
-  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), false, kConfirmTemplate,
-                      {int(getInstanceId()), id});
+  VZSendTradeText(kTradeRequestBusiness, getPageId(), getInstanceId(), false,
+                  FormConfirmRequest(getInstanceId(), id));
   if (!m_member.confirmWaits) QX_UI_Public_Proxy::CloseHqDlg();
 }
 
 void FundOrderForm::didSumbitConfirm(int id, int) {
-  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), false, kAnswerTemplate,
-                      {int(getInstanceId()), id, kTradeReqTypeValueChanged});
+  VZSendTradeText(kTradeRequestBusiness, getPageId(), getInstanceId(), false,
+                  FormAnswerRequest(getInstanceId(), id));
   QX_UI_Public_Proxy::CloseHqDlg();
 }
 
@@ -381,9 +381,8 @@ void FundOrderForm::onClickSubmit() {
   const auto pairs = submitPairs();
   if (!pairs) return;
   const int id = m_member.submitId ? m_member.submitId : m_member.requestId;
-  const QString head =
-      m_member.submitReqCtrl ? QStringLiteral("reqctrl=%1\r\n").arg(m_member.submitReqCtrl) : QString();
-  sendText(VZFundPairsText(getInstanceId(), id, head, *pairs, m_member.submitEndsLine), false);
+  sendText(VZFundSubmitRequest(getInstanceId(), id, m_member.submitReqCtrl, *pairs, m_member.submitEndsLine),
+           false);
 }
 
 // Answers.

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "comm/request_text.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "platform/notification_center.h"
@@ -37,8 +38,13 @@ class CVZStuffCtrlStruct;
 class CVZStuffTextStruct;
 class VZSoftKeyboardView;
 
-// A fund code's lookup: instance, request and control ids ("%d"), then the code ("%@").
-const char* VZFundLookupTemplate();
+// A fund code's lookup as a changed value: instance and request ids, the code's control, the code.
+VZRequestText VZFundLookupRequest(int instanceId, int requestId, int codeCtrl, const QString& code);
+// The same lookup without the reqtype line (the money-fund and listed-fund forms, the dividend setting).
+VZRequestText VZFundCodeRequest(int instanceId, int requestId, int codeCtrl, const QString& code);
+// A form's initial request (instance and request ids) and its lookup (as above).
+using FundOpeningRequest = VZRequestText (*)(int instanceId, int requestId);
+using FundLookupRequest = VZRequestText (*)(int instanceId, int requestId, int codeCtrl, const QString& code);
 inline constexpr int kFundCodeChars = 6;
 inline constexpr int kFundAmountChars = 12;
 inline constexpr int kFundChargeRows = 4;
@@ -76,10 +82,9 @@ struct FundFormMember {
   std::vector<FundLabelCtrl> labels;
   // The charge-type choices' control, 0 for none.
   int choicesCtrl;
-  // The initial request's template ("%d" instance id, "%d" request id); null: none.
-  const char* initialTemplate;
-  // The lookup's template (instance id, request id, the code's control, code).
-  const char* lookupTemplate;
+  // The initial request (null: none) and the code's lookup.
+  FundOpeningRequest initialRequest;
+  FundLookupRequest lookupRequest;
   // The submit's reqctrl line between "id=" and "ctrlcount=" (0: none), and whether a CR LF ends its
   // last pair.
   int submitReqCtrl;
@@ -100,10 +105,10 @@ struct FundFormMember {
 extern const FundFormMember kFundPurchaseMember;
 extern const FundFormMember kFundSubscriptionMember;
 
-// The submit text: "[id]", "id=", the head lines, "ctrlcount=N" and the numbered pairs, with a last CR LF
-// when endsLine; none when a value holds CR or LF (it would add a line of its own).
-std::optional<QString> VZFundPairsText(int instanceId, int requestId, const QString& head,
-                                       const std::vector<std::pair<int, QString>>& pairs, bool endsLine);
+// The submit: "[id]", "id=", the reqctrl line (0: none), "ctrlcount=N" and the numbered pairs, the last
+// line left open unless endsLine; refused when a value holds CR or LF (it would add a line of its own).
+VZRequestText VZFundSubmitRequest(int instanceId, int requestId, int reqctrl,
+                                  const std::vector<std::pair<int, QString>>& pairs, bool endsLine);
 // Every character is a digit or a point (the empty text passes; a null one does not).
 bool VZFundAmountFormat(const QString& amount);
 // The fund forms' picker rows: each name trimmed behind fifteen blanks, ended by LF.
@@ -216,7 +221,7 @@ class FundOrderForm : public CompView,
   virtual void showConfirm(CVZStuffTextStruct& text);
   virtual TradeConfirmSplit confirmSplit() const { return TradeConfirmSplit::Blanks; }
   // Sends at once; wait: the page's spinner first.
-  void sendText(const std::optional<QString>& text, bool wait);
+  void sendText(const VZRequestText& text, bool wait);
   void showTip(const char* text);
   void showQuestion(const QString& text);
   virtual void endEditing();

@@ -199,13 +199,9 @@ void FundSearch::onClickFilter() {
     return;
   }
   setParentViewWaitViewActivity(true);
-  TradeRequest request;
-  request.requestType = kTradeRequestBusiness;
-  request.pageId = getPageId();
-  request.instanceId = getInstanceId();
-  request.text = QString::asprintf("[%d]\r\nid=%d\r\nreqctrl=%d\r\n", int(getInstanceId()),
-                                   VZFundCompanyRequestId(m_Grid_Type), kTradeReqCtrlFundSubmit);
-  VZSendTradeRequest(request);
+  VZSendTradeText(
+      kTradeRequestBusiness, getPageId(), getInstanceId(), false,
+      VZRequestText(getInstanceId(), VZFundCompanyRequestId(m_Grid_Type)).reqctrl(kTradeReqCtrlFundSubmit));
 }
 
 void FundSearch::removeTableContent() {

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr char kLookupTemplate[] = "[%d]\r\nid=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
 constexpr char kCaption[] = "基 金 名 称";
 constexpr char kModeCaption[] = "新分红方式";
 constexpr int kSharePickerIndent = 15;
@@ -40,7 +39,7 @@ const FundFormMember kFundShareMember{"FundShare",
                                       {},
                                       0,
                                       nullptr,
-                                      kLookupTemplate,
+                                      VZFundCodeRequest,
                                       kTradeReqCtrlFundSubmit,
                                       true,
                                       false,

@@ -12,12 +12,15 @@
 
 namespace {
 
-constexpr char kHeldTemplate[] = "[%d]\r\nid=%d\r\n";
-// The targets' lookup takes its named reqctrl once; "%d" and "%@" stay for each request's values.
-const QByteArray kTargetsTemplate =
-    QStringLiteral("[%d]\r\nid=%d\r\nreqctrl=%1\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n")
-        .arg(kTradeReqCtrlFundLookup)
-        .toLatin1();
+VZRequestText HeldFundsRequest(int instanceId) {
+  return VZRequestText(instanceId, kRequestIdFundList);
+}
+
+// The targets of the held fund of that code.
+VZRequestText TargetsRequest(int instanceId, int requestId, int codeCtrl, const QString& code) {
+  return std::move(
+      VZRequestText(instanceId, requestId).reqctrl(kTradeReqCtrlFundLookup).controls({{codeCtrl, code}}));
+}
 // Row 0 the held funds, row 1 the targets: names, codes, shares or charge, net value.
 constexpr int kKeyIds[2][4] = {
     {kTradeFieldFundName, kTradeFieldFundCode, kTradeFieldFundUsableUnits, kTradeFieldFundNav},
@@ -65,7 +68,7 @@ const FundFormMember kFundTransformMember{"FundTransform",
                                           {},
                                           0,
                                           nullptr,
-                                          kTargetsTemplate.constData(),
+                                          TargetsRequest,
                                           kTradeReqCtrlFundSubmit,
                                           true,
                                           true,
@@ -144,8 +147,8 @@ void FundTransform::didAppear() {
 void FundTransform::requestData(bool queued) {
   setParentViewWaitViewActivity(true);
   m_RequestType = 0;
-  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), queued, kHeldTemplate,
-                      {int(getInstanceId()), kRequestIdFundList});
+  VZSendTradeText(kTradeRequestBusiness, getPageId(), getInstanceId(), queued,
+                  HeldFundsRequest(getInstanceId()));
 }
 
 void FundTransform::requestDataWithCode(const QString& code) {

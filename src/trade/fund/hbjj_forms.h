@@ -10,8 +10,6 @@
 
 extern const FundFormMember kHBJJPurchaseMember;
 extern const FundFormMember kHBJJRedeemMember;
-inline constexpr const char* kHBJJLookupTemplate =
-    "[%d]\r\nid=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
 
 // The money-fund side of the family.
 class HBJJForm : public FundOrderForm {

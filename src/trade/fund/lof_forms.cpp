@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr char kOpeningTemplate[] = "[%d]\r\nid=%d\r\n";
-constexpr char kLofFormsLookupTemplate[] =
-    "[%d]\r\nid=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
+VZRequestText LOFOpeningRequest(int instanceId, int requestId) {
+  return VZRequestText(instanceId, requestId);
+}
 
 FundFormMember Member(const char* className, int openingId, int submitId, int confirmId, const char* title,
                       const char* confirmTitle, const char* tip, const char* amountOutlet, int amountCtrl,
@@ -34,8 +34,8 @@ FundFormMember Member(const char* className, int openingId, int submitId, int co
                         frame,
                         {{kTradeFieldName, "_fundName"}, {usableCtrl, usable}},
                         0,
-                        opens ? kOpeningTemplate : nullptr,
-                        kLofFormsLookupTemplate,
+                        opens ? LOFOpeningRequest : nullptr,
+                        VZFundCodeRequest,
                         0,
                         false,
                         false,
@@ -128,8 +128,8 @@ void LOFForm::requestFromStock(const QString& code, bool wait) {
     codeField()->setText(code);
   }
   setParentViewWaitViewActivity(true);
-  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), wait, member().lookupTemplate,
-                      {int(getInstanceId()), member().lookupId, member().codeCtrl, code});
+  VZSendTradeText(kTradeRequestBusiness, getPageId(), getInstanceId(), wait,
+                  member().lookupRequest(getInstanceId(), member().lookupId, member().codeCtrl, code));
 }
 
 LOFSubscription::LOFSubscription(QWidget* parent) : LOFForm(kLOFSubscriptionMember, parent) {}

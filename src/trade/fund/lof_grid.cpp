@@ -13,9 +13,9 @@ LOFGrid::LOFGrid(VZNibDecoding decoding, QWidget* parent) : TradeBusinessBase(de
 
 QString LOFGrid::requestText() {
   if (!_tradeDataGridCompoment) return QString();
-  return QStringLiteral("[%1]\r\nid=%2\r\n")
-      .arg(_tradeDataGridCompoment->getDataGridInstanceId())
-      .arg(kRequestIdLOFHoldings);
+  return VZRequestText(_tradeDataGridCompoment->getDataGridInstanceId(), kRequestIdLOFHoldings)
+      .text()
+      .value_or(QString());
 }
 
 void LOFGrid::dataGridRequest(bool wait) {

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr char kUrlTemplate[] = "[%d]\r\nid=%d\r\nwt_url=%@\r\n";
 constexpr char kInfoMarker[] = "action=req_risk_info^";
 constexpr char kAskMarker[] = "action=req_risk_ask";
 constexpr char kAlertMarker[] = "action=risk_ask_alert";
@@ -179,8 +178,8 @@ void WebFXBase::requestData(bool queued) {
 
 void WebFXBase::sendUrl(const QString& value, bool queued) {
   setParentViewWaitViewActivity(true);
-  VZSendTradeTemplate(kTradeRequestWeb, getPageId(), getInstanceId(), queued, kUrlTemplate,
-                      {int(getInstanceId()), m_nRequestId, value});
+  VZSendTradeText(kTradeRequestWeb, getPageId(), getInstanceId(), queued,
+                  VZRequestText(getInstanceId(), m_nRequestId).line("wt_url", value));
 }
 
 void WebFXBase::runScript(const QString& script) {
