@@ -14,6 +14,7 @@
 #include "comm/curve_data.h"
 #include "comm/curve_merge.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 #include "kit/bridges.h"
 #include "kit/smart_buffer.h"
 #include "kit/vz_string.h"
@@ -61,10 +62,10 @@ double MinuteVolume(const CVZCurveData* data, int i) {
 }  // namespace
 
 QString FenShiRequestText(int instanceId, const QString& code, const QString& tech) {
-  QString text =
-      QString("[%1]\r\nid=%2\r\nstockcode=%3\r\n").arg(instanceId).arg(kRequestIdIntraday).arg(code);
-  if (!tech.isNull()) text += QString("tech=%1\r\n").arg(tech);
-  return text;
+  VZRequestText text(instanceId, kRequestIdIntraday);
+  text.line("stockcode", code);
+  if (!tech.isNull()) text.line("tech", tech);
+  return text.text().value_or(QString());
 }
 
 int FenShiMinuteOfIndex(const std::vector<int>& sections, int index) {

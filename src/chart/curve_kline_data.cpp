@@ -16,6 +16,7 @@
 #include "comm/curve_data.h"
 #include "comm/curve_merge.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 #include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/smart_buffer.h"
@@ -56,13 +57,14 @@ std::optional<int64_t> MidnightOf(const QString& text) {
 
 QString KLineRequestText(int instanceId, const QString& code, int period, int fuquan, int count,
                          std::optional<uint32_t> endTime, const QString& tech) {
-  QString text = QString("[%1]\r\nid=%2\r\nstockcode=%3\r\n").arg(instanceId).arg(kRequestIdKLine).arg(code);
-  if (!tech.isNull()) text += QString("tech=%1\r\n").arg(tech);
-  text += QString("klineperiod=%1\r\n").arg(period);
-  if (tech.isNull() && fuquan >= 0) text += QString("fuquan=%1\r\n").arg(fuquan);
-  text += QString("klinecount=-%1\r\n").arg(count);
-  if (endTime) text += QString("klineendtime=%1\r\n").arg(*endTime);
-  return text;
+  VZRequestText text(instanceId, kRequestIdKLine);
+  text.line("stockcode", code);
+  if (!tech.isNull()) text.line("tech", tech);
+  text.line("klineperiod", period);
+  if (tech.isNull() && fuquan >= 0) text.line("fuquan", fuquan);
+  text.line("klinecount", -static_cast<int64_t>(count));
+  if (endTime) text.line("klineendtime", static_cast<int64_t>(*endTime));
+  return text.text().value_or(QString());
 }
 
 int KLineFuquanOf(int period, int exRightsState) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 CVZTimeVal g_actionTime;
@@ -164,12 +165,17 @@ void CVZPageSpeedStats::RecordPageData(const std::u16string& text, const CVZArra
   for (int i = 0; i < ids.GetSize(); ++i) {
     const int id = ids.GetAt(i);
     if (id <= 0) continue;
-    char pattern[48];
-    std::snprintf(pattern, sizeof pattern, "[%d]\r\nid=", id);
-    const std::u16string key(pattern, pattern + std::char_traits<char>::length(pattern));
-    const size_t at = text.find(key);
+    // The section "[id]" and its first line, the request id ("id=…").
+    char head[32];
+    std::snprintf(head, sizeof head, "[%d]", id);
+    const std::u16string section =
+        std::u16string(head, head + std::char_traits<char>::length(head)) + u"\r\n";
+    static constexpr std::u16string_view kIdKey = u"id=";
+    size_t at = text.find(section);
+    while (at != std::u16string::npos && text.compare(at + section.size(), kIdKey.size(), kIdKey) != 0)
+      at = text.find(section, at + 1);
     if (at == std::u16string::npos) continue;
-    const size_t from = at + key.size();
+    const size_t from = at + section.size() + kIdKey.size();
     const size_t end = text.find(u"\r\n", from);
     if (end == std::u16string::npos) continue;
     auto* data = new CVZAffairPageDataUnit(now, kVZAffairRequestPage, nullptr, pageId, id, packetId);

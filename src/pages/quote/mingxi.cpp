@@ -8,6 +8,7 @@
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 #include "config/page_ids.h"
 #include "kit/vz_color.h"
 #include "kit/vz_trace.h"
@@ -103,12 +104,16 @@ void Mingxi::requestData(bool queued) {
     VZTraceAssertion(__FILE__, __LINE__, "trade details asked without a code");
     return;
   }
-  QString text = QStringLiteral("[%1]\r\nid=%2\r\nstockcode=%3\r\ncurrentpage=%4\r\nrowcount=%5\r\n")
-                     .arg(getInstanceId())
-                     .arg(kRequestIdTradeDetails)
-                     .arg(_code)
-                     .arg(_currentPage)
-                     .arg(_rowReq);
+  QString text = VZRequestText(getInstanceId(), kRequestIdTradeDetails)
+                     .line("stockcode", _code)
+                     .line("currentpage", _currentPage)
+                     .line("rowcount", _rowReq)
+                     .text()
+                     .value_or(QString());
+  if (text.isEmpty()) {
+    setParentViewWaitViewActivity(false);
+    return;
+  }
   auto* units = reinterpret_cast<unsigned short*>(text.data());
   const int length = static_cast<int>(text.size());
   if (queued) {

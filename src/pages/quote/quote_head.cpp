@@ -12,6 +12,7 @@
 #include "comm/answer_resolver.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "comm/request_text.h"
 #include "kit/vz_color.h"
 #include "kit/vz_string.h"
 #include "platform/ui/button.h"
@@ -31,7 +32,7 @@ bool VZQuoteHeadMustClear(const QString& lastCode, const QString& newCode) {
 }
 
 QString VZQuoteRequestText(int instanceId, int requestId, const QString& code) {
-  return QStringLiteral("[%1]\r\nid=%2\r\nstockcode=%3\r\n").arg(instanceId).arg(requestId).arg(code);
+  return VZRequestText(instanceId, requestId).line("stockcode", code).text().value_or(QString());
 }
 
 QString VZQuoteText(const CVZString16* text) {

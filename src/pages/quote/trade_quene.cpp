@@ -11,6 +11,7 @@
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 #include "kit/vz_string.h"
 #include "kit/vz_trace.h"
 #include "pages/quote/quote_head.h"
@@ -32,10 +33,11 @@ QString PageListLine() {
 }  // namespace
 
 QString VZOrderQueueRequestText(int instanceId, const QString& code, const QString& pageList) {
-  return QStringLiteral("[%1]\r\nid=%2\r\nstockcode=%3\r\n%4\r\n")
-      .arg(instanceId)
-      .arg(kRequestIdOrderQueue)
-      .arg(code, pageList);
+  return VZRequestText(instanceId, kRequestIdOrderQueue)
+      .line("stockcode", code)
+      .lines(pageList + QStringLiteral("\r\n"))
+      .text()
+      .value_or(QString());
 }
 
 TradeQuene::TradeQuene(QWidget* parent) : CompView(parent) {}

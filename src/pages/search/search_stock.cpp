@@ -12,6 +12,7 @@
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 #include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/stock_code_form.h"
@@ -67,16 +68,20 @@ QString VZCloudSearchRequestText(int instanceId, const QString& typed) {
   QString text = typed;
   text.remove(QLatin1Char('\r'));
   text.remove(QLatin1Char('\n'));
-  return QStringLiteral("[%1]\r\nid=%2\r\nstartrow=%3\r\nrowcount=%4\r\nPinyin=%5\r\n")
-      .arg(instanceId)
-      .arg(kRequestIdCloudSearch)
-      .arg(0)
-      .arg(kVZCloudSearchRows)
-      .arg(text);
+  return VZRequestText(instanceId, kRequestIdCloudSearch)
+      .line("startrow", 0)
+      .line("rowcount", kVZCloudSearchRows)
+      .line("Pinyin", text)
+      .text()
+      .value_or(QString());
 }
 
 QString VZSearchAddRequestText(const QString& code) {
-  return QStringLiteral("reqctrl=%1\r\nstockcode=%2\r\n").arg(kVZSelfStockAddCtrl).arg(code);
+  return VZRequestText::Lines()
+      .reqctrl(kVZSelfStockAddCtrl)
+      .line("stockcode", code)
+      .text()
+      .value_or(QString());
 }
 
 bool VZIsPriceWarningMarket(int market) {

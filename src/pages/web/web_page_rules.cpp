@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "comm/comm_session.h"
+#include "comm/request_text.h"
 #include "config/page_ids.h"
 
 namespace {
@@ -53,7 +54,10 @@ std::optional<QString> VZStockPoolRequestText(int instanceId, const QString& req
     if (equals <= 0 || line.startsWith('[') || line.contains('\r') || line.contains('\n'))
       return std::nullopt;
   }
-  return QStringLiteral("[%1]\r\nid=%2\r\n%3").arg(instanceId).arg(requestId, buffer);
+  // The buffer goes as the page wrote it, its last line end or none.
+  VZRequestText text = VZRequestText::Section(instanceId).line("id", requestId);
+  if (buffer.endsWith(QStringLiteral("\r\n")) || buffer.isEmpty()) return text.lines(buffer).text();
+  return text.lines(buffer + QStringLiteral("\r\n")).leaveLastLineOpen().text();
 }
 
 QString VZStockPoolAnswerText(const VZAnswerColumn& codes, const VZAnswerColumn& prices,
