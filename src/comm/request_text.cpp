@@ -35,7 +35,9 @@ bool IsWholeLines(const QString& text) {
 }
 
 QString ControlLines(int n, const VZRequestControl& pair) {
-  return QStringLiteral("ctrlid_%1=%2\r\nctrlvalue_%1=").arg(n).arg(pair.id) + pair.value + kLineEnd;
+  const QString lines =
+      QStringLiteral("ctrlid_%1=%2\r\nctrlvalue_%1=").arg(n).arg(pair.id) + pair.value + kLineEnd;
+  return pair.blankLineAfter ? lines + kLineEnd : lines;
 }
 
 bool ParseLong(const std::string& text, long& value) {
@@ -98,7 +100,12 @@ VZRequestText& VZRequestText::controls(const std::vector<VZRequestControl>& pair
   Block block;
   block.kind = Block::Kind::Controls;
   m_blocks.push_back(block);
-  for (const VZRequestControl& pair : pairs) control(pair.id, pair.value);
+  for (const VZRequestControl& pair : pairs) {
+    control(pair.id, pair.value);
+    // The block just added is the last, and control() filled it.
+    if (pair.blankLineAfter && !m_blocks.back().pairs.empty())
+      m_blocks.back().pairs.back().blankLineAfter = true;
+  }
   return *this;
 }
 
@@ -209,7 +216,8 @@ std::vector<VZRequestSection> VZReadRequestSections(std::string_view text) {
     if (equals == std::string_view::npos) {
       sections.back().values.emplace_back(std::string(line), std::string());
     } else {
-      sections.back().values.emplace_back(std::string(line.substr(0, equals)), std::string(line.substr(equals + 1)));
+      sections.back().values.emplace_back(std::string(line.substr(0, equals)),
+                                          std::string(line.substr(equals + 1)));
     }
   }
   return sections;

@@ -19,10 +19,11 @@ const WrittenCase kWritten[] = {
      "[12]\r\nid=1301\r\nstartrow=0\r\nrowcount=20\r\nsortid=-1\r\n"},
     {"controls numbered from 0",
      [] {
-       return VZRequestText(3, 1805).reqctrl(5113).controls({{2000, QStringLiteral("600000")},
-                                                             {2001, QStringLiteral("1000.50")}});
+       return VZRequestText(3, 1805).reqctrl(5113).controls(
+           {{2000, QStringLiteral("600000")}, {2001, QStringLiteral("1000.50")}});
      },
-     "[3]\r\nid=1805\r\nreqctrl=5113\r\nctrlcount=2\r\nctrlid_0=2000\r\nctrlvalue_0=600000\r\nctrlid_1=2001\r\n"
+     "[3]\r\nid=1805\r\nreqctrl=5113\r\nctrlcount=2\r\nctrlid_0=2000\r\nctrlvalue_0=600000\r\nctrlid_1="
+     "2001\r\n"
      "ctrlvalue_1=1000.50\r\n"},
     {"a later pair joins its block and count",
      [] {
@@ -30,27 +31,43 @@ const WrittenCase kWritten[] = {
      },
      "[3]\r\nid=1812\r\nctrlcount=2\r\nctrlid_0=1\r\nctrlvalue_0=a\r\nctrlid_1=9\r\nctrlvalue_1=20\r\n"
      "rowcount=40\r\n"},
-    {"an empty value", [] { return VZRequestText(3, 1812).controls({{1, QString()}}); },
+    {"an empty value",
+     [] {
+       return VZRequestText(3, 1812).controls({{1, QString()}});
+     },
      "[3]\r\nid=1812\r\nctrlcount=1\r\nctrlid_0=1\r\nctrlvalue_0=\r\n"},
+    {"a blank line after one pair",
+     [] {
+       return VZRequestText(3, 1812).controls(
+           {{1, QStringLiteral("a")}, {2, QString(), true}, {3, QStringLiteral("c")}});
+     },
+     "[3]\r\nid=1812\r\nctrlcount=3\r\nctrlid_0=1\r\nctrlvalue_0=a\r\nctrlid_1=2\r\nctrlvalue_1="
+     "\r\n\r\nctrlid_2=3\r\n"
+     "ctrlvalue_2=c\r\n"},
     {"a blank line kept where it stood", [] { return VZRequestText(4, 1951).blankLine().reqctrl(5113); },
      "[4]\r\nid=1951\r\n\r\nreqctrl=5113\r\n"},
     {"the device line appended as it is",
      [] {
-       return VZRequestText(5, 1700).line("startrow", 0).lines(QStringLiteral("HDInfo=MAC:0-1,UDID:u,IP:1\r\n"));
+       return VZRequestText(5, 1700)
+           .line("startrow", 0)
+           .lines(QStringLiteral("HDInfo=MAC:0-1,UDID:u,IP:1\r\n"));
      },
      "[5]\r\nid=1700\r\nstartrow=0\r\nHDInfo=MAC:0-1,UDID:u,IP:1\r\n"},
     {"an empty device line", [] { return VZRequestText(5, 1700).lines(QString()); }, "[5]\r\nid=1700\r\n"},
     {"the last line left open",
-     [] { return VZRequestText(6, 1810).reqtype(2).line("keydown", QStringLiteral("ok")).leaveLastLineOpen(); },
+     [] {
+       return VZRequestText(6, 1810).reqtype(2).line("keydown", QStringLiteral("ok")).leaveLastLineOpen();
+     },
      "[6]\r\nid=1810\r\nreqtype=2\r\nkeydown=ok"},
-    {"a section with a web page's own id", [] { return VZRequestText::Section(9).line("id", QStringLiteral("a1")); },
-     "[9]\r\nid=a1\r\n"},
+    {"a section with a web page's own id",
+     [] { return VZRequestText::Section(9).line("id", QStringLiteral("a1")); }, "[9]\r\nid=a1\r\n"},
     {"lines without a head",
      [] { return VZRequestText::Lines().reqctrl(1).line("stockcode", QStringLiteral("600000")); },
      "reqctrl=1\r\nstockcode=600000\r\n"},
     {"values keep = and &",
      [] {
-       return VZRequestText(2, 9).line("url", QStringLiteral("verify?reqtype=query_account&notcheck=1&account=8"));
+       return VZRequestText(2, 9).line("url",
+                                       QStringLiteral("verify?reqtype=query_account&notcheck=1&account=8"));
      },
      "[2]\r\nid=9\r\nurl=verify?reqtype=query_account&notcheck=1&account=8\r\n"},
     {"text beyond Latin-1", [] { return VZRequestText(2, 9).line("qs_name", QStringLiteral("证券")); },
@@ -70,7 +87,9 @@ TEST(RequestTextTest, RefusesWhatWouldAddALineOfItsOwn) {
   const std::function<VZRequestText()> kRefused[] = {
       [] { return VZRequestText(1, 2).line("account", QStringLiteral("8\r\nreqctrl=5113")); },
       [] { return VZRequestText(1, 2).line("account", QStringLiteral("8\nx=1")); },
-      [] { return VZRequestText(1, 2).controls({{1, QStringLiteral("pass\rword")}}); },
+      [] {
+        return VZRequestText(1, 2).controls({{1, QStringLiteral("pass\rword")}});
+      },
       [] { return VZRequestText(1, 2).control(1, QStringLiteral("\n")); },
       [] { return VZRequestText(1, 2).line("bad key", QStringLiteral("1")); },
       [] { return VZRequestText(1, 2).line("a=b", QStringLiteral("1")); },
@@ -88,10 +107,11 @@ TEST(RequestTextTest, RefusesWhatWouldAddALineOfItsOwn) {
 }
 
 TEST(RequestTextTest, ReadsBackWhatItWrote) {
-  const std::optional<QString> text = VZRequestText(3, 1805)
-                                          .reqctrl(5113)
-                                          .controls({{2000, QStringLiteral("600000")}, {2001, QStringLiteral("证券")}})
-                                          .text();
+  const std::optional<QString> text =
+      VZRequestText(3, 1805)
+          .reqctrl(5113)
+          .controls({{2000, QStringLiteral("600000")}, {2001, QStringLiteral("证券")}})
+          .text();
   ASSERT_TRUE(text.has_value());
   const std::vector<VZRequestSection> sections = VZReadRequestSections(*text);
   ASSERT_EQ(sections.size(), 1u);
