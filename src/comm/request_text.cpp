@@ -35,7 +35,9 @@ bool IsWholeLines(const QString& text) {
 }
 
 QString ControlLines(int n, const VZRequestControl& pair) {
-  return QStringLiteral("ctrlid_%1=%2\r\nctrlvalue_%1=").arg(n).arg(pair.id) + pair.value + kLineEnd;
+  const QString lines =
+      QStringLiteral("ctrlid_%1=%2\r\nctrlvalue_%1=").arg(n).arg(pair.id) + pair.value + kLineEnd;
+  return pair.blankLineAfter ? lines + kLineEnd : lines;
 }
 
 bool ParseLong(const std::string& text, long& value) {
@@ -104,7 +106,12 @@ VZRequestText& VZRequestText::controls(const std::vector<VZRequestControl>& pair
   Block block;
   block.kind = Block::Kind::Controls;
   m_blocks.push_back(block);
-  for (const VZRequestControl& pair : pairs) control(pair.id, pair.value);
+  for (const VZRequestControl& pair : pairs) {
+    control(pair.id, pair.value);
+    // The block just added is the last, and control() filled it.
+    if (pair.blankLineAfter && !m_blocks.back().pairs.empty())
+      m_blocks.back().pairs.back().blankLineAfter = true;
+  }
   return *this;
 }
 

@@ -17,6 +17,8 @@
 struct VZRequestControl {
   int id = 0;
   QString value;
+  // An empty line after the value, where a request has always carried one (an input never typed).
+  bool blankLineAfter = false;
 };
 
 class VZRequestText {

@@ -120,7 +120,7 @@ std::vector<VZActingRequest> BuildTable() {
     AddFundForm(rows, *member);
   // The quote repo's lists whose rows confirm a business: the business goes under the refresh reqctrl.
   for (const BJHGMember& member : VZBJHGMembers())
-    if (member.format) rows.push_back({member.requestId, kTradeReqCtrlRefresh, member.className});
+    if (member.sendsRow) rows.push_back({member.requestId, kTradeReqCtrlRefresh, member.className});
   return rows;
 }
 

@@ -43,6 +43,14 @@ const WrittenCase kWritten[] = {
        return VZRequestText(3, 1812).controls({{1, QString()}});
      },
      "[3]\r\nid=1812\r\nctrlcount=1\r\nctrlid_0=1\r\nctrlvalue_0=\r\n"},
+    {"a blank line after one pair",
+     [] {
+       return VZRequestText(3, 1812).controls(
+           {{1, QStringLiteral("a")}, {2, QString(), true}, {3, QStringLiteral("c")}});
+     },
+     "[3]\r\nid=1812\r\nctrlcount=3\r\nctrlid_0=1\r\nctrlvalue_0=a\r\nctrlid_1=2\r\nctrlvalue_1="
+     "\r\n\r\nctrlid_2=3\r\n"
+     "ctrlvalue_2=c\r\n"},
     {"a blank line kept where it stood", [] { return VZRequestText(4, 1951).blankLine().reqctrl(5113); },
      "[4]\r\nid=1951\r\n\r\nreqctrl=5113\r\n"},
     {"the device line appended as it is",

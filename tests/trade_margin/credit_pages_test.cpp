@@ -159,6 +159,63 @@ TEST_F(CreditPagesTest, UntypedInputsGoAsEmptyLinesAndEmptiedOnesAreRefused) {
   EXPECT_TRUE(sent.empty());
 }
 
+// The transfer texts whose untyped inputs carry an empty line after their value, byte for byte.
+TEST_F(CreditPagesTest, UntypedTransferTextsByteForByte) {
+  struct Case {
+    const char* what;
+    bool in;
+    std::vector<uint16_t> hidden;
+    bool query;
+    QString text;
+  } cases[] = {
+      {"bank to credit, nothing typed, the fund password hidden",
+       true,
+       {36703},
+       false,
+       "id=1996\r\nreqCtrl=5113\r\nctrlcount=3\r\nctrlid_0=36702\r\nctrlvalue_0=\r\n\r\nctrlid_1=36703\r\n"
+       "ctrlvalue_1=\r\nctrlid_2=36704\r\nctrlvalue_2=\r\n\r\n"},
+      {"bank to credit, nothing typed, every input shown",
+       true,
+       {},
+       false,
+       "id=1996\r\nreqCtrl=5113\r\nctrlcount=4\r\nctrlid_0=36702\r\nctrlvalue_0=1\r\nctrlid_1=36702\r\n"
+       "ctrlvalue_1=\r\n\r\nctrlid_2=36703\r\nctrlvalue_2=\r\n\r\nctrlid_3=36704\r\nctrlvalue_3=\r\n\r\n"},
+      {"credit to bank, nothing typed, the bank password hidden",
+       false,
+       {36702},
+       false,
+       "id=1998\r\nreqCtrl=5113\r\nctrlcount=3\r\nctrlid_0=36702\r\nctrlvalue_0=\r\nctrlid_1=36703\r\n"
+       "ctrlvalue_1=\r\n\r\nctrlid_2=36704\r\nctrlvalue_2=\r\n\r\n"},
+      {"balance query, the bank password untyped",
+       true,
+       {36703},
+       true,
+       "id=1996\r\nreqCtrl=5114\r\nctrlcount=2\r\nctrlid_0=36706\r\nctrlvalue_0=\r\n\r\nctrlid_1=36707\r\n"
+       "ctrlvalue_1=\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RZRQBankTransfer* form =
+        c.in ? static_cast<RZRQBankTransfer*>(Open<RZRQBankToSec>("MarginBankToCreditPage", 2693))
+             : Open<RZRQSecToBank>("MarginCreditToBankPage", 2694);
+    ASSERT_TRUE(form);
+    std::vector<VZCtrlRecord> more;
+    if (!c.in) more.push_back({36705, 0, 0, u"可转金额\n800.00\n"});
+    InForm(form, c.hidden, more);
+    sent.clear();
+    if (c.query) {
+      form->reSearch();
+    } else {
+      form->transForm();
+    }
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].text.toStdString(), (Head(form) + c.text).toStdString());
+    page->release();
+    page = nullptr;
+    sent.clear();
+  }
+}
+
 TEST_F(CreditPagesTest, FormAnswerEdgeCases) {
   struct Case {
     const char* what;

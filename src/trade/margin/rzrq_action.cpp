@@ -74,17 +74,26 @@ const RZRQTradeKind kRZRQTradeKinds[6] = {
 namespace {
 
 // The code lookup and the price change: one control each.
-constexpr const char* kLookupTemplate =
-    "[%d]\r\nid=%d\r\nreqtype=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
-constexpr const char* kFundsTemplate = "[%d]\r\nid=%d\r\n";
-constexpr const char* kLimitTemplate =
-    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=3\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
-    "ctrlvalue_1=%@\r\nctrlid_2=%d\r\nctrlvalue_2=%@\r\n";
+VZRequestText LookupRequest(int instance, int requestId, int field, const QString& value) {
+  return VZRequestText(instance, requestId).reqtype(kTradeReqTypeValueChanged).controls({{field, value}});
+}
+VZRequestText LimitOrderRequest(int instance, int requestId, const QString& code, const QString& price,
+                                int amountId, const QString& amount) {
+  return VZRequestText(instance, requestId)
+      .reqctrl(kTradeReqCtrlRefresh)
+      .controls({{kTradeFieldCode, code}, {kTradeFieldOrderPrice, price}, {amountId, amount}});
+}
 // An empty line follows the id line; the price goes as -1.
-constexpr const char* kMarketTemplate =
-    "[%d]\r\nid=%d\r\n\r\nreqctrl=%d\r\nctrlcount=4\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
-    "ctrlvalue_1=-1\r\nctrlid_2=%d\r\nctrlvalue_2=%@\r\nctrlid_3=%d\r\nctrlvalue_3=%@\r\n";
-constexpr const char* kConfirmTemplate = "[%d]\r\nid=%d\r\nreqctrl=%d\r\n";
+VZRequestText MarketOrderRequest(int instance, int requestId, const QString& code, int amountId,
+                                 const QString& amount, const QString& strategy) {
+  return VZRequestText(instance, requestId)
+      .blankLine()
+      .reqctrl(kTradeReqCtrlRefresh)
+      .controls({{kTradeFieldCode, code},
+                 {kTradeFieldOrderPrice, QStringLiteral("-1")},
+                 {amountId, amount},
+                 {kTradeCtrlMarketStrategy, strategy}});
+}
 
 constexpr int kTextOrderDone[] = {kTradeTextBuyAccepted, kTradeTextSellAccepted};
 constexpr int kTextConfirms[] = {kTradeTextBuyConfirm, kTradeTextSellConfirm, kTradeTextMarketConfirm};
@@ -362,15 +371,13 @@ void RZRQAction::emptyEntry() {
 // ---- Requests
 
 std::optional<QString> RZRQAction::lookupText(const QString& code) {
-  return VZFillTradeTemplate(kLookupTemplate, {int(getInstanceId()), getProtocalId(),
-                                               kTradeReqTypeValueChanged, kTradeFieldCode, code.trimmed()});
+  return LookupRequest(int(getInstanceId()), getProtocalId(), kTradeFieldCode, code.trimmed()).text();
 }
 
 std::optional<QString> RZRQAction::priceChangeText() {
   const QString price = Trimmed(priceField());
   if (price.isEmpty()) return std::nullopt;
-  return VZFillTradeTemplate(kLookupTemplate, {int(getInstanceId()), getProtocalId(),
-                                               kTradeReqTypeValueChanged, kTradeFieldOrderPrice, price});
+  return LookupRequest(int(getInstanceId()), getProtocalId(), kTradeFieldOrderPrice, price).text();
 }
 
 void RZRQAction::requestFromStock(const QString& code) {
@@ -385,7 +392,7 @@ void RZRQAction::requestFromStock(const QString& code, bool wait) {
 }
 
 void RZRQAction::requestZijin() {
-  sendNow(VZFillTradeTemplate(kFundsTemplate, {int(getInstanceId()), kRequestIdMarginFunds}));
+  sendNow(VZRequestText(int(getInstanceId()), kRequestIdMarginFunds).text());
 }
 
 // ---- Code entry
@@ -616,12 +623,9 @@ std::optional<QString> RZRQAction::orderText(const QString& code, const QString&
   if (!kind()) return std::nullopt;
   const int instance = getInstanceId();
   if (!isSJWT())
-    return VZFillTradeTemplate(kLimitTemplate,
-                               {instance, getProtocalId(), kTradeReqCtrlRefresh, kTradeFieldCode, code,
-                                kTradeFieldOrderPrice, price, getAmountId(), amount});
-  return VZFillTradeTemplate(kMarketTemplate, {instance, getProtocalIdForSJWT(), kTradeReqCtrlRefresh,
-                                               kTradeFieldCode, code, kTradeFieldOrderPrice, getAmountId(),
-                                               amount, kTradeCtrlMarketStrategy, strategyCode()});
+    return LimitOrderRequest(instance, getProtocalId(), code, price, getAmountId(), amount).text();
+  return MarketOrderRequest(instance, getProtocalIdForSJWT(), code, getAmountId(), amount, strategyCode())
+      .text();
 }
 
 std::optional<QString> RZRQAction::confirmText(int protocolId, int reqctrl) {
@@ -631,7 +635,7 @@ std::optional<QString> RZRQAction::confirmText(int protocolId, int reqctrl) {
   }
   // A kind outside the panel's table hands -1: nothing goes.
   if (protocolId == -1) return std::nullopt;
-  return VZFillTradeTemplate(kConfirmTemplate, {int(getInstanceId()), protocolId, reqctrl});
+  return VZRequestText(int(getInstanceId()), protocolId).reqctrl(reqctrl).text();
 }
 
 // ---- The server's texts

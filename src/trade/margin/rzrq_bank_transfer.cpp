@@ -29,12 +29,6 @@ enum SecToBankKind { kS2BBank = 0, kS2BFund = 1, kS2BShown = 2, kS2BAmount = 3 }
 
 constexpr unsigned long kKindList = kVZCtrlTypeDisplay;  // the credit form's bank list comes as class 0
 
-QString Pairs(const std::vector<std::pair<int, QString>>& pairs) {
-  QString text;
-  for (size_t n = 0; n < pairs.size(); ++n) text += VZCtrlPair(int(n), pairs[n].first, pairs[n].second);
-  return text;
-}
-
 }  // namespace
 
 RZRQBankTransfer::RZRQBankTransfer(bool toSecurities, QWidget* parent)
@@ -132,20 +126,12 @@ void RZRQBankTransfer::didAppear() {
 
 void RZRQBankTransfer::requestData(bool queue) {
   setParentViewWaitViewActivity(true);
-  TradeRequest request;
-  request.pageId = getPageId();
-  request.instanceId = getInstanceId();
-  request.text = QStringLiteral("[%1]\r\nid=%2\r\n").arg(getInstanceId()).arg(m_config.requestId);
-  request.queue = queue;
-  VZSendTradeRequest(request);
+  VZSendTradeText(kTradeRequestBusiness, getPageId(), getInstanceId(), queue,
+                  VZRequestText(int(getInstanceId()), m_config.requestId));
 }
 
-void RZRQBankTransfer::sendNow(const QString& text) {
-  TradeRequest request;
-  request.pageId = getPageId();
-  request.instanceId = getInstanceId();
-  request.text = text;
-  VZSendTradeRequest(request);
+void RZRQBankTransfer::sendNow(const VZRequestText& text) {
+  VZSendTradeText(kTradeRequestBusiness, getPageId(), getInstanceId(), false, text);
 }
 
 void RZRQBankTransfer::setData(CVZStuffBaseStruct* answer) {
@@ -208,55 +194,54 @@ int RZRQBankTransfer::shownInputs() const {
   return n;
 }
 
-QString RZRQBankTransfer::valueOf(int kind) const {
-  // A value never typed goes as an empty line followed by an empty line.
+VZRequestControl RZRQBankTransfer::pairOf(int ctrlId, int kind) const {
+  // A value never typed goes as an empty value followed by an empty line.
   const std::optional<QString>& v = value(kind);
-  return v ? *v : QStringLiteral("\r\n");
+  return v ? VZRequestControl{ctrlId, *v} : VZRequestControl{ctrlId, QString(), true};
 }
 
-QString RZRQBankTransfer::transferPairs(int& count) const {
+std::vector<VZRequestControl> RZRQBankTransfer::transferPairs() const {
   const QString bank = QString::number(_picker ? _picker->getSelRowIdx(0) : 0);
   const int amountKind = m_toSecurities ? int(kB2SAmount) : int(kS2BAmount);
   const std::vector<std::pair<int, int>> inputs = {{kB2SBank, kTradeCtrlCreditBankPassword},
                                                    {kB2SFund, kTradeCtrlCreditFundPassword},
                                                    {amountKind, kTradeCtrlCreditTransferAmount}};
-  std::vector<std::pair<int, QString>> pairs;
+  std::vector<VZRequestControl> pairs;
   const int shown = shownInputs();
   if (shown == 0 || shown == 1 || shown == 3) pairs.push_back({kTradeCtrlCreditBankPassword, bank});
   if (shown == 1 || shown == 3) {
     for (const auto& [kind, id] : inputs)
-      if (isShown(kind)) pairs.push_back({id, valueOf(kind)});
+      if (isShown(kind)) pairs.push_back(pairOf(id, kind));
   } else if (shown == 2 && m_toSecurities) {
     // Each pair carries its own input, empty when hidden (the hidden fund password as the server knows it).
-    for (const auto& [kind, id] : inputs) pairs.push_back({id, isShown(kind) ? valueOf(kind) : QString()});
+    for (const auto& [kind, id] : inputs)
+      pairs.push_back(isShown(kind) ? pairOf(id, kind) : VZRequestControl{id, QString()});
   } else if (shown == 2) {
     pairs.push_back({kTradeCtrlCreditBankPassword, QString()});
     for (const auto& [kind, id] : inputs)
-      if (isShown(kind)) pairs.push_back({id, valueOf(kind)});
+      if (isShown(kind)) pairs.push_back(pairOf(id, kind));
   }
-  count = int(pairs.size());
-  return Pairs(pairs);
+  return pairs;
 }
 
-QString RZRQBankTransfer::queryPairs(int& count) const {
+std::vector<VZRequestControl> RZRQBankTransfer::queryPairs() const {
   const QString bank = QString::number(_picker ? _picker->getSelRowIdx(0) : 0);
   const bool bankShown = isShown(kB2SQueryBank), fundShown = isShown(kB2SQueryFund);
-  std::vector<std::pair<int, QString>> pairs;
+  std::vector<VZRequestControl> pairs;
   if (bankShown && fundShown) {
     pairs = {{kTradeCtrlCreditQueryBankPassword, bank},
-             {kTradeCtrlCreditQueryBankPassword, valueOf(kB2SQueryBank)},
-             {kTradeCtrlCreditQueryFundPassword, valueOf(kB2SQueryFund)}};
+             pairOf(kTradeCtrlCreditQueryBankPassword, kB2SQueryBank),
+             pairOf(kTradeCtrlCreditQueryFundPassword, kB2SQueryFund)};
   } else if (bankShown) {
-    pairs = {{kTradeCtrlCreditQueryBankPassword, valueOf(kB2SQueryBank)},
+    pairs = {pairOf(kTradeCtrlCreditQueryBankPassword, kB2SQueryBank),
              {kTradeCtrlCreditQueryFundPassword, QString()}};
   } else if (fundShown) {
     pairs = {{kTradeCtrlCreditQueryBankPassword, QString()},
-             {kTradeCtrlCreditQueryFundPassword, valueOf(kB2SQueryFund)}};
+             pairOf(kTradeCtrlCreditQueryFundPassword, kB2SQueryFund)};
   } else {
     pairs = {{kTradeCtrlCreditQueryBankPassword, bank}};
   }
-  count = int(pairs.size());
-  return Pairs(pairs);
+  return pairs;
 }
 
 void RZRQBankTransfer::transForm() {
@@ -274,14 +259,10 @@ void RZRQBankTransfer::transForm() {
   }
   for (const std::optional<QString>& v : m_values)
     if (v && !VZBankFieldTextAllowed(*v)) return;
-  int count = 0;
-  const QString pairs = transferPairs(count);
-  sendNow(QStringLiteral("[%1]\r\nid=%2\r\nreqCtrl=%3\r\nctrlcount=%4\r\n")
-              .arg(getInstanceId())
-              .arg(m_config.requestId)
-              .arg(kTradeReqCtrlRefresh)
-              .arg(count) +
-          pairs);
+  // This server reads its reqctrl key as "reqCtrl".
+  sendNow(VZRequestText(int(getInstanceId()), m_config.requestId)
+              .line("reqCtrl", kTradeReqCtrlRefresh)
+              .controls(transferPairs()));
   cleanData();
   reloadData();
 }
@@ -290,21 +271,16 @@ void RZRQBankTransfer::reSearch() {
   if (!m_toSecurities) return;
   setParentViewWaitViewActivity(true);
   isResetFrame = true;
-  int count = 0;
-  const QString pairs = queryPairs(count);
-  sendNow(QStringLiteral("[%1]\r\nid=%2\r\nreqCtrl=%3\r\nctrlcount=%4\r\n")
-              .arg(getInstanceId())
-              .arg(m_config.requestId)
-              .arg(kTradeReqCtrlBalanceQuery)
-              .arg(count) +
-          pairs);
+  sendNow(VZRequestText(int(getInstanceId()), m_config.requestId)
+              .line("reqCtrl", kTradeReqCtrlBalanceQuery)
+              .controls(queryPairs()));
   cleanData();
   reloadData();
   QX_UI_Public_Proxy::ShowTipAutoCloseNs(QString::fromUtf8(kRZRQBalanceAccepted));
 }
 
 void RZRQBankTransfer::didSumbitOk(int requestId, int) {
-  sendNow(QStringLiteral("[%1]\r\nid=%2\r\n").arg(getInstanceId()).arg(requestId));
+  sendNow(VZRequestText(int(getInstanceId()), requestId));
   closeConfirm();
   // The transfer changes the amount the form shows: asked for again, after the confirm.
   requestData(false);

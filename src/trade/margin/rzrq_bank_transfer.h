@@ -8,6 +8,7 @@
 
 #include <QPointer>
 
+#include "comm/request_text.h"
 #include "trade/kit/keyboard_room.h"
 #include "trade/transfer_form/bank_transfer_form.h"
 
@@ -42,10 +43,10 @@ class RZRQBankTransfer : public BankTransferForm {
 
  private:
   bool applyCreditControls(CVZStuffCtrlStruct* ctrl);
-  QString transferPairs(int& count) const;
-  QString queryPairs(int& count) const;
-  QString valueOf(int kind) const;
-  void sendNow(const QString& text);
+  std::vector<VZRequestControl> transferPairs() const;
+  std::vector<VZRequestControl> queryPairs() const;
+  VZRequestControl pairOf(int ctrlId, int kind) const;
+  void sendNow(const VZRequestText& text);
   // The edited field, the next typed one and the button they lead to above the keyboard.
   void keepAboveKeyboard(VZTextField* field);
 

@@ -13,10 +13,14 @@
 
 namespace {
 
-constexpr char kTemplate[] =
-    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=3\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\nctrlvalue_"
-    "1=%@\r\n"
-    "ctrlid_2=%d\r\nctrlvalue_2=%d\r\n";
+// The change goes under the fund lookup's reqctrl.
+VZRequestText PasswordChangeRequest(int instance, const QString& old, const QString& fresh, int kind) {
+  return VZRequestText(instance, kRequestIdCreditPassword)
+      .reqctrl(kTradeReqCtrlFundLookup)
+      .controls({{kTradeCtrlCreditOldPassword, old},
+                 {kTradeCtrlCreditNewPassword, fresh},
+                 {kTradeCtrlCreditPasswordKind, QString::number(kind)}});
+}
 constexpr int kSixDigits = 6;
 
 }  // namespace
@@ -43,11 +47,8 @@ void RZRQChangePassword::requestData(bool wait) {
   if (!old || !first || !second || first->text() != second->text()) return;
   setParentViewWaitViewActivity(true);
   // The passwords go as typed, under the trading session's key like every trading request.
-  // The change goes under the fund lookup's reqctrl.
-  VZSendTradeTemplate(
-      kTradeRequestBusiness, getPageId(), getInstanceId(), false, kTemplate,
-      {int(getInstanceId()), kRequestIdCreditPassword, kTradeReqCtrlFundLookup, kTradeCtrlCreditOldPassword,
-       old->text(), kTradeCtrlCreditNewPassword, first->text(), kTradeCtrlCreditPasswordKind, m_kind});
+  VZSendTradeText(kTradeRequestBusiness, getPageId(), getInstanceId(), false,
+                  PasswordChangeRequest(int(getInstanceId()), old->text(), first->text(), m_kind));
 }
 
 RZRQChangeJYPassword::RZRQChangeJYPassword(QWidget* parent)

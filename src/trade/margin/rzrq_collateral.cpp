@@ -19,9 +19,15 @@ const RZRQCollateralKind kCollateralOutKind{
 
 namespace {
 
-constexpr char kSubmitTemplate[] =
-    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=4\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
-    "ctrlvalue_1=%@\r\nctrlid_2=%d\r\nctrlvalue_2=%@\r\nctrlid_3=%d\r\nctrlvalue_3=%@\r\n";
+VZRequestText TransferRequest(int instance, int requestId, const QString& code, const QString& quantity,
+                              const QString& seat, const QString& account) {
+  return VZRequestText(instance, requestId)
+      .reqctrl(kTradeReqCtrlRefresh)
+      .controls({{kTradeFieldCode, code},
+                 {kTradeCtrlMoveShares, quantity},
+                 {kTradeCtrlSeat, seat},
+                 {kTradeCtrlOrderConfirmFlag, account}});
+}
 constexpr char kNoAmount[] = "请输入过户数量";
 constexpr QRectF kTransferFrame{10, 135, 300, 37};
 
@@ -160,10 +166,9 @@ void RZRQCollateral::onClickPay() {
     tip(kNoAmount);
     return;
   }
-  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), false, kSubmitTemplate,
-                      {int(getInstanceId()), m_kind.requestId, kTradeReqCtrlRefresh, kTradeFieldCode, code,
-                       kTradeCtrlMoveShares, quantity, kTradeCtrlSeat, Typed(_normalSeat),
-                       kTradeCtrlOrderConfirmFlag, Typed(_normalAccount)});
+  VZSendTradeText(kTradeRequestBusiness, getPageId(), getInstanceId(), false,
+                  TransferRequest(int(getInstanceId()), m_kind.requestId, code, quantity, Typed(_normalSeat),
+                                  Typed(_normalAccount)));
 }
 
 void RZRQCollateral::clearData() {

@@ -25,8 +25,11 @@
 namespace {
 
 constexpr char kFormTradeNotification[] = "RZRQ_TRADE_Notification";
-constexpr char kFormLookupTemplate[] =
-    "[%d]\r\nid=%d\r\nreqtype=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
+VZRequestText CodeLookupRequest(int instance, int requestId, const QString& code) {
+  return VZRequestText(instance, requestId)
+      .reqtype(kTradeReqTypeValueChanged)
+      .controls({{kTradeFieldCode, code}});
+}
 constexpr char kNoCode[] = "请输入证券代码";
 constexpr int kSubmitFontSize = 20;
 
@@ -106,8 +109,8 @@ void RZRQForm::willDisappear() {
 }
 
 void RZRQForm::sendLookup(int requestId, const QString& code) {
-  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), false, kFormLookupTemplate,
-                      {int(getInstanceId()), requestId, kTradeReqTypeValueChanged, kTradeFieldCode, code});
+  VZSendTradeText(kTradeRequestBusiness, getPageId(), getInstanceId(), false,
+                  CodeLookupRequest(int(getInstanceId()), requestId, code));
 }
 
 // ---- Answers

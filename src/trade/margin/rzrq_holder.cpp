@@ -32,14 +32,19 @@ constexpr char kTrustTitle[] = "委托撤单确认";
 constexpr char kCollateralTitle[] = "担保品划转撤单确认";
 constexpr char kFundTitle[] = "基金撤单确认";
 
-constexpr char kTrustTemplate[] = "[%d]\r\nid=%d\r\nreqtype=%d\r\nkeydown=ok\r\nindex=%d\r\n";
-constexpr char kCollateralTemplate[] =
-    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=2\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
-    "ctrlvalue_1=%@\r\n";
+VZRequestText TrustCancelRequest(int instance, int row) {
+  return VZRequestText(instance, kRequestIdCreditOrderCancel)
+      .reqtype(kTradeReqTypeKeyDown)
+      .line("keydown", QStringLiteral("ok"))
+      .line("index", row);
+}
 // The order number goes as the date control.
-constexpr char kFundTemplate[] =
-    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=3\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
-    "ctrlvalue_1=%@\r\nctrlid_2=%d\r\nctrlvalue_2=%@\r\n";
+VZRequestText FundCancelRequest(int instance, const QString& code, const QString& order,
+                                const QString& kind) {
+  return VZRequestText(instance, kRequestIdFundCancellable)
+      .reqctrl(kTradeReqCtrlFundSubmit)
+      .controls({{kTradeCtrlFundCode, code}, {kTradeFieldContract, order}, {kTradeFieldDate, kind}});
+}
 
 constexpr int kFundMessageMinValues = 8;
 constexpr char kGap[] = "        ";
@@ -127,9 +132,10 @@ QString VZFundCancelMessage(const RZRQKeptRow& row) {
 std::optional<QString> VZCollateralCancelText(int instanceId, const RZRQKeptRow& row) {
   const std::optional<QString> order = row.value(kTradeFieldContract), code = row.value(kTradeFieldCode);
   if (!order || !code) return {};
-  return VZFillTradeTemplate(kCollateralTemplate,
-                             {instanceId, kRequestIdCollateralCancel, kTradeReqCtrlBalanceQuery,
-                              kTradeFieldContract, *order, kTradeFieldCode, *code});
+  return VZRequestText(instanceId, kRequestIdCollateralCancel)
+      .reqctrl(kTradeReqCtrlBalanceQuery)
+      .controls({{kTradeFieldContract, *order}, {kTradeFieldCode, *code}})
+      .text();
 }
 
 std::optional<QString> VZFundCancelText(int instanceId, const RZRQKeptRow& row) {
@@ -137,9 +143,7 @@ std::optional<QString> VZFundCancelText(int instanceId, const RZRQKeptRow& row) 
   const std::optional<QString> code = row.value(kTradeFieldFundCode), order = row.value(kTradeFieldContract),
                                kind = row.value(kTradeFieldOrderNumber);
   if (!code || !order || !kind) return {};
-  return VZFillTradeTemplate(kFundTemplate, {instanceId, kRequestIdFundCancellable, kTradeReqCtrlFundSubmit,
-                                             kTradeCtrlFundCode, code->trimmed(), kTradeFieldContract,
-                                             order->trimmed(), kTradeFieldDate, kind->trimmed()});
+  return FundCancelRequest(instanceId, code->trimmed(), order->trimmed(), kind->trimmed()).text();
 }
 
 // ---- RZRQHolder
@@ -243,8 +247,7 @@ TrustCancel::TrustCancel(VZNibDecoding decoding, QWidget* parent)
 void TrustCancel::rowTapped(const QVariant& object) {
   if (object.typeId() != QMetaType::QVariantMap) return;
   const int row = object.toMap().value(QLatin1String(kFundIndexKey)).toString().toInt();
-  sendCancel(VZFillTradeTemplate(
-      kTrustTemplate, {int(getInstanceId()), kRequestIdCreditOrderCancel, kTradeReqTypeKeyDown, row}));
+  sendCancel(TrustCancelRequest(int(getInstanceId()), row).text());
 }
 
 std::vector<TradeTextRow> TrustCancel::textRows() {
@@ -253,8 +256,7 @@ std::vector<TradeTextRow> TrustCancel::textRows() {
     QPointer<TrustCancel> self(this);
     showServerConfirm(QString::fromUtf8(kTrustTitle), text, [self] {
       if (!self) return;
-      self->sendCancel(VZFillTradeTemplate("[%d]\r\nid=%d\r\n",
-                                           {int(self->getInstanceId()), kRequestIdCreditOrderCancelConfirm}));
+      self->sendCancel(VZRequestText(int(self->getInstanceId()), kRequestIdCreditOrderCancelConfirm).text());
     });
   }));
   rows.push_back(Row(kTradeTextQuiet, TradeTextAction::None, true, OpenCreditLogin));

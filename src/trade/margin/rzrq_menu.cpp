@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr char kMarketTypesTemplate[] = "[%d]\r\nid=%d\r\n";
 constexpr char kTypesMark[] = "1#";
 // As many pieces as the kit's split makes; the last takes the rest.
 constexpr int kMaxPieces = 99999;
@@ -97,8 +96,8 @@ void RZRQMenu::willAppear() {
 }
 
 void RZRQMenu::requestData(bool wait) {
-  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), wait, kMarketTypesTemplate,
-                      {int(getInstanceId()), kRequestIdCreditMarketTypes});
+  VZSendTradeText(kTradeRequestBusiness, getPageId(), getInstanceId(), wait,
+                  VZRequestText(int(getInstanceId()), kRequestIdCreditMarketTypes));
 }
 
 void RZRQMenu::setData(CVZStuffBaseStruct* answer) {
@@ -143,8 +142,8 @@ void ExitWeiTuo::willDisappear() {
 
 void ExitWeiTuo::requestData(bool queue) {
   if (queue) return;
-  VZSendTradeTemplate(kTradeRequestPlain, getPageId(), getInstanceId(), false, kTradeLogoutTemplate,
-                      {int(getInstanceId()), kRequestIdTradeLogout, kTradeReqCtrlLogout});
+  VZSendTradeText(kTradeRequestPlain, getPageId(), getInstanceId(), false,
+                  VZRequestText(int(getInstanceId()), kRequestIdTradeLogout).reqctrl(kTradeReqCtrlLogout));
 }
 
 void ExitWeiTuo::onClickExitWT() {

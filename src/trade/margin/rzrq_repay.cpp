@@ -25,12 +25,9 @@ const RZRQRepayKind kDirectPayKind{"直接还券",
 
 namespace {
 
-constexpr char kBalanceTemplate[] = "[%d]\r\nid=%d\r\nreqctrl=%d\r\n";
-constexpr char kCashSubmitTemplate[] =
-    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
-constexpr char kPaySubmitTemplate[] =
-    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=2\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
-    "ctrlvalue_1=%@\r\n";
+VZRequestText SubmitRequest(int instance, int requestId, std::initializer_list<VZRequestControl> controls) {
+  return VZRequestText(instance, requestId).reqctrl(kTradeReqCtrlRefresh).controls(controls);
+}
 
 }  // namespace
 
@@ -89,8 +86,8 @@ void RZRQRepay::didAppear() {
 
 void RZRQRepay::requestData(bool wait) {
   if (!m_kind.cash) return;
-  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), wait, kBalanceTemplate,
-                      {int(getInstanceId()), m_kind.requestId, kTradeReqCtrlCreditBalance});
+  VZSendTradeText(kTradeRequestBusiness, getPageId(), getInstanceId(), wait,
+                  VZRequestText(int(getInstanceId()), m_kind.requestId).reqctrl(kTradeReqCtrlCreditBalance));
 }
 
 void RZRQRepay::requestDataWithCode(const QString& code) {
@@ -162,9 +159,8 @@ void RZRQRepay::onClickPay() {
       tip(m_kind.noAmountTip);
       return;
     }
-    VZSendTradeTemplate(
-        kTradeRequestBusiness, getPageId(), getInstanceId(), false, kCashSubmitTemplate,
-        {int(getInstanceId()), m_kind.requestId, kTradeReqCtrlRefresh, kTradeCtrlRepayAmount, amount});
+    VZSendTradeText(kTradeRequestBusiness, getPageId(), getInstanceId(), false,
+                    SubmitRequest(int(getInstanceId()), m_kind.requestId, {{kTradeCtrlRepayAmount, amount}}));
     return;
   }
   const QString code = t_stockCode ? t_stockCode->text() : QString();
@@ -173,9 +169,9 @@ void RZRQRepay::onClickPay() {
     tip(m_kind.noAmountTip);
     return;
   }
-  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), false, kPaySubmitTemplate,
-                      {int(getInstanceId()), m_kind.requestId, kTradeReqCtrlRefresh, kTradeFieldCode,
-                       code.trimmed(), kTradeCtrlMoveShares, amount});
+  VZSendTradeText(kTradeRequestBusiness, getPageId(), getInstanceId(), false,
+                  SubmitRequest(int(getInstanceId()), m_kind.requestId,
+                                {{kTradeFieldCode, code.trimmed()}, {kTradeCtrlMoveShares, amount}}));
 }
 
 void RZRQRepay::onClickOwnTtl() {

@@ -2,6 +2,7 @@
 
 #include "app/ui_public_proxy.h"
 #include "comm/request_ids.h"
+#include "comm/request_text.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "comm/trade_text_ids.h"
@@ -122,13 +123,15 @@ QString RZRQTable::getRequestText() {
   const int instance = int(getInstanceId());
   switch (m_TableType) {
     case kRZRQCollateralIn:
-      return QString::asprintf("[%d]\r\nid=%d\r\nstartrow=0\r\n", instance, getProtocalId());
+      return VZRequestText(instance, getProtocalId()).line("startrow", 0).text().value_or(QString());
     case kRZRQDirectReturn:
     case kRZRQFinancingDebts:
     case kRZRQLendingDebts:
     case kRZRQBuyToReturn:
-      return QString::asprintf("[%d]\r\nid=%d\r\nreqctrl=%d\r\n", instance, getProtocalId(),
-                               kTradeReqCtrlRefresh);
+      return VZRequestText(instance, getProtocalId())
+          .reqctrl(kTradeReqCtrlRefresh)
+          .text()
+          .value_or(QString());
     default:
       return TradeTypedTable::getRequestText();
   }

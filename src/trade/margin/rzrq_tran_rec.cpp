@@ -130,12 +130,8 @@ void RZRQTranRec::willDisappear() {
 
 void RZRQTranRec::requestData(bool queue) {
   setParentViewWaitViewActivity(true);
-  TradeRequest request;
-  request.pageId = getPageId();
-  request.instanceId = getInstanceId();
-  request.text = QStringLiteral("[%1]\r\nid=%2\r\n").arg(getInstanceId()).arg(kRequestIdCreditRecords);
-  request.queue = queue;
-  VZSendTradeRequest(request);
+  VZSendTradeText(kTradeRequestBusiness, getPageId(), getInstanceId(), queue,
+                  VZRequestText(int(getInstanceId()), kRequestIdCreditRecords));
 }
 
 void RZRQTranRec::onFreshData() {

@@ -121,17 +121,10 @@ void TableZiChan::willDisappear() {
 
 void TableZiChan::requestData(bool queued) {
   setParentViewWaitViewActivity(true);
-  TradeRequest request;
-  request.requestType = kTradeRequestBusiness;
+  VZRequestText text(int(getInstanceId()), kRequestIdCreditAssets);
+  if (_type == kZiChanZijin) text.reqctrl(kTradeReqCtrlRefresh);
   // The server answers the assets under the buy page's id, whichever list asks.
-  request.pageId = kPageTradeBuy;
-  request.instanceId = getInstanceId();
-  request.text = _type == kZiChanZijin
-                     ? QString::asprintf("[%d]\r\nid=%d\r\nreqctrl=%d\r\n", int(getInstanceId()),
-                                         kRequestIdCreditAssets, kTradeReqCtrlRefresh)
-                     : QString::asprintf("[%d]\r\nid=%d\r\n", int(getInstanceId()), kRequestIdCreditAssets);
-  request.queue = queued;
-  VZSendTradeRequest(request);
+  VZSendTradeText(kTradeRequestBusiness, kPageTradeBuy, getInstanceId(), queued, text);
 }
 
 void TableZiChan::removeTableContent() {

@@ -22,16 +22,6 @@
 
 namespace {
 
-constexpr const char* kListTemplate = "[%d]\r\nid=%d\r\n";
-constexpr const char* kStopFormat =
-    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=4\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
-    "ctrlvalue_1=%@\r\nctrlid_2=%d\r\nctrlvalue_2=%@\r\nctrlid_3=%d\r\nctrlvalue_3=%@\r\n";
-constexpr const char* kRepurchaseFormat =
-    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=3\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
-    "ctrlvalue_1=%@\r\nctrlid_2=%d\r\nctrlvalue_2=%@\r\n";
-constexpr const char* kCancelFormat =
-    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=2\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
-    "ctrlvalue_1=%@\r\n";
 // The row's trade date and deal number go under the repo's own controls.
 const std::vector<BJHGSent> kRepurchaseSent = {{kTradeFieldCode, kTradeFieldCode},
                                                {kTradeCtrlRepoTradeDate, kTradeFieldDate},
@@ -44,22 +34,11 @@ QString U(const char* utf8) {
 }
 
 // The request of a member: each value under its control id.
-std::optional<QString> Fill(const char* format, int instance, int request, const std::vector<BJHGSent>& sent,
-                            const std::vector<QString>& v) {
-  const int r = kTradeReqCtrlRefresh;
-  if (sent.size() != v.size()) return std::nullopt;
-  switch (v.size()) {
-    case 2:
-      return VZFillTradeTemplate(format, {instance, request, r, sent[0].ctrlId, v[0], sent[1].ctrlId, v[1]});
-    case 3:
-      return VZFillTradeTemplate(
-          format, {instance, request, r, sent[0].ctrlId, v[0], sent[1].ctrlId, v[1], sent[2].ctrlId, v[2]});
-    case 4:
-      return VZFillTradeTemplate(format, {instance, request, r, sent[0].ctrlId, v[0], sent[1].ctrlId, v[1],
-                                          sent[2].ctrlId, v[2], sent[3].ctrlId, v[3]});
-    default:
-      return std::nullopt;
-  }
+VZRequestText RowRequest(int instance, int request, const std::vector<BJHGSent>& sent,
+                         const std::vector<QString>& values) {
+  std::vector<VZRequestControl> pairs;
+  for (size_t n = 0; n < sent.size() && n < values.size(); ++n) pairs.push_back({sent[n].ctrlId, values[n]});
+  return VZRequestText(instance, request).reqctrl(kTradeReqCtrlRefresh).controls(pairs);
 }
 
 }  // namespace
@@ -72,7 +51,7 @@ const std::vector<BJHGMember>& VZBJHGMembers() {
        nullptr,
        {},
        nullptr,
-       nullptr,
+       false,
        {}},
       {"BJHGTingZhiXuZuo",
        kRequestIdRepoStopRenewal,
@@ -83,7 +62,7 @@ const std::vector<BJHGMember>& VZBJHGMembers() {
         {"3.委托日期:", kTradeFieldRepoOrderDate},
         {"4.购回金额:", kTradeFieldRepoMoney}},
        "您是否确认终止该自动续约?",
-       kStopFormat,
+       true,
        {{kTradeFieldCode, kTradeFieldCode},
         {kTradeFieldDate, kTradeFieldDate},
         {kTradeFieldRepoOrderDate, kTradeFieldRepoOrderDate},
@@ -98,7 +77,7 @@ const std::vector<BJHGMember>& VZBJHGMembers() {
         {"4.成交金额:", kTradeFieldDealValue},
         {"5.到期年收益率:", kTradeFieldRepoYield}},
        "您是否确认提前购回该产品?",
-       kRepurchaseFormat,
+       true,
        kRepurchaseSent},
       {"BJHGYuYueCheXiao",
        kRequestIdRepoReserveCancel,
@@ -111,7 +90,7 @@ const std::vector<BJHGMember>& VZBJHGMembers() {
         {"5.到期年收益率:", kTradeFieldRepoYield},
         {"6.提前终止年收益率: ", kTradeFieldRepoEarlyYield}},
        "您是否确认撤销预约购回该产品?",
-       kRepurchaseFormat,
+       true,
        kRepurchaseSent},
       {"BJHGCheDan",
        kRequestIdRepoCancel,
@@ -123,19 +102,12 @@ const std::vector<BJHGMember>& VZBJHGMembers() {
         {"4.委托数量:", kTradeFieldOrderAmount},
         {"5.委托价格:", kTradeFieldOrderPrice}},
        "您是否确认撤单?",
-       kCancelFormat,
+       true,
        {{kTradeFieldCode, kTradeFieldCode}, {kTradeFieldContract, kTradeFieldContract}}},
-      {"BJHGDangRiWeiTuo", kRequestIdRepoDayOrders, BJHGRowAction::None, nullptr, {}, nullptr, nullptr, {}},
-      {"BJHGDangRiChengJiao",
-       kRequestIdRepoDayTrades,
-       BJHGRowAction::None,
-       nullptr,
-       {},
-       nullptr,
-       nullptr,
-       {}},
-      {"BJHGChaXunZhiYaWu", kRequestIdRepoCollateral, BJHGRowAction::None, nullptr, {}, nullptr, nullptr, {}},
-      {"BJHGSearchWeiDaoQi", kRequestIdNotDue, BJHGRowAction::None, nullptr, {}, nullptr, nullptr, {}},
+      {"BJHGDangRiWeiTuo", kRequestIdRepoDayOrders, BJHGRowAction::None, nullptr, {}, nullptr, false, {}},
+      {"BJHGDangRiChengJiao", kRequestIdRepoDayTrades, BJHGRowAction::None, nullptr, {}, nullptr, false, {}},
+      {"BJHGChaXunZhiYaWu", kRequestIdRepoCollateral, BJHGRowAction::None, nullptr, {}, nullptr, false, {}},
+      {"BJHGSearchWeiDaoQi", kRequestIdNotDue, BJHGRowAction::None, nullptr, {}, nullptr, false, {}},
       {kReservationClass,
        kRequestIdRepoReserve,
        BJHGRowAction::Confirm,
@@ -147,7 +119,7 @@ const std::vector<BJHGMember>& VZBJHGMembers() {
         {"5.到期年收益率:", kTradeFieldRepoYield},
         {"6.提前终止年收益率:", kTradeFieldRepoEarlyYield}},
        nullptr,
-       kRepurchaseFormat,
+       true,
        kRepurchaseSent},
   };
   return members;
@@ -167,8 +139,8 @@ BJHGBusiness::BJHGBusiness(const BJHGMember& member, VZNibDecoding decoding, QWi
 
 void BJHGBusiness::dataGridRequest(bool wait) {
   if (!_tradeDataGridCompoment) return;
-  const std::optional<QString> text = VZFillTradeTemplate(
-      kListTemplate, {int(_tradeDataGridCompoment->getDataGridInstanceId()), m_member.requestId});
+  const std::optional<QString> text =
+      VZRequestText(int(_tradeDataGridCompoment->getDataGridInstanceId()), m_member.requestId).text();
   if (text) sendGridRequest(*text, wait);
 }
 
@@ -204,7 +176,7 @@ void BJHGBusiness::showConfirm(const QString& message) {
 }
 
 std::optional<QString> BJHGBusiness::businessText() {
-  if (!m_member.format || m_rowDict.isEmpty()) return std::nullopt;
+  if (!m_member.sendsRow || m_rowDict.isEmpty()) return std::nullopt;
   std::vector<QString> values;
   for (const BJHGSent& sent : m_member.sent) {
     const int id = sent.dataId;
@@ -216,7 +188,7 @@ std::optional<QString> BJHGBusiness::businessText() {
     }
     values.push_back(m_rowDict.value(key).toString());
   }
-  return Fill(m_member.format, int(getInstanceId()), m_member.requestId, m_member.sent, values);
+  return RowRequest(int(getInstanceId()), m_member.requestId, m_member.sent, values).text();
 }
 
 void BJHGBusiness::sendBusiness() {

@@ -47,7 +47,8 @@ struct BJHGMember {
   std::vector<BJHGLine> lines;
   // Empty: the message ends after the last line.
   const char* question = nullptr;
-  const char* format = nullptr;
+  // Confirming sends the held row's values, each under its control id.
+  bool sendsRow = false;
   std::vector<BJHGSent> sent;
 };
 

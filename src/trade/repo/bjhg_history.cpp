@@ -6,15 +6,14 @@
 
 namespace {
 
-constexpr const char* kHistoryTemplate =
-    "[%d]\r\nid=%d\r\nctrlcount=2\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\nctrlvalue_1=%@\r\n";
 const QRectF kSearchFrame(10, 62, 300, 37);
 
 }  // namespace
 
 QString VZBJHGHistoryText(int requestId, const DateRangeQueryInput& in) {
-  return VZFillTradeTemplate(kHistoryTemplate, {in.gridInstanceId, requestId, kTradeCtrlHistoryStartDate,
-                                                in.start, kTradeCtrlHistoryEndDate, in.end})
+  return VZRequestText(in.gridInstanceId, requestId)
+      .controls({{kTradeCtrlHistoryStartDate, in.start}, {kTradeCtrlHistoryEndDate, in.end}})
+      .text()
       .value_or(QString());
 }
 

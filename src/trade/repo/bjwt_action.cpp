@@ -25,12 +25,23 @@
 
 namespace {
 
-constexpr const char* kOpenTemplate = "[%d]\r\nid=%d\r\n";
-constexpr const char* kLookupTemplate =
-    "[%d]\r\nid=%d\r\nreqtype=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
-constexpr const char* kBuyTemplate =
-    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=4\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
-    "ctrlvalue_1=%@\r\nctrlid_2=%d\r\nctrlvalue_2=%d\r\nctrlid_3=%d\r\nctrlvalue_3=%@\r\n";
+VZRequestText OpenRequest(int instance) {
+  return VZRequestText(instance, kRequestIdRepoOpen);
+}
+VZRequestText LookupRequest(int instance, const QString& code) {
+  return VZRequestText(instance, kRequestIdRepoLookup)
+      .reqtype(kTradeReqTypeValueChanged)
+      .controls({{kTradeFieldCode, code}});
+}
+VZRequestText BuyRequest(int instance, const QString& code, const QString& amount, bool autoRenewal,
+                         const QString& endDate) {
+  return VZRequestText(instance, kRequestIdRepoLookup)
+      .reqctrl(kTradeReqCtrlRefresh)
+      .controls({{kTradeFieldCode, code},
+                 {kTradeCtrlRepoAmount, amount},
+                 {kTradeCtrlRepoAutoRenewal, QString::number(autoRenewal ? 1 : 0)},
+                 {kTradeFieldRepoEndDate, endDate}});
+}
 constexpr int kCodeTag = 1;
 constexpr const char* kIndent = "        ";
 const QColor kEndTimePressedTitle(Qt::darkGray);
@@ -156,7 +167,7 @@ void BJWTAction::willAppear() {
 
 void BJWTAction::didAppear() {
   resignFields();
-  requestText = VZFillTradeTemplate(kOpenTemplate, {int(getInstanceId()), kRequestIdRepoOpen});
+  requestText = OpenRequest(int(getInstanceId())).text();
   requestData(true);
 }
 
@@ -168,8 +179,7 @@ void BJWTAction::willDisappear() {
 
 void BJWTAction::requestData(bool wait) {
   setParentViewWaitViewActivity(true);
-  if (!requestText)
-    requestText = VZFillTradeTemplate(kOpenTemplate, {int(getInstanceId()), kRequestIdRepoOpen});
+  if (!requestText) requestText = OpenRequest(int(getInstanceId())).text();
   if (requestText) {
     TradeRequest request;
     request.pageId = getPageId();
@@ -182,7 +192,7 @@ void BJWTAction::requestData(bool wait) {
 }
 
 void BJWTAction::sendNow(const std::optional<QString>& text) {
-  // A value the template refuses (a line break) sends nothing.
+  // A value the writer refuses (a line break) sends nothing.
   if (!text) return;
   requestText = text;
   requestData(false);
@@ -210,8 +220,7 @@ void BJWTAction::textFieldValueChange(VZTextField* sender) {
       requestText.reset();
       sender->resignFirstResponder();
       VZNotificationCenter::Default().Post(QString::fromLatin1(kBJHGTableReload));
-      sendNow(VZFillTradeTemplate(kLookupTemplate, {int(getInstanceId()), kRequestIdRepoLookup,
-                                                    kTradeReqTypeValueChanged, kTradeFieldCode, code}));
+      sendNow(LookupRequest(int(getInstanceId()), code).text());
     } else if (code.isEmpty()) {
       SetText(m_productNameLabel, QString());
     }
@@ -224,8 +233,7 @@ void BJWTAction::requestHQ(const QVariant& value) {
   const QString code = value.toString();
   if (code.isEmpty() || !checkProductCodeFormate(code)) return;
   clearAll();
-  sendNow(VZFillTradeTemplate(kLookupTemplate, {int(getInstanceId()), kRequestIdRepoLookup,
-                                                kTradeReqTypeValueChanged, kTradeFieldCode, code}));
+  sendNow(LookupRequest(int(getInstanceId()), code).text());
 }
 
 void BJWTAction::onClickBuyBtn() {
@@ -235,10 +243,7 @@ void BJWTAction::onClickBuyBtn() {
   const QString endDate = endTimeBtn ? endTimeBtn->normalTitle() : QString();
   if (!checkProductCodeValid(code)) return;
   if (!checkBuyAmountValid(amount)) return;
-  sendNow(VZFillTradeTemplate(
-      kBuyTemplate, {int(getInstanceId()), kRequestIdRepoLookup, kTradeReqCtrlRefresh, kTradeFieldCode, code,
-                     kTradeCtrlRepoAmount, amount, kTradeCtrlRepoAutoRenewal, m_bAutoSelected ? 1 : 0,
-                     kTradeFieldRepoEndDate, endDate}));
+  sendNow(BuyRequest(int(getInstanceId()), code, amount, m_bAutoSelected, endDate).text());
 }
 
 bool BJWTAction::checkProductCodeFormate(const QString& code) {

@@ -231,8 +231,7 @@ bool BankTransferForm::sendPairs(int reqCtrl, TransferGroup group, bool blankAsU
   int n = 1;
   for (const Sent& s : sent) {
     // An unset value has always gone as an empty value and a blank line.
-    request.continuedControls(n++, {{s.ctrl, s.value ? *s.value : QString()}});
-    if (!s.value) request.blankLine();
+    request.continuedControls(n++, {{s.ctrl, s.value ? *s.value : QString(), !s.value}});
   }
   std::optional<QString> text = request.text();
   if (!text) return false;
