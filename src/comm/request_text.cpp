@@ -162,6 +162,11 @@ VZRequestText& VZRequestText::lines(const QString& written) {
   return *this;
 }
 
+VZRequestText& VZRequestText::body(const QString& written) {
+  if (written.isEmpty() || written.endsWith(kLineEnd)) return lines(written);
+  return lines(written + kLineEnd).leaveLastLineOpen();
+}
+
 VZRequestText& VZRequestText::leaveLastLineOpen() {
   m_leaveOpen = true;
   return *this;

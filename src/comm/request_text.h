@@ -54,6 +54,10 @@ class VZRequestText {
   // Whole lines written elsewhere, as they are: the device-info line ("HDInfo=…\r\n"), another writer's
   // text. Refused unless empty or made of lines ended by CR LF.
   VZRequestText& lines(const QString& written);
+  // Lines another part wrote, as they came (a query page's text, a web page's buffer): one whose last line
+  // has no CR LF goes without it, so it is the last thing a text is given. Refused unless its lines are
+  // whole but for the last.
+  VZRequestText& body(const QString& written);
   // The last line goes without its CR LF, as a few requests have always been sent.
   VZRequestText& leaveLastLineOpen();
 

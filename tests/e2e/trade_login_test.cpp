@@ -329,10 +329,10 @@ using vztest::Hex;
 TEST_F(TradeLoginSimTest, APlainPasswordTextTravelsSealedAsATradingText) {
   Start();
   LogIn();
-  const char* templ = "[%d]\r\nid=%d\r\nctrlvalue_0=%@\r\nreqctrl=%d\r\n";
+  const VZRequestText request =
+      VZRequestText(8010, 1812).line("ctrlvalue_0", QStringLiteral("246810")).reqctrl(2020);
   const size_t texts = m_app.texts.size();
-  ASSERT_EQ(
-      VZSendTradePasswordTemplate(2627, 8010, false, templ, {8010, 1812, QStringLiteral("246810"), 2020}), 1);
+  ASSERT_EQ(VZSendTradePasswordText(2627, 8010, false, request), 1);
   ASSERT_TRUE(vztest::PumpUntil([&] { return m_app.texts.size() > texts; }));
   // Sent before any trading login: it brings a new key, and the broker opens it as a page text (type 0 of
   // 0x10000) and answers under that key.
@@ -352,8 +352,7 @@ TEST_F(TradeLoginSimTest, APlainPasswordTextTravelsSealedAsATradingText) {
   ASSERT_EQ(
       VZTradeSendPageLogin(2602, kTradeLoginLoginInstance, Values("0", "880001", "246810"), std::nullopt), 1);
   WaitForLogin(1);
-  ASSERT_EQ(
-      VZSendTradePasswordTemplate(2627, 8010, false, templ, {8010, 1812, QStringLiteral("246810"), 2020}), 1);
+  ASSERT_EQ(VZSendTradePasswordText(2627, 8010, false, request), 1);
   ASSERT_TRUE(vztest::PumpUntil([&] { return m_sim.RecordLines("plain ").size() == 3; }));
   plain = m_sim.RecordLines("plain ");
   EXPECT_EQ(vztest::RecordField(plain[2], "newkey"), "0");
@@ -366,8 +365,8 @@ TEST_F(TradeLoginSimTest, APlainPasswordTextTravelsSealedOverHttpToo) {
   StartHttp();
   LogIn();
   const size_t texts = m_app.texts.size();
-  ASSERT_EQ(VZSendTradePasswordTemplate(2627, 8010, false, "[%d]\r\nid=%d\r\nctrlvalue_0=%@\r\n",
-                                        {8010, 1812, QStringLiteral("246810")}),
+  ASSERT_EQ(VZSendTradePasswordText(2627, 8010, false,
+                                    VZRequestText(8010, 1812).line("ctrlvalue_0", QStringLiteral("246810"))),
             1);
   ASSERT_TRUE(vztest::PumpUntil([&] { return m_app.texts.size() > texts; }));
   const std::vector<std::string> posted = m_sim.RecordLines("http-recv ", " page=2627 ");

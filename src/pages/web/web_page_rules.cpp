@@ -54,10 +54,7 @@ std::optional<QString> VZStockPoolRequestText(int instanceId, const QString& req
     if (equals <= 0 || line.startsWith('[') || line.contains('\r') || line.contains('\n'))
       return std::nullopt;
   }
-  // The buffer goes as the page wrote it, its last line end or none.
-  VZRequestText text = VZRequestText::Section(instanceId).line("id", requestId);
-  if (buffer.endsWith(QStringLiteral("\r\n")) || buffer.isEmpty()) return text.lines(buffer).text();
-  return text.lines(buffer + QStringLiteral("\r\n")).leaveLastLineOpen().text();
+  return VZRequestText::Section(instanceId).line("id", requestId).body(buffer).text();
 }
 
 QString VZStockPoolAnswerText(const VZAnswerColumn& codes, const VZAnswerColumn& prices,

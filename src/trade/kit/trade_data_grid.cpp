@@ -64,7 +64,7 @@ std::optional<QString> ParaLines(int instanceId, const QString& head, int startR
                                  const QString& tail) {
   VZRequestText text = VZRequestText::Section(instanceId);
   PagingPairs(text.lines(head), 0, startRow, rows);
-  VZAppendTradeBody(text, tail);
+  text.body(tail);
   return text.text();
 }
 

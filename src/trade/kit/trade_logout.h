@@ -8,10 +8,8 @@
 #include "comm/request_text.h"
 #include "comm/trade_request_ids.h"
 
-// "[%d]\r\nid=%d\r\nreqctrl=%d\r\n": instance id, kRequestIdTradeLogout, kTradeReqCtrlLogout; sent as a plain
-// (type 0) request.
-inline constexpr char kTradeLogoutTemplate[] = "[%d]\r\nid=%d\r\nreqctrl=%d\r\n";
-// The same request through the writer.
+// The logout request: the instance's section, kRequestIdTradeLogout and kTradeReqCtrlLogout; sent as a
+// plain (type 0) request.
 VZRequestText VZTradeLogoutRequest(int instance);
 
 // Removes "GPCode" and both re-login records, sets "isExitWeiTuo" "YES" and "isRZRQXYLogin" "FALSE",

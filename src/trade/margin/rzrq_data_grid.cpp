@@ -68,7 +68,7 @@ QString VZRZRQGridSplitText(int instanceId, const QVariantMap& parts, int startR
   VZRequestText text = VZRequestText::Section(instanceId);
   text.lines(parts.value(QString::fromLatin1(kTradeGridLeftPartKey)).toString() + QStringLiteral("\r\n"));
   PagePairs(text, 0, startRow, rows);
-  VZAppendTradeBody(text, parts.value(QString::fromLatin1(kTradeGridRightPartKey)).toString());
+  text.body(parts.value(QString::fromLatin1(kTradeGridRightPartKey)).toString());
   return Written(text);
 }
 
