@@ -19,6 +19,7 @@
 #include "server/sim_build_paths.h"
 #include "server/sim_config.h"
 #include "server/sim_http_face.h"
+#include "server/sim_ranking_keeper.h"
 #include "server/sim_recorder.h"
 #include "server/sim_server.h"
 #include "trade/sim_trade_control.h"
@@ -174,5 +175,6 @@ int main(int argc, char** argv) {
   }
   if (httpPort >= 0) std::printf("http listening %d\n", httpFace.Port());
   std::fflush(stdout);
+  const vzsim::SimRankingKeeper rankings;
   return app.exec();
 }
