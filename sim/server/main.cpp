@@ -165,6 +165,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The market is loaded before the first connection can ask for it.
+  const vzsim::SimRankingKeeper rankings;
   std::printf("listening %d\n", server.Port());
   for (int extraPort : others.Ports()) std::printf("listening %d\n", extraPort);
   if (httpPort >= 0) {
@@ -175,6 +177,5 @@ int main(int argc, char** argv) {
   }
   if (httpPort >= 0) std::printf("http listening %d\n", httpFace.Port());
   std::fflush(stdout);
-  const vzsim::SimRankingKeeper rankings;
   return app.exec();
 }

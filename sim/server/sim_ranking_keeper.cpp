@@ -28,9 +28,12 @@ void LowerThisThread() {
 }  // namespace
 
 SimRankingKeeper::SimRankingKeeper() {
-  m_worker = std::thread([this] {
+  // Loaded here, on the main thread: a connection's first answer must never wait for a worker that
+  // yields to everything else.
+  const std::vector<const SimSecurity*> listed = TheSimMarket().Listed();
+  m_worker = std::thread([this, listed] {
     LowerThisThread();
-    SimMarket& market = TheSimMarket();
+    const SimMarket& market = TheSimMarket();
     std::map<const SimSecurity*, std::vector<SimMinute>> paths;
     for (const SimSecurity* security : market.Listed())
       paths.emplace(security, market.MakeDayPath(*security));

@@ -1,4 +1,4 @@
-// Keeps the rankings' orders made ahead of their requests: at the start a worker loads the market and
+// Keeps the rankings' orders made ahead of their requests: at the start the market is loaded and a worker
 // makes every listed security's day path, then the ranking page's first order is made; each time the
 // minute moves on, the orders a page was read from are made again. A ranking's page is then answered from
 // a kept order, so the time a page switch waits for it is the page's own.
