@@ -471,6 +471,8 @@ std::string BuildSimMarketTableAnswer(SimMarket& market, long requestId, const S
 }
 
 void SimKeepRankings(SimMarket& market, int minute) {
+  // The first order is made every minute whether read or not: under the tests' quickened clock the minute
+  // turns between a start and the ranking page's first page.
   KeptOrderOf(market, MarketRankKey(0), MarketRankMembers(market, 0), kDataIdRise, false).bRead = true;
   for (auto& [key, kept] : market.KeptRankings())
     if (kept.nMinute != minute && kept.bRead && kept.members) MakeKeptOrder(market, kept, minute);

@@ -35,8 +35,7 @@ SimRankingKeeper::SimRankingKeeper() {
     LowerThisThread();
     const SimMarket& market = TheSimMarket();
     std::map<const SimSecurity*, std::vector<SimMinute>> paths;
-    for (const SimSecurity* security : market.Listed())
-      paths.emplace(security, market.MakeDayPath(*security));
+    for (const SimSecurity* security : listed) paths.emplace(security, market.MakeDayPath(*security));
     QMetaObject::invokeMethod(
         this,
         [this, paths = std::move(paths)]() mutable {
