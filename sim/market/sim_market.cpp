@@ -280,7 +280,15 @@ std::vector<const SimSecurity*> SimMarket::MainIndices() const {
 const std::vector<SimMinute>& SimMarket::DayPath(const SimSecurity& security) {
   auto known = m_paths.find(&security);
   if (known != m_paths.end()) return known->second;
-  std::vector<SimMinute>& path = m_paths[&security];
+  return m_paths.emplace(&security, MakeDayPath(security)).first->second;
+}
+
+void SimMarket::KeepDayPaths(std::map<const SimSecurity*, std::vector<SimMinute>> paths) {
+  m_paths.merge(paths);
+}
+
+std::vector<SimMinute> SimMarket::MakeDayPath(const SimSecurity& security) const {
+  std::vector<SimMinute> path;
   path.reserve(kSimDayMinutes);
   Walk walk(SeedOf(security, kSaltDay));
   Walk day(SeedOf(security, kSaltTrend));

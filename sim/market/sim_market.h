@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -110,6 +111,10 @@ class SimMarket {
 
   // The whole day path of the security.
   const std::vector<SimMinute>& DayPath(const SimSecurity& security);
+  // The day path DayPath keeps, made and kept nowhere: a worker may make them while no security is added.
+  std::vector<SimMinute> MakeDayPath(const SimSecurity& security) const;
+  // Keeps paths made by MakeDayPath; a path already kept stays as it is.
+  void KeepDayPaths(std::map<const SimSecurity*, std::vector<SimMinute>> paths);
   const std::vector<SimMinute>& DayPath(const std::string& code) { return DayPath(Security(code)); }
   // The day so far at minute (cut to 0 .. kSimDayMinutes - 1).
   SimQuote QuoteAt(const SimSecurity& security, int minute);
@@ -130,12 +135,19 @@ class SimMarket {
   int LimitMove(const SimSecurity& security) const;
 
   // A ranking's order as it stood at a minute, kept between its pages (sim_market_tables.cpp) and made
-  // again when the minute moves on; emptied when a security is added.
+  // again when the minute moves on; emptied when a security is added. What it ranks and by what is kept
+  // with it, so that it can be made again before it is asked for.
   struct KeptOrder {
     int nMinute = -1;
     std::vector<const SimSecurity*> order;
+    std::function<std::vector<const SimSecurity*>()> members;
+    int nSortId = 0;
+    bool bAscending = false;
+    // A page was read from it since it was made.
+    bool bRead = false;
   };
   KeptOrder& KeptRanking(const std::string& key) { return m_kept[key]; }
+  std::map<std::string, KeptOrder>& KeptRankings() { return m_kept; }
 
  private:
   using Key = std::pair<int, std::string>;

@@ -248,23 +248,53 @@ std::string PagedAnswer(SimMarket& market, std::vector<MarketTablesRow> rows, co
                            gridColumns ? &market : nullptr, minute);
 }
 
-// A sorted ranking's page from the order kept for it: the whole list is ranked and sorted once a minute
-// (the first page asked after the prices moved), each page after that reads the kept order and ranks its
-// own rows only. The bytes are those of sorting the list for every page.
-std::string KeptAnswer(SimMarket& market, const std::string& key,
-                       const std::function<std::vector<const SimSecurity*>()>& members,
-                       const SimTableRequest& request, int minute, int sortId, bool ascending,
-                       const std::vector<std::pair<uint16_t, int32_t>>& extras, bool gridColumns = false) {
+using Members = std::function<std::vector<const SimSecurity*>()>;
+
+// Ranks and sorts the whole list of a kept order as the day stands at minute.
+void MakeKeptOrder(SimMarket& market, SimMarket::KeptOrder& kept, int minute) {
+  std::vector<MarketTablesRow> rows = RowsOf(market, kept.members(), minute);
+  for (MarketTablesRow& r : rows) Rank(market, kept.nSortId, minute, r);
+  SortRows(rows, kept.bAscending);
+  kept.order.clear();
+  for (const MarketTablesRow& r : rows) kept.order.push_back(r.security);
+  kept.nMinute = minute;
+  kept.bRead = false;
+}
+
+SimMarket::KeptOrder& KeptOrderOf(SimMarket& market, const std::string& key, Members members, int sortId,
+                                  bool ascending) {
   SimMarket::KeptOrder& kept =
       market.KeptRanking(key + " " + std::to_string(sortId) + (ascending ? " up" : " down"));
-  if (kept.nMinute != minute) {
-    std::vector<MarketTablesRow> rows = RowsOf(market, members(), minute);
-    for (MarketTablesRow& r : rows) Rank(market, sortId, minute, r);
-    SortRows(rows, ascending);
-    kept.order.clear();
-    for (const MarketTablesRow& r : rows) kept.order.push_back(r.security);
-    kept.nMinute = minute;
+  if (!kept.members) {
+    kept.members = std::move(members);
+    kept.nSortId = sortId;
+    kept.bAscending = ascending;
   }
+  return kept;
+}
+
+Members MarketRankMembers(SimMarket& market, int marketId) {
+  return [&market, marketId] {
+    std::vector<const SimSecurity*> inMarket;
+    for (const SimSecurity* s : market.Listed())
+      if (InPickerMarket(*s, marketId)) inMarket.push_back(s);
+    return inMarket;
+  };
+}
+
+std::string MarketRankKey(int marketId) {
+  return "rank " + std::to_string(marketId);
+}
+
+// A sorted ranking's page from the order kept for it: the whole list is ranked and sorted once a minute
+// (ahead of need by SimKeepRankings, else by the first page asked after the prices moved), each page
+// reads the kept order and ranks its own rows only. The bytes are those of sorting the list for every page.
+std::string KeptAnswer(SimMarket& market, const std::string& key, Members members,
+                       const SimTableRequest& request, int minute, int sortId, bool ascending,
+                       const std::vector<std::pair<uint16_t, int32_t>>& extras, bool gridColumns = false) {
+  SimMarket::KeptOrder& kept = KeptOrderOf(market, key, std::move(members), sortId, ascending);
+  if (kept.nMinute != minute) MakeKeptOrder(market, kept, minute);
+  kept.bRead = true;
   const int total = static_cast<int>(kept.order.size());
   const MarketTablesPage page = MarketTablesPageOf(request, total);
   std::vector<MarketTablesRow> rows;
@@ -412,18 +442,13 @@ std::string BuildSimMarketTableAnswer(SimMarket& market, long requestId, const S
       const int marketId = SimTableInt(request, "marketid", 0);
       const int sortId = SimTableInt(request, "sortid", kDataIdRise);
       const int order = SimTableInt(request, "sortorder", 0) == 1 ? 1 : 0;
-      const auto members = [&] {
-        std::vector<const SimSecurity*> inMarket;
-        for (const SimSecurity* s : market.Listed())
-          if (InPickerMarket(*s, marketId)) inMarket.push_back(s);
-        return inMarket;
-      };
-      return KeptAnswer(market, "rank " + std::to_string(marketId), members, request, minute, sortId,
-                        order == 1, {{kDataIdSortColumn, sortId}, {kDataIdSortOrder, 1 - order}}, true);
+      return KeptAnswer(market, MarketRankKey(marketId), MarketRankMembers(market, marketId), request, minute,
+                        sortId, order == 1, {{kDataIdSortColumn, sortId}, {kDataIdSortOrder, 1 - order}},
+                        true);
     }
     case kRequestIdSectorRank:
-      return KeptAnswer(market, "sectors", [&] { return SimSectors(market); }, request, minute, kDataIdRise,
-                        false, {});
+      return KeptAnswer(market, "sectors", [&market] { return SimSectors(market); }, request, minute,
+                        kDataIdRise, false, {});
     case kRequestIdSectorHead: {
       const SimSecurity* sector = SectorOfRequest(market, request);
       std::vector<const SimSecurity*> one;
@@ -433,7 +458,7 @@ std::string BuildSimMarketTableAnswer(SimMarket& market, long requestId, const S
     }
     case kRequestIdSectorStocks: {
       const SimSecurity* sector = SectorOfRequest(market, request);
-      const auto members = [&] {
+      const auto members = [&market, sector] {
         return sector ? SimSectorMembers(market, *sector) : std::vector<const SimSecurity*>();
       };
       return KeptAnswer(market, "sector " + (sector ? sector->code : std::string()), members, request, minute,
@@ -443,6 +468,14 @@ std::string BuildSimMarketTableAnswer(SimMarket& market, long requestId, const S
       return IsSimMarketList(requestId) ? BuildSimMarketListAnswer(market, requestId, request, minute)
                                         : std::string();
   }
+}
+
+void SimKeepRankings(SimMarket& market, int minute) {
+  // The first order is made every minute whether read or not: under the tests' quickened clock the minute
+  // turns between a start and the ranking page's first page.
+  KeptOrderOf(market, MarketRankKey(0), MarketRankMembers(market, 0), kDataIdRise, false).bRead = true;
+  for (auto& [key, kept] : market.KeptRankings())
+    if (kept.nMinute != minute && kept.bRead && kept.members) MakeKeptOrder(market, kept, minute);
 }
 
 }  // namespace vzsim

@@ -30,6 +30,11 @@ bool IsSimMarketTable(long requestId);
 std::string BuildSimMarketTableAnswer(SimMarket& market, long requestId, const SimTableRequest& request,
                                       int minute);
 
+// Makes, for minute, the rankings' kept orders that a page was read from since they were made, and the
+// ranking page's first one (the whole A-share market by rise, highest first), so that the next page asked
+// of them is answered from a kept order.
+void SimKeepRankings(SimMarket& market, int minute);
+
 // The quote rows (name, code, latest, rise, change) of the codes in their order, paged as the tables are.
 // With a "columnorder" line (the self-selected grid) the columns are the ids it names, in its order,
 // sorted by "sortid" and "sortorder" (1 ascending; -1 keeps the codes' order) with the sort extras.

@@ -19,6 +19,7 @@
 #include "server/sim_build_paths.h"
 #include "server/sim_config.h"
 #include "server/sim_http_face.h"
+#include "server/sim_ranking_keeper.h"
 #include "server/sim_recorder.h"
 #include "server/sim_server.h"
 #include "trade/sim_trade_control.h"
@@ -164,6 +165,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The market is loaded before the first connection can ask for it.
+  const vzsim::SimRankingKeeper rankings;
   std::printf("listening %d\n", server.Port());
   for (int extraPort : others.Ports()) std::printf("listening %d\n", extraPort);
   if (httpPort >= 0) {

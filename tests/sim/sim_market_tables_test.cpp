@@ -9,6 +9,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
@@ -189,7 +190,8 @@ TEST_F(SimMarketTablesTest, ThePageMovesWithTheDayAndTheSameSeedGivesTheSameMark
 }
 
 // The rankings keep their order between pages and make it again when the day moves on: every page, asked
-// in any order of minutes, sorts, criteria and markets, has the bytes a market asked for it first gives.
+// in any order of minutes, sorts, criteria and markets, has the bytes a market asked for it first gives,
+// and so has a market whose day paths were made on the side and whose orders were made ahead of the ask.
 TEST_F(SimMarketTablesTest, KeptOrdersAnswerAsAFreshSortDoes) {
   struct Ask {
     long id;
@@ -209,7 +211,15 @@ TEST_F(SimMarketTablesTest, KeptOrdersAnswerAsAFreshSortDoes) {
       {1244, {{"stockcode", "880301"}, {"startrow", "0"}, {"rowcount", "40"}}, 61},
       {1244, {{"stockcode", "880302"}, {"startrow", "0"}, {"rowcount", "40"}}, 61},
   };
+  SimMarket ahead;
+  std::string aheadError;
+  ASSERT_TRUE(ahead.AddStockList(kMarketTablesList, aheadError));
+  std::map<const vzsim::SimSecurity*, std::vector<vzsim::SimMinute>> paths;
+  for (const vzsim::SimSecurity* security : ahead.Listed())
+    paths.emplace(security, ahead.MakeDayPath(*security));
+  ahead.KeepDayPaths(std::move(paths));
   for (const Ask& a : asks) {
+    vzsim::SimKeepRankings(ahead, a.minute);
     SimMarket fresh;
     std::string error;
     ASSERT_TRUE(fresh.AddStockList(kMarketTablesList, error));
@@ -217,6 +227,8 @@ TEST_F(SimMarketTablesTest, KeptOrdersAnswerAsAFreshSortDoes) {
     EXPECT_FALSE(kept.empty());
     EXPECT_EQ(kept, vzsim::BuildSimMarketTableAnswer(fresh, a.id, a.request, a.minute))
         << a.id << " at " << a.minute;
+    EXPECT_EQ(kept, vzsim::BuildSimMarketTableAnswer(ahead, a.id, a.request, a.minute))
+        << a.id << " at " << a.minute << ", made ahead";
   }
 }
 

@@ -1,6 +1,5 @@
 #include "platform/ui/nib.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -16,6 +15,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/date_picker.h"
 #include "platform/ui/navigation_item.h"
+#include "platform/ui/nib_form.h"
 #include "platform/ui/nib_label_looks.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/picker_view.h"
@@ -50,37 +50,31 @@ QHash<QString, VZNibClassMaker>& Makers() {
   return makers;
 }
 
-// Makes the app's classes by name, Qt's own widgets through the base loader, and remembers a class it
-// could make neither way (a placeholder stands in so the loader can finish).
-class VZNibUiLoader : public QUiLoader {
+// Qt's own widgets by class name, through the designer loader's factory.
+class QtWidgetFactory : public QUiLoader {
  public:
-  // Nibs hold Qt's own widgets and the app's classes only: no loader looks through the designer plugins
-  // (see NibLoaderLease for the base's constructor).
-  explicit VZNibUiLoader(QObject* parent) : QUiLoader(parent) { clearPluginPaths(); }
-
-  void Reset() { m_unknownClass.clear(); }
-
-  QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override {
-    QWidget* widget = nullptr;
-    if (VZNibClassRegistry::IsRegistered(className)) {
-      widget = VZNibClassRegistry::Make(className, parent);
-    } else if (className == kVZNibObjectsClass) {
-      widget = new QWidget(parent);
-      widget->setProperty(kObjectsRootProperty, true);
-    } else if (QtClasses().contains(className)) {
-      widget = QUiLoader::createWidget(className, parent, name);
+  // QUiLoader's constructor loads every designer plugin of the library paths at once, before
+  // clearPluginPaths can stop it: Quick's and the web engine's designer widgets, some fifty libraries. The
+  // one factory is made while the library paths are set aside, and kept until the application goes.
+  static QtWidgetFactory& Get() {
+    static QPointer<QtWidgetFactory> factory;
+    if (!factory) {
+      const QStringList paths = QCoreApplication::libraryPaths();
+      QCoreApplication::setLibraryPaths({});
+      factory = new QtWidgetFactory(QCoreApplication::instance());
+      QCoreApplication::setLibraryPaths(paths);
     }
-    if (!widget) {
-      if (m_unknownClass.isEmpty()) m_unknownClass = className;
-      widget = new QWidget(parent);
-    }
-    widget->setObjectName(name);
-    return widget;
+    return *factory;
   }
 
-  const QString& unknownClass() const { return m_unknownClass; }
+  // Null for a class that is not one of Qt's widgets.
+  QWidget* Make(const QString& className, QWidget* parent) {
+    return QtClasses().contains(className) ? QUiLoader::createWidget(className, parent, QString()) : nullptr;
+  }
 
  private:
+  explicit QtWidgetFactory(QObject* parent) : QUiLoader(parent) { clearPluginPaths(); }
+
   const QSet<QString>& QtClasses() {
     static const QSet<QString> classes = [this] {
       const QStringList names = availableWidgets();
@@ -88,44 +82,29 @@ class VZNibUiLoader : public QUiLoader {
     }();
     return classes;
   }
-
-  QString m_unknownClass;
 };
 
-// A loader for one nib. QUiLoader's constructor loads every designer plugin of the library paths at once,
-// before clearPluginPaths can stop it: Quick's and the web engine's designer widgets, some fifty libraries,
-// at the first nib. Loaders are made while the library paths are set aside, and kept for the next nib; a
-// nib loaded while another one loads (a class whose constructor loads its own) takes a loader of its own.
-class NibLoaderLease {
- public:
-  NibLoaderLease() {
-    std::vector<QPointer<VZNibUiLoader>>& idle = Idle();
-    while (!idle.empty() && !m_pLoader) {
-      m_pLoader = idle.back();
-      idle.pop_back();
-    }
-    if (!m_pLoader) {
-      const QStringList paths = QCoreApplication::libraryPaths();
-      QCoreApplication::setLibraryPaths({});
-      // Kept until the application goes.
-      m_pLoader = new VZNibUiLoader(QCoreApplication::instance());
-      QCoreApplication::setLibraryPaths(paths);
-    }
-    m_pLoader->Reset();
+// The objects of a nib's classes: the app's by the registry, Qt's own through the designer loader's
+// factory; a class neither knows gets a stand-in and is remembered.
+QWidget* MakeNibObject(const QString& className, QWidget* parent, QString& unknownClass) {
+  QWidget* widget = nullptr;
+  if (VZNibClassRegistry::IsRegistered(className)) {
+    widget = VZNibClassRegistry::Make(className, parent);
+  } else if (className == kVZNibObjectsClass) {
+    widget = new QWidget(parent);
+    widget->setProperty(kObjectsRootProperty, true);
+  } else if (className == u"QLabel") {
+    // Nearly every nib's Qt widget.
+    widget = new QLabel(parent);
+  } else {
+    widget = QtWidgetFactory::Get().Make(className, parent);
   }
-  ~NibLoaderLease() { Idle().push_back(m_pLoader); }
-  NibLoaderLease(const NibLoaderLease&) = delete;
-  NibLoaderLease& operator=(const NibLoaderLease&) = delete;
-  VZNibUiLoader* operator->() const { return m_pLoader; }
-
- private:
-  // Kept for the process: main thread only, as every nib.
-  static std::vector<QPointer<VZNibUiLoader>>& Idle() {
-    static std::vector<QPointer<VZNibUiLoader>> idle;
-    return idle;
+  if (!widget) {
+    if (unknownClass.isEmpty()) unknownClass = className;
+    widget = new QWidget(parent);
   }
-  QPointer<VZNibUiLoader> m_pLoader;
-};
+  return widget;
+}
 
 void AwakeTree(QWidget* widget, const VZNib& nib) {
   if (auto* awaking = dynamic_cast<IVZNibAwaking*>(widget)) awaking->awakeFromNib(nib);
@@ -150,23 +129,17 @@ QWidget* VZNibClassRegistry::Make(const QString& className, QWidget* parent) {
 }
 
 std::unique_ptr<VZNib> VZNib::Load(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    VZ_ASSERT_FAIL();
-    return nullptr;
-  }
-  NibLoaderLease loader;
-  loader->setWorkingDirectory(QFileInfo(path).absoluteDir());
-  QByteArray text = VZNibWithLabelLooks(file.readAll());
-  QBuffer buffer(&text);
-  buffer.open(QIODevice::ReadOnly);
-  QWidget* root = loader->load(&buffer, nullptr);
-  if (!root || !loader->unknownClass().isEmpty()) {
+  QString error;
+  const std::shared_ptr<const VZNibForm> form = VZNibForm::OfFile(path, VZNibWithLabelLooks, error);
+  QString unknownClass;
+  QWidget* root = form ? form->Build([&unknownClass](const QString& className, QWidget* parent) {
+    return MakeNibObject(className, parent, unknownClass);
+  })
+                       : nullptr;
+  if (!root || !unknownClass.isEmpty()) {
     delete root;
-    Fun_Vz_Trace_ToFile(
-        "nib %s not loaded: %s", qPrintable(path),
-        qPrintable(loader->unknownClass().isEmpty() ? loader->errorString()
-                                                    : "unknown class " + loader->unknownClass()));
+    Fun_Vz_Trace_ToFile("nib %s not loaded: %s", qPrintable(path),
+                        qPrintable(unknownClass.isEmpty() ? error : "unknown class " + unknownClass));
     VZ_ASSERT_FAIL();
     return nullptr;
   }
