@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
@@ -186,6 +187,12 @@ QString ReadStep(const QString& line, VZPageStep& step) {
     if (args != 2 || !ReadInt(words[2], 1, kMaxWaitMs, step.ms))
       return QString("notice needs NAME and MS (1 to %1)").arg(kMaxWaitMs);
     step.text = words[1];
+  } else if (command == "wait-file") {
+    // What happens outside the app, as a test tells it: the test makes the file once it is done.
+    step.kind = VZPageStep::Kind::WaitFile;
+    if (args != 2 || !ReadInt(words[1], 1, kMaxWaitMs, step.ms))
+      return QString("wait-file needs MS (1 to %1) and FILE").arg(kMaxWaitMs);
+    step.text = words[2];
   } else if (command == "rotate") {
     // The device turn, as the window's turn key gives it.
     step.kind = VZPageStep::Kind::Rotate;
@@ -486,6 +493,9 @@ void VZPageStepRunner::Next() {
     case VZPageStep::Kind::WaitText:
       AwaitText(step, QDeadlineTimer(VZPageToolScaled(step.ms)));
       return;
+    case VZPageStep::Kind::WaitFile:
+      AwaitFile(step, QDeadlineTimer(VZPageToolScaled(step.ms)));
+      return;
     case VZPageStep::Kind::Rotate:
       Key(Qt::Key_R, QString(QChar(0x12)), Qt::ControlModifier);
       if (!m_hooks.turned) return next();
@@ -562,6 +572,18 @@ void VZPageStepRunner::AwaitText(const VZPageStep& step, QDeadlineTimer deadline
     return Fail(step, what.constData());
   }
   QTimer::singleShot(kNoticeLookMs, this, [this, &step, deadline] { AwaitText(step, deadline); });
+}
+
+void VZPageStepRunner::AwaitFile(const VZPageStep& step, QDeadlineTimer deadline) {
+  if (QFileInfo::exists(step.text)) {
+    QTimer::singleShot(0, this, [this] { Next(); });
+    return;
+  }
+  if (deadline.hasExpired()) {
+    const QByteArray what = ("no file " + step.text + " in time").toUtf8();
+    return Fail(step, what.constData());
+  }
+  QTimer::singleShot(kNoticeLookMs, this, [this, &step, deadline] { AwaitFile(step, deadline); });
 }
 
 void VZPageStepRunner::Mouse(QPointF at, Qt::MouseButtons held, Qt::MouseButton button, QEvent::Type type) {

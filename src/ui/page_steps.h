@@ -36,6 +36,7 @@ struct VZPageStep {
     Front,
     Said,
     WaitText,
+    WaitFile,
     Sweep
   };
   Kind kind = Kind::Wait;
@@ -43,10 +44,11 @@ struct VZPageStep {
   int line = 0;
   QPointF from;
   QPointF to;
-  // A drag's length, a wait and a notice's, a wait-said's or a wait-text's deadline, in milliseconds.
+  // A drag's length, a wait and a notice's, a wait-said's, a wait-text's or a wait-file's deadline, in
+  // milliseconds.
   int ms = 0;
   // The typed text, the text a tap, a seek or a wait-text looks for, a shot's file, the code an opened page
-  // gets or the name of the notification a notice step waits for.
+  // gets, the name of the notification a notice step waits for or the file a wait-file step waits for.
   QString text;
   int key = 0;
   // A wheel step's angle delta (120 a notch; below 0 towards the user).
@@ -159,6 +161,7 @@ class VZPageStepRunner : public QObject {
   void AwaitNotice(const VZPageStep& step, int posts, QElapsedTimer clock);
   void AwaitSaid(const VZPageStep& step, QDeadlineTimer deadline);
   void AwaitText(const VZPageStep& step, QDeadlineTimer deadline);
+  void AwaitFile(const VZPageStep& step, QDeadlineTimer deadline);
 
   QPointer<QWindow> m_window;
   std::vector<VZPageStep> m_steps;

@@ -67,7 +67,7 @@ TEST(FundOrdersTest, AFundAboveTheAccountsLevelIsAskedInOneSentence) {
 TEST(FundOrdersTest, ARedemptionWithoutAFundSaysSoAndSendsNothing) {
   OrderRun run;
   ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kLogIn) + kFundMenu + Tap("基金赎回") + run.Shot("empty") +
-                                 "tap-text 赎回\nwait 800\n" + run.Shot("tapped")));
+                                 "tap-text 赎回\nwait-text 5000 请选择基金\n" + run.Shot("tapped")));
   EXPECT_TRUE(run.sim.RecordLines("trade fund-submit kind=赎回").empty());
   run.sim.Stop();
   auto tipBox = [](const QImage& image) {

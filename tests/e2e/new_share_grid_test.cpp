@@ -52,15 +52,20 @@ TEST(NewShareGridTest, AllotmentsPageTurnSnapAndTheLostSession) {
       vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kNewShareGridLedger));
   ASSERT_TRUE(ports);
   const std::string rest = dir.File("rest.png"), paged = dir.File("paged.png"), side = dir.File("side.png"),
-                    lost = dir.File("lost.png"), login = dir.File("login.png"), wins = dir.File("wins.png");
+                    lost = dir.File("lost.png"), login = dir.File("login.png"), wins = dir.File("wins.png"),
+                    tapped = dir.File("tapped.png"), dropped = dir.File("dropped");
   // After the tap the steps wait while the test drops the session; then a pull back to the first page.
   vztest::WriteSteps(dir.File("steps.txt"), std::string(kNewShareGridLogin) + kOpenAllotments + "shot " +
                                                 rest + "\n" + kNewShareGridPullPastTheEnd + "shot " + paged +
                                                 "\ndrag 250 250 60 250 600\nsettle\nshot " + side +
-                                                "\ntap 160 200\nsettle\n"
+                                                "\ntap 160 200\nsettle\nshot " + tapped +
+                                                "\n"
                                                 // The test drops the session from outside meanwhile: the
-                                                // app sees nothing of it until the pull, so a pause.
-                                                "wait 6000\n"
+                                                // app sees nothing of it until the pull, so the steps
+                                                // wait for the file the test makes once it has.
+                                                "wait-file 60000 " +
+                                                dropped +
+                                                "\n"
                                                 "drag 40 130 40 390 1000\nsettle\nshot " +
                                                 lost + "\nsettle\nshot " + login + "\n" + kCloseTwoTips +
                                                 kOpenWins + "shot " + wins + "\n");
@@ -71,10 +76,12 @@ TEST(NewShareGridTest, AllotmentsPageTurnSnapAndTheLostSession) {
   ASSERT_TRUE(
       vztest::PumpUntil([&] { return !sim.RecordLines("trade new-shares ", "first=40").empty(); }, 90000))
       << "no second page";
-  // The sideways drag and the tap come first.
-  vztest::Pump(2500);
+  // The sideways drag and the tap come first: the picture after the tap's settle.
+  ASSERT_TRUE(vztest::PumpUntil([&] { return QFileInfo::exists(QString::fromStdString(tapped)); }, 60000))
+      << "no tap";
   const std::vector<std::string> beforeDrop = sim.RecordLines("trade new-shares ");
   ASSERT_TRUE(sim.Control("trade-drop 880001"));
+  vztest::WriteWholeFile(dropped, "");
   ASSERT_TRUE(app.WaitForEnd(180000));
   ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
 

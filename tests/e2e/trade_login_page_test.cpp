@@ -305,21 +305,24 @@ TEST(TradeLoginPageTest, ALostSessionBringsTheLoginPageWhichLogsInAgainOnce) {
       vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kTradeLoginPageLedger));
   ASSERT_TRUE(ports);
   // After the drop the 买入 form looks a typed code up, which the broker answers 3000.
-  // The test drops the session from outside, which the app sees only at its next request: a pause for it.
-  vztest::WriteSteps(dir.File("steps.txt"),
-                     std::string(kTradeTab) + kAccount + Password("246810") + kLoginButton +
-                         "wait 4000\nsettle\ntap 23 85\nsettle\ntap 60 121\ntype 600000\n"
-                         "settle\nshot " +
-                         dir.File("again.png") + "\n");
+  // The test drops the session from outside, which the app sees only at its next request: the steps wait
+  // for the file the test makes once it has dropped it.
+  const std::string dropped = dir.File("dropped");
+  vztest::WriteSteps(dir.File("steps.txt"), std::string(kTradeTab) + kAccount + Password("246810") +
+                                                kLoginButton + "wait-file 30000 " + dropped +
+                                                "\nsettle\ntap 23 85\nsettle\ntap 60 121\ntype 600000\n"
+                                                "settle\nshot " +
+                                                dir.File("again.png") + "\n");
   vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
   ASSERT_TRUE(app.Start({"--quit-after", "60", "--shot", "2790", QString::fromStdString(dir.File("end.png")),
                          "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));
-  // The drop comes a second after the typed login, once the dynamic session is in; the steps wait longer.
+  // The drop comes once the dynamic session is in.
   ASSERT_TRUE(
       vztest::PumpUntil([&] { return !sim.RecordLines("trade login ", "result=accepted").empty(); }, 60000))
       << "no login to drop";
   ASSERT_TRUE(WaitForDynamicSession(sim)) << "no dynamic session asked";
   ASSERT_TRUE(sim.Control("trade-drop 880001"));
+  vztest::WriteWholeFile(dropped, "");
   ASSERT_TRUE(app.WaitForEnd(90000));
   ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
   EXPECT_FALSE(sim.RecordLines("trade no-session ").empty()) << "no request after the drop";

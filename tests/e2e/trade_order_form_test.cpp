@@ -102,9 +102,9 @@ TEST(TradeOrderFormTest, TypedCodeLooksUpPicksFromTheBookAndShowsTheOrderValue) 
                      std::string(kTradeOrderFormLogIn) + kTradeOrderFormBuyTab + kTradeOrderFormCodeField +
                          "type 600000\nsettle\nshot " + looked + "\n" + kTradeOrderFormAskOne + "shot " +
                          picked + "\n" + kTradeOrderFormAmountField +
-                         // The order value shows 3 s on the form's timer, which a settle outwaits: pictured
-                         // after a pause, then gone after a settle.
-                         "type 100\nwait 300\nshot " + value + "\nsettle\nshot " + gone + "\n");
+                         // The order value shows as the amount's last key is handled, for 3 s on the form's
+                         // timer, which a settle outwaits: pictured at once, then gone after a settle.
+                         "type 100\nshot " + value + "\nsettle\nshot " + gone + "\n");
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, kTradeOrderFormLedger,
                                               {"--shot", "2790", QString::fromStdString(dir.File("end.png")),
                                                "--shot-steps", QString::fromStdString(dir.File("steps.txt")),

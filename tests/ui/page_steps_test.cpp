@@ -5,9 +5,11 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -94,13 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
                  20000,
                  "logged in to # the server",
                  0},
-        LineCase{"wait-text 8000 委托 已提交",
-                 Kind::WaitText,
-                 {},
-                 {},
-                 8000,
-                 QString::fromUtf8("委托 已提交"),
-                 0}));
+        LineCase{
+            "wait-text 8000 委托 已提交", Kind::WaitText, {}, {}, 8000, QString::fromUtf8("委托 已提交"), 0},
+        LineCase{
+            "wait-file 30000 /tmp/dropped # by the test", Kind::WaitFile, {}, {}, 30000, "/tmp/dropped", 0}));
 
 struct BadCase {
   const char* text;
@@ -137,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"front 2621 2", "line 1: front"}, BadCase{"front 2621 tab=x", "line 1: front"},
         BadCase{"front 2621 tab=1 tab=2", "line 1: front"}, BadCase{"wait-said 100", "line 1: wait-said"},
         BadCase{"wait-said logged in", "line 1: wait-said"}, BadCase{"wait-text 100", "line 1: wait-text"},
-        BadCase{"wait-text soon 委托", "line 1: wait-text"}, BadCase{"sweep", "line 1: sweep"},
+        BadCase{"wait-text soon 委托", "line 1: wait-text"}, BadCase{"wait-file 100", "line 1: wait-file"},
+        BadCase{"wait-file 0 /tmp/f", "line 1: wait-file"}, BadCase{"sweep", "line 1: sweep"},
         BadCase{"sweep /tmp/s deep=3", "line 1: sweep"}, BadCase{"sweep /tmp/s depth=x", "line 1: sweep"},
         BadCase{"sweep /tmp/s skip=2608,x", "line 1: sweep"},
         BadCase{"settle\npress 1 2", "line 2: unknown step \"press\""}));
@@ -513,6 +513,20 @@ TEST_F(PageStepsRunTest, AWaitTextStepWaitsForTheShownTextAndFailsWithoutIt) {
   EXPECT_EQ(shots, QStringList{"after.png"});
   tip.hide();
   EXPECT_FALSE(Run("wait-text 100 委托已提交\nshot never.png"));
+  EXPECT_EQ(shots, QStringList{"after.png"});
+}
+
+// A wait-file step goes on once its file exists, and fails at its deadline when none comes.
+TEST_F(PageStepsRunTest, AWaitFileStepWaitsForTheFileAndFailsWithoutIt) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("dropped");
+  QTimer::singleShot(200, [file] {
+    QFile made(file);
+    made.open(QIODevice::WriteOnly);
+  });
+  EXPECT_TRUE(Run(("wait-file 5000 " + file + "\nshot after.png").toUtf8().constData()));
+  EXPECT_EQ(shots, QStringList{"after.png"});
+  EXPECT_FALSE(Run(("wait-file 100 " + dir.filePath("never") + "\nshot never.png").toUtf8().constData()));
   EXPECT_EQ(shots, QStringList{"after.png"});
 }
 
