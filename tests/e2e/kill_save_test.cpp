@@ -44,15 +44,17 @@ const char kNewList[] = "600000][300750";
 // A temporary file of each store, as a kill between writing and renaming it leaves one.
 const char* const kPlantedTemps[] = {".vzselfstocks.dat.K1llEd", ".vzsettingfile.dat.K1llEd"};
 
-// The add page's search field, the typed code's first find and its add button (320 x 480 window).
-const char kSteps[] =
-    "open 2500 back_pageid=2201\n"
-    "tap 160 85\n"
-    "type 600000\n"
-    "settle\n"
-    "tap 293 128\n"
-    // The test kills the program during this pause, which it keeps alive for that: no event ends it.
-    "wait 4000\n";
+// The add page's search field, the typed code's first find and its add button (320 x 480 window); then
+// the program is held until the test has killed it (the test makes the file after the kill).
+std::string Steps(const std::string& killed) {
+  return "open 2500 back_pageid=2201\n"
+         "tap 160 85\n"
+         "type 600000\n"
+         "settle\n"
+         "tap 293 128\n"
+         "wait-file 30000 " +
+         killed + "\n";
+}
 
 struct KillRun {
   int nIndex = 0;
@@ -66,6 +68,10 @@ struct KillRun {
 
 std::string Documents(const KillRun& run) {
   return run.dir->File("documents");
+}
+
+std::string KilledFile(const KillRun& run) {
+  return run.dir->File("killed");
 }
 
 // Leftover temporary files in the document folder, by name.
@@ -119,7 +125,7 @@ bool StartRun(KillRun& run) {
   run.ports = *ports;
   QDir().mkpath(QString::fromStdString(Documents(run)));
   vztest::WriteWholeFile(Documents(run) + "/vzselfstocks.dat", kOldList);
-  vztest::WriteSteps(run.dir->File("steps.txt"), kSteps);
+  vztest::WriteSteps(run.dir->File("steps.txt"), Steps(KilledFile(run)));
   run.app = std::make_unique<vztest::ProgramProcess>(run.dir->path(), run.ports.quote, run.ports.http);
   return run.app->Start({"--quit-after", "60", "--shot", "2800",
                          QString::fromStdString(run.dir->File("page.png")), "--shot-steps",
@@ -166,6 +172,7 @@ TEST(KillSaveTest, EveryStoreIsWholeAfterAKillAndNoTemporaryFileOutlivesTheNextR
         }
         if (due) {
           ::kill(static_cast<pid_t>(run.app->ProcessId()), SIGKILL);
+          vztest::WriteWholeFile(KilledFile(run), "");
           run.bKilled = true;
         }
       }

@@ -22,11 +22,14 @@
 
 namespace {
 
+// The login page the app opens a second after the login for a user without a registered account, before
+// or after the steps begin: the tabs are tapped once it is up.
+const char kAfterFirstLogin[] = "wait-said 8000 GoToPageWithId 2001\nsettle\n";
 // The self tab's cell; the list's add row holds 切换列表 at its right until it hides 3 s after the answer,
 // and so does the grid's: each page is tapped or shot once its answers are in ("front … answered"), before
 // that hide, which a settle outwaits.
-const char kToGrid[] =
-    "wait 2000\nsettle\ntap 160 455\nfront 2201 answered\ntap 282 152\nfront 2267 answered\n";
+const std::string kToGrid =
+    std::string(kAfterFirstLogin) + "tap 160 455\nfront 2201 answered\ntap 282 152\nfront 2267 answered\n";
 // The grid's title row (under the navigation bar): the corner and the 涨幅 title (third column).
 const char kRiseTitle[] = "tap 230 84\nsettle\n";
 const char kCorner[] = "tap 55 84\nsettle\n";
@@ -148,7 +151,8 @@ double MeanLightness(const QImage& image, const QRect& area) {
 TEST(SelfStockGridTest, TurningTheSelfTabShowsTheDesktopColumnsInLandscapeWithTheTipOnce) {
   GridRun run;
   ASSERT_NO_FATAL_FAILURE(SeedDesktopColumns(run.dir));
-  std::string steps = "wait 2000\nsettle\ntap 160 455\nsettle\nrotate\nsettle\n";
+  // The passport below registers the user: no login page comes up.
+  std::string steps = "tap 160 455\nsettle\nrotate\nsettle\n";
   // The tip is left up: the turn back to portrait takes it away; the next landscape display has none.
   steps += run.Shoot("tip") + "rotate\nsettle\n" + run.Shoot("portrait");
   steps += "rotate\nsettle\n" + run.Shoot("again");
@@ -186,8 +190,8 @@ TEST(SelfStockGridTest, TheSecondTurnLaysTheGridOverTheWholeTurnedWindow) {
   GridRun run;
   const std::string turn = "rotate\nsettle\n";
   // The first landscape display carries the tip; the second is the one resized off screen.
-  SelfStockGridRunSteps(
-      run, "wait 2000\nsettle\ntap 160 455\nsettle\n" + turn + turn + turn + run.Shoot("second"));
+  SelfStockGridRunSteps(run, std::string(kAfterFirstLogin) + "tap 160 455\nsettle\n" + turn + turn + turn +
+                                 run.Shoot("second"));
   run.sim.Stop();
   const QImage second = run.Shot("second");
   ASSERT_EQ(second.width(), 480);

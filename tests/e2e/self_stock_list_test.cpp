@@ -25,10 +25,12 @@ namespace {
 
 // The self tab's cell of the tab bar (then a tap takes the first-use rotation guide away), the navigation
 // bar's right button. A user without a registered account is shown the login page a second after the
-// login, on the home tab: the tab is tapped after that. The list hides its add row on its own 3-s timer:
-// "front 2201 answered" meets the list before that hide, a settle after it.
+// login, on the home tab, before or after the steps begin: the tab is tapped once the app has opened it.
+// The list hides its add row on its own 3-s timer: "front 2201 answered" meets the list before that hide,
+// a settle after it.
 const char kTapSelfTab[] =
-    "wait 2000\nsettle\ntap 160 455\nfront 2201 answered\ntap 160 240\nfront 2201 answered\n";
+    "wait-said 8000 GoToPageWithId 2001\nsettle\ntap 160 455\nfront 2201 answered\ntap 160 240\n"
+    "front 2201 answered\n";
 const char kTapRightButton[] = "tap 288 43\nsettle\n";
 // The test user's list in vz-sim's answers.conf.
 const std::vector<std::string> kSeed = {"600000", "600036", "601318", "600519", "000063", "000100", "000858",
