@@ -1,5 +1,6 @@
 #include "app/login_later.h"
 
+#include <QByteArray>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -44,18 +45,7 @@ bool EncodeQueryValue(const QString& value, std::string& out) {
                            static_cast<int>(value.size()), bytes)) {
     return false;
   }
-  static const char kHex[] = "0123456789ABCDEF";
-  for (unsigned char c : bytes) {
-    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                            c == '-' || c == '.' || c == '_' || c == '~';
-    if (unreserved) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0x0F];
-    }
-  }
+  out = QByteArray::fromStdString(bytes).toPercentEncoding().toStdString();
   return true;
 }
 

@@ -68,21 +68,7 @@ std::u16string_view View(const CVZString16& s) {
 
 // RFC 3986 query-value encoding of bytes: unreserved characters stay, every other byte becomes %XX.
 std::string PercentEncodeBytes(std::string_view bytes) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(bytes.size());
-  for (unsigned char c : bytes) {
-    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                            c == '-' || c == '.' || c == '_' || c == '~';
-    if (unreserved) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    }
-  }
-  return out;
+  return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())).toPercentEncoding().toStdString();
 }
 
 // A value for a query that names its encoding: its bytes in that charset, percent-encoded. 0 when the

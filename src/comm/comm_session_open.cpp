@@ -7,12 +7,14 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "comm/comm_login_upcalls.h"
 #include "comm/comm_manager.h"
 #include "comm/packet_head.h"
+#include "comm/request_text.h"
 #include "comm/tcp_session.h"
 #include "config/affair_analyzer.h"
 #include "config/config_manager.h"
@@ -35,9 +37,8 @@ namespace {
 constexpr const char* kVarAutoLogin = "AutoLogin";
 constexpr const char* kDingzhiFile = "dingzhi.dat";
 // Build-customisation keys copied into the client description, in this order.
-constexpr const char16_t* kDingzhiKeys[] = {u"for=",  u"progid=", u"qs=",       u"sourceid=", u"spcode=",
-                                            u"type=", u"qsid=",   u"Language=", u"Area="};
-constexpr char16_t kCrLf[] = u"\r\n";
+constexpr const char* kDingzhiKeys[] = {"for",  "progid", "qs",       "sourceid", "spcode",
+                                        "type", "qsid",   "Language", "Area"};
 // Timing affairs of the session opening.
 constexpr int kAffairSessionOpenSent = 18;
 constexpr int kAffairSessionReply = 19;
@@ -73,14 +74,28 @@ void AppendLE16(CVZSmartBuffer& out, uint16_t value) {
   out.Append(bytes, 2);
 }
 
+CVZString16 SessionOpenToString16(const std::u16string& text) {
+  return CVZString16(reinterpret_cast<const unsigned short*>(text.data()), static_cast<int>(text.size()));
+}
+
+// One key line of the client description; a value holding CR or LF would add a line of its own, so it is
+// left out (logged by key only) and the session opens without it.
+void PutClientLine(VZRequestText& text, const char* key, const std::u16string& value) {
+  const QString shown = QString::fromStdU16String(value);
+  if (shown.contains(u'\r') || shown.contains(u'\n')) {
+    Fun_Vz_Trace_ToFile("client description: %s left out, its value holds a line break", key);
+    return;
+  }
+  text.line(key, shown);
+}
+
 // "AppletVersion=" with the version code: the client text of a passport login.
 std::u16string PassportLoginClientText() {
   const char* code = VZGetClientVersionCode();
-  return u"AppletVersion=" + Widen(code, static_cast<int>(std::strlen(code))) + kCrLf;
-}
-
-CVZString16 SessionOpenToString16(const std::u16string& text) {
-  return CVZString16(reinterpret_cast<const unsigned short*>(text.data()), static_cast<int>(text.size()));
+  VZRequestText text = VZRequestText::Lines();
+  PutClientLine(text, "AppletVersion", Widen(code, static_cast<int>(std::strlen(code))));
+  const std::optional<QString> written = text.text();
+  return written ? written->toStdU16String() : std::u16string();
 }
 
 // The client description of a full login: screen, device ids, versions, abilities, then the build's
@@ -97,31 +112,42 @@ std::u16string BuildClientDescription() {
   const std::u16string abilityText = app->GetClientAbility(ability) ? Widen(ability) : u" ";
   const std::u16string funText = app->GetClientFunSupport(funSupport) ? Widen(funSupport) : u" ";
 
-  std::u16string text =
-      u"ScreenWidth=320\r\nScreenHeight=480\r\nbrowser=web\r\nrealdata=true\r\nnet=1\r\n"
-      u"app=iPhone\r\nudid=";
-  text += SessionOpenUnits(udid) + u"\r\nOpenUdid=" + SessionOpenUnits(oudid) + u"\r\nAppletVersion=" +
-          version + u"\r\nCA=" + abilityText + u"\r\ndev=m\r\nFunClientSupport=" + funText + kCrLf;
-  text += u"time2012=1\r\n";
+  VZRequestText text = VZRequestText::Lines();
+  text.line("ScreenWidth", 320).line("ScreenHeight", 480);
+  text.line("browser", QStringLiteral("web")).line("realdata", QStringLiteral("true")).line("net", 1);
+  text.line("app", QStringLiteral("iPhone"));
+  PutClientLine(text, "udid", SessionOpenUnits(udid));
+  PutClientLine(text, "OpenUdid", SessionOpenUnits(oudid));
+  PutClientLine(text, "AppletVersion", version);
+  PutClientLine(text, "CA", abilityText);
+  text.line("dev", QStringLiteral("m"));
+  PutClientLine(text, "FunClientSupport", funText);
+  text.line("time2012", 1);
 
   std::unique_ptr<CVZSmartBuffer> dingzhi(CVZFile::CreateBufFromFile(kDingzhiFile));
   if (dingzhi && dingzhi->GetBufferLen() >= 2) {
     const CVZString16 content(reinterpret_cast<const unsigned short*>(dingzhi->GetBuffer()),
                               dingzhi->GetBufferLen() / 2);
-    for (const char16_t* key : kDingzhiKeys) {
+    for (const char* key : kDingzhiKeys) {
+      const std::u16string lookup = Widen(key, static_cast<int>(std::strlen(key))) + u"=";
       CVZString16 value;
-      if (VZGetKeyValueFromBuffer(
-              CVZString16(VZU16(key), static_cast<int>(std::char_traits<char16_t>::length(key))), value,
-              content) &&
+      if (VZGetKeyValueFromBuffer(CVZString16(VZU16(lookup.c_str()), static_cast<int>(lookup.size())), value,
+                                  content) &&
           value.GetLength() > 0) {
-        text += key + SessionOpenUnits(value) + kCrLf;
+        PutClientLine(text, key, SessionOpenUnits(value));
       }
     }
   }
   app->LoadSVNVer(svn);
-  if (svn.GetLength() > 0) text += u"svnver=" + SessionOpenUnits(svn) + kCrLf;
-  if (app->GetDingzhiDeviceInfo(device)) text += SessionOpenUnits(device);
-  return text;
+  if (svn.GetLength() > 0) PutClientLine(text, "svnver", SessionOpenUnits(svn));
+  // The device line comes whole from the customisation; one that is not whole lines is left out.
+  if (app->GetDingzhiDeviceInfo(device)) {
+    VZRequestText withDevice = text;
+    withDevice.lines(QString::fromStdU16String(SessionOpenUnits(device)));
+    if (withDevice.isValid()) text = withDevice;
+  }
+  const std::optional<QString> written = text.text();
+  return written ? written->toStdU16String() : std::u16string();
 }
 
 }  // namespace

@@ -480,6 +480,23 @@ TEST_F(SessionTest, AFullLoginDescribesTheClient) {
             "time2012=1\r\n");
 }
 
+// A value holding a line break would add key lines of its own to the description: that line is left out
+// and the session still opens with the rest.
+TEST_F(SessionTest, AFullLoginLeavesOutValuesThatWouldAddLines) {
+  const std::u16string dingzhi = u"qsid=88\nArea2=y\r\nArea=sh\r\n";
+  vztest::WriteWholeFile(m_folders.bundle().File("dingzhi.dat"), SessionUtf16Bytes(dingzhi));
+  m_ui.udid = u"udid-1\r\nsvnver=0";
+  m_ui.oudid = u"oudid\n1";
+  m_ui.deviceInfo = u"HDInfo=MAC:m\nUDID:u\r\n";
+  CVZSmartBuffer out;
+  Manager().buildSessionRequest(&out, kVZLinkQuote);
+  const std::string text = Utf8(ParseSessionOpen(SessionBytes(out)).text);
+  EXPECT_EQ(text,
+            "ScreenWidth=320\r\nScreenHeight=480\r\nbrowser=web\r\nrealdata=true\r\nnet=1\r\napp=iPhone\r\n"
+            "AppletVersion=3.1.7\r\nCA=7|0|1\r\ndev=m\r\nFunClientSupport=01\r\ntime2012=1\r\nArea=sh\r\n");
+  EXPECT_EQ(m_ui.clientText, text);
+}
+
 TEST_F(SessionTest, TheBehaviourLinkRequestCarriesTheSessionIdAndThePassport) {
   Reply reply{0, 7, AccountPassport("13800000000")};
   reply.extended = true;
