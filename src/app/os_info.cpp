@@ -10,6 +10,7 @@
 
 #include "app/app_globals.h"
 #include "app/device_identifier.h"
+#include "comm/request_text.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
@@ -80,9 +81,15 @@ void OsInfo::initObject() {
 
 void OsInfo::checkDevice() {
   IVZDevicePlatform* platform = VZGetDevicePlatform();
-  m_strInfo = QStringLiteral("MAC=%1_%2\r\nsysName=%3\r\nsysVer=%4\r\n ")
-                  .arg(FromStd(platform->GetMachineName()), FromStd(platform->GetModelName()),
-                       FromStd(platform->GetSystemName()), FromStd(platform->GetSystemVersion()));
+  // The description has always ended on a line holding one space. A platform name holding a line break
+  // would add a line of its own: then there is no description.
+  m_strInfo = VZRequestText::Lines()
+                  .line("MAC", FromStd(platform->GetMachineName()) + u'_' + FromStd(platform->GetModelName()))
+                  .line("sysName", FromStd(platform->GetSystemName()))
+                  .line("sysVer", FromStd(platform->GetSystemVersion()))
+                  .body(QStringLiteral(" "))
+                  .text()
+                  .value_or(QString());
 }
 
 void OsInfo::checkNet() {
@@ -267,9 +274,11 @@ QString DeviceManager::getDeviceInfo() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   QString mac = m_macAddr;
   mac.replace(QLatin1Char(':'), QLatin1Char('-'));
-  return QStringLiteral("HDInfo=MAC:%1,UDID:%2,IP:%3\r\n")
-      .arg(mac.left(kVZDeviceInfoMacMax), m_UDID.left(kVZDeviceInfoUdidMax),
-           m_pivIP.left(kVZDeviceInfoIpMax));
+  // A value holding a line break would add a line to every request that carries this one: then none.
+  const QString values = QStringLiteral("MAC:%1,UDID:%2,IP:%3")
+                             .arg(mac.left(kVZDeviceInfoMacMax), m_UDID.left(kVZDeviceInfoUdidMax),
+                                  m_pivIP.left(kVZDeviceInfoIpMax));
+  return VZRequestText::Lines().line("HDInfo", values).text().value_or(QString());
 }
 
 QString DeviceManager::getMACAddr() const {

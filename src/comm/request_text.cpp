@@ -1,7 +1,5 @@
 #include "comm/request_text.h"
 
-#include <cstdlib>
-
 #include "kit/vz_trace.h"
 
 namespace {
@@ -38,13 +36,6 @@ QString ControlLines(int n, const VZRequestControl& pair) {
   const QString lines =
       QStringLiteral("ctrlid_%1=%2\r\nctrlvalue_%1=").arg(n).arg(pair.id) + pair.value + kLineEnd;
   return pair.blankLineAfter ? lines + kLineEnd : lines;
-}
-
-bool ParseLong(const std::string& text, long& value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  value = std::strtol(text.c_str(), &end, 10);
-  return end && *end == '\0';
 }
 
 }  // namespace
@@ -185,68 +176,4 @@ std::optional<QString> VZRequestText::text() const {
   }
   if (m_leaveOpen && out.endsWith(kLineEnd)) out.chop(kLineEnd.size());
   return out;
-}
-
-const std::string* VZRequestSection::Find(const std::string& key) const {
-  for (const auto& entry : values) {
-    if (entry.first == key) return &entry.second;
-  }
-  return nullptr;
-}
-
-std::optional<long> VZRequestSection::RequestId() const {
-  const std::string* text = Find("id");
-  long id = 0;
-  if (!text || !ParseLong(*text, id)) return std::nullopt;
-  return id;
-}
-
-std::vector<std::pair<long, std::string>> VZRequestSection::Controls() const {
-  static const std::string kIdKey = "ctrlid_";
-  std::vector<std::pair<long, std::string>> pairs;
-  for (const auto& [key, value] : values) {
-    long id = 0;
-    if (key.rfind(kIdKey, 0) != 0 || !ParseLong(value, id)) continue;
-    const std::string* paired = Find("ctrlvalue_" + key.substr(kIdKey.size()));
-    pairs.emplace_back(id, paired ? *paired : std::string());
-  }
-  return pairs;
-}
-
-std::optional<std::string> VZRequestSection::ControlValue(long id) const {
-  for (const auto& [control, value] : Controls()) {
-    if (control == id) return value;
-  }
-  return std::nullopt;
-}
-
-std::vector<VZRequestSection> VZReadRequestSections(std::string_view text) {
-  std::vector<VZRequestSection> sections;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty()) continue;
-    if (line.front() == '[' && line.back() == ']') {
-      sections.push_back(VZRequestSection{std::string(line.substr(1, line.size() - 2)), {}});
-      continue;
-    }
-    if (sections.empty()) continue;
-    const size_t equals = line.find('=');
-    if (equals == std::string_view::npos) {
-      sections.back().values.emplace_back(std::string(line), std::string());
-    } else {
-      sections.back().values.emplace_back(std::string(line.substr(0, equals)),
-                                          std::string(line.substr(equals + 1)));
-    }
-  }
-  return sections;
-}
-
-std::vector<VZRequestSection> VZReadRequestSections(const QString& text) {
-  const QByteArray utf8 = text.toUtf8();
-  return VZReadRequestSections(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
 }

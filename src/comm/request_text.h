@@ -1,7 +1,7 @@
 // The text of a request, as every server of this system reads it: a section "[<instance>]" and then
 // "key=value" lines, each ended by CR LF. VZRequestText writes it, with the checks a value needs (a value
 // holding CR or LF would add a key line of its own); VZReadRequestSections reads it, for the app's own
-// checks and for vz-sim.
+// checks and for vz-sim (the reader lives in kit/request_sections.h, below every layer that reads a text).
 #pragma once
 
 #include <QString>
@@ -12,6 +12,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "kit/request_sections.h"
 
 // One numbered control pair: "ctrlid_<n>=<id>" and "ctrlvalue_<n>=<value>".
 struct VZRequestControl {
@@ -36,8 +38,8 @@ class VZRequestText {
   VZRequestText& line(const char* key, const QString& value);
   VZRequestText& line(const char* key, int64_t value);
   VZRequestText& line(const char* key, int value) { return line(key, static_cast<int64_t>(value)); }
-  VZRequestText& reqctrl(int value) { return line("reqctrl", value); }
-  VZRequestText& reqtype(int value) { return line("reqtype", value); }
+  VZRequestText& reqctrl(int value) { return line(kVZKeyReqCtrl, value); }
+  VZRequestText& reqtype(int value) { return line(kVZKeyReqType, value); }
   // "ctrlcount=<n>" and the n pairs, numbered from 0. Pairs added later with control() join this block and
   // its count.
   VZRequestText& controls(std::initializer_list<VZRequestControl> pairs);
@@ -81,24 +83,3 @@ class VZRequestText {
   bool m_valid = true;
   bool m_leaveOpen = false;
 };
-
-// One section of a request text read back: its name and its lines in text order ("key" alone for a line
-// without "=").
-struct VZRequestSection {
-  std::string name;
-  std::vector<std::pair<std::string, std::string>> values;
-
-  // The value of the first line of key, or null.
-  const std::string* Find(const std::string& key) const;
-  // The request id ("id=", whole digits as strtol reads them), else none (also for "id=").
-  std::optional<long> RequestId() const;
-  // The value paired with control id (the first "ctrlid_<n>" naming it), else none.
-  std::optional<std::string> ControlValue(long id) const;
-  // Every "ctrlid_<n>" id with its value, in text order; a pair without its value reads as empty.
-  std::vector<std::pair<long, std::string>> Controls() const;
-};
-
-// Splits a text (UTF-8) into its sections. A line ends at LF, a CR before it dropped; empty lines and lines
-// before the first "[name]" are skipped.
-std::vector<VZRequestSection> VZReadRequestSections(std::string_view text);
-std::vector<VZRequestSection> VZReadRequestSections(const QString& text);

@@ -8,6 +8,7 @@
 #include "config/loger.h"
 #include "config/page_speed.h"
 #include "kit/async_socket.h"
+#include "kit/request_sections.h"
 #include "kit/vz_file.h"
 #include "kit/vz_trace.h"
 
@@ -23,8 +24,7 @@ constexpr char kSpendTime[] = " | Spend Time:";
 constexpr char kTooLong[] = "warning##time too long.\r\n";
 constexpr char kAverageRequestTime[] =
     "\r\n######### Request page spend average time =%f ; request count=%d##########\r\n";
-constexpr char16_t kReqPageKey[] = u"reqPage=";
-constexpr char16_t kLineEnd[] = u"\r\n";
+constexpr char kReqPageKey[] = "reqPage";
 
 struct AffairDesc {
   int nAffair;
@@ -103,26 +103,17 @@ std::u16string RequestText(const CVZSmartBuffer& part, uint32_t type) {
   return text;
 }
 
-// The integer a piece of text starts with, as the kit's number readers take it.
-int PieceToInt(const std::u16string& piece) {
-  std::string narrow;
-  for (char16_t unit : piece) narrow.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
-  return static_cast<int>(std::strtol(narrow.c_str(), nullptr, 10));
-}
-
-// The instance ids of the "reqPage=" line, through its CR.
+// The instance ids of the "reqPage=" line: the ids of the components the request asks for.
 void ParseInstanceIds(const std::u16string& text, CVZArray<int>& ids) {
-  const size_t key = text.find(kReqPageKey);
-  if (key == std::u16string::npos) return;
-  const size_t from = key + (sizeof kReqPageKey / sizeof kReqPageKey[0] - 1);
-  const size_t end = text.find(kLineEnd, from);
-  if (end == std::u16string::npos) return;
-  const std::u16string list = text.substr(from, end + 1 - from);
+  const VZRequestSection lines = VZReadRequestLines(QString::fromStdU16String(text));
+  const std::string* list = lines.Find(kReqPageKey);
+  if (!list) return;
   size_t pos = 0;
-  while (pos <= list.size()) {
-    size_t comma = list.find(u',', pos);
-    if (comma == std::u16string::npos) comma = list.size();
-    if (comma > pos) ids.Add(PieceToInt(list.substr(pos, comma - pos)));
+  while (pos <= list->size()) {
+    size_t comma = list->find(',', pos);
+    if (comma == std::string::npos) comma = list->size();
+    if (comma > pos)
+      ids.Add(static_cast<int>(std::strtol(list->substr(pos, comma - pos).c_str(), nullptr, 10)));
     pos = comma + 1;
   }
 }

@@ -5,8 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include <QString>
+
+#include "kit/request_sections.h"
 
 CVZTimeVal g_actionTime;
 int g_hasGotopage = 0;
@@ -83,12 +88,6 @@ class CLevels {
   std::vector<std::string> m_aTexts;
 };
 
-int ParseInt(const std::u16string& text) {
-  std::string narrow;
-  for (char16_t unit : text) narrow.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
-  return static_cast<int>(std::strtol(narrow.c_str(), nullptr, 10));
-}
-
 }  // namespace
 
 // ---- CVZAffairPageDataUnit
@@ -162,24 +161,18 @@ CVZPageSpeedStats::CVZPageSpeedStats() = default;
 
 void CVZPageSpeedStats::RecordPageData(const std::u16string& text, const CVZArray<int>& ids, int pageId,
                                        uint32_t packetId, int actionMs, const CVZTimeVal& now) {
+  const std::vector<VZRequestSection> sections = VZReadRequestSections(QString::fromStdU16String(text));
   for (int i = 0; i < ids.GetSize(); ++i) {
     const int id = ids.GetAt(i);
     if (id <= 0) continue;
-    // The section "[id]" and its first line, the request id ("id=…").
-    char head[32];
-    std::snprintf(head, sizeof head, "[%d]", id);
-    const std::u16string section =
-        std::u16string(head, head + std::char_traits<char>::length(head)) + u"\r\n";
-    static constexpr std::u16string_view kIdKey = u"id=";
-    size_t at = text.find(section);
-    while (at != std::u16string::npos && text.compare(at + section.size(), kIdKey.size(), kIdKey) != 0)
-      at = text.find(section, at + 1);
-    if (at == std::u16string::npos) continue;
-    const size_t from = at + section.size() + kIdKey.size();
-    const size_t end = text.find(u"\r\n", from);
-    if (end == std::u16string::npos) continue;
+    // The section "[id]" whose first line is the request id ("id=…").
+    const std::string name = std::to_string(id);
+    auto section = std::find_if(sections.begin(), sections.end(), [&](const VZRequestSection& s) {
+      return s.name == name && !s.values.empty() && s.values.front().first == kVZKeyId;
+    });
+    if (section == sections.end()) continue;
     auto* data = new CVZAffairPageDataUnit(now, kVZAffairRequestPage, nullptr, pageId, id, packetId);
-    data->SetProtocalId(ParseInt(text.substr(from, end + 1 - from)));
+    data->SetProtocalId(static_cast<int>(std::strtol(section->values.front().second.c_str(), nullptr, 10)));
     data->SetActionSpendTime(actionMs);
     m_PageData.Add(id, data);
   }

@@ -5,6 +5,7 @@
 #include "comm/account_ids.h"
 #include "comm/request_ids.h"
 #include "comm/trade_request_ids.h"
+#include "kit/request_sections.h"
 #include "kit/vz_trace.h"
 #include "pages/home/warning/warning_service.h"
 #include "trade/bank/dyh_trade_confirm.h"
@@ -133,9 +134,9 @@ QString ShapeValue(const QStringList& lines, const QString& key) {
 
 bool InTable(const QStringList& lines) {
   bool numbered = false;
-  const int id = ShapeValue(lines, QStringLiteral("id")).toInt(&numbered);
+  const int id = ShapeValue(lines, QLatin1String(kVZKeyId)).toInt(&numbered);
   if (!numbered) return false;
-  const QString reqctrlText = ShapeValue(lines, QStringLiteral("reqctrl"));
+  const QString reqctrlText = ShapeValue(lines, QLatin1String(kVZKeyReqCtrl));
   bool hasReqctrl = false;
   const int reqctrl = reqctrlText.toInt(&hasReqctrl);
   const QString verb = ShapeValue(lines, QString::fromLatin1(kVZShapeAddressVerb));

@@ -1,14 +1,17 @@
 #include "ui/comp_view.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
+#include <iterator>
+#include <string>
 
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/comm_manager.h"
 #include "config/setting_vars_proxy.h"
+#include "kit/request_sections.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/scroll_view.h"
@@ -50,19 +53,18 @@ QHash<unsigned short, QPointer<CompView>>& Holders() {
   return holders;
 }
 
-bool IsShapeKey(const QString& key) {
-  static const QStringList kKeys = {QStringLiteral("id"),      QStringLiteral("reqtype"),
-                                    QStringLiteral("reqctrl"), QStringLiteral("ctrlcount"),
-                                    QStringLiteral("keydown"), QStringLiteral("rowcount"),
-                                    QStringLiteral("index")};
-  return kKeys.contains(key) || key.startsWith(QLatin1String("ctrlid_"));
+bool IsShapeKey(const std::string& key) {
+  static const std::string kKeys[] = {kVZKeyId,  kVZKeyReqType, kVZKeyReqCtrl, kVZKeyCtrlCount,
+                                      "keydown", "rowcount",    "index"};
+  return std::find(std::begin(kKeys), std::end(kKeys), key) != std::end(kKeys) ||
+         key.rfind(kVZKeyCtrlIdPrefix, 0) == 0;
 }
 
 // What an address asks ("index.php?reqtype=addalarm&…"): its query's reqtype, the rest being values.
 QString AddressVerb(const QString& address) {
   const qsizetype query = address.indexOf(u'?');
   if (query < 0) return QString();
-  const QLatin1String key("reqtype=");
+  const QString key = QLatin1String(kVZKeyReqType) + u'=';
   for (const QString& pair : address.mid(query + 1).split(u'&')) {
     if (pair.startsWith(key)) return pair.mid(key.size()).trimmed();
   }
@@ -85,15 +87,14 @@ bool VZRequestsAct(const CompView& component, const QStringList& requestShapes) 
 
 QString VZRequestShape(const QString& text) {
   QStringList kept;
-  for (const QString& line :
-       text.split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts)) {
-    const qsizetype equals = line.indexOf(u'=');
-    if (equals <= 0) continue;
-    const QString key = line.left(equals).trimmed().toLower();
-    if (IsShapeKey(key)) {
-      kept << key + u'=' + line.mid(equals + 1).trimmed();
+  for (const auto& [rawKey, rawValue] : VZReadRequestLines(text).values) {
+    const QString key = QString::fromStdString(rawKey).trimmed().toLower();
+    const QString value = QString::fromStdString(rawValue);
+    if (key.isEmpty()) continue;
+    if (IsShapeKey(key.toStdString())) {
+      kept << key + u'=' + value.trimmed();
     } else if (key == QLatin1String("url")) {
-      const QString verb = AddressVerb(line.mid(equals + 1));
+      const QString verb = AddressVerb(value);
       if (!verb.isEmpty()) kept << QLatin1String(kVZShapeAddressVerb) + u'=' + verb;
     }
   }

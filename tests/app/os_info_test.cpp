@@ -142,6 +142,10 @@ TEST_F(OsInfoTest, HttpModeAndDeviceText) {
   m_platform.model = "iPad";
   EXPECT_EQ(m_info.isiPhoneDevice(), 0);
   EXPECT_EQ(m_info.getDeviceType(), OsInfo::kDeviceIPad);
+
+  m_platform.model = "PC\nsysName=x";
+  m_info.checkDevice();
+  EXPECT_EQ(m_info.getOsDevieInfo(), "");
 }
 
 TEST_F(OsInfoTest, TheDeviceInfoLineCutsAndRewritesItsValues) {
@@ -163,6 +167,11 @@ TEST_F(OsInfoTest, TheDeviceInfoLineCutsAndRewritesItsValues) {
   EXPECT_EQ(device.getPrivateIP(), "255.255.255.2550");
   EXPECT_TRUE(device.getDeviceInfo().endsWith(",IP:255.255.255.2550\r\n"));
   EXPECT_EQ(device.getMACAddr(), "");
+
+  // A value that would add a line of its own to every request carrying the line: no line at all.
+  m_platform.shared = "u\r\nid=1";
+  device.setUDID();
+  EXPECT_EQ(device.getDeviceInfo(), "");
 }
 
 TEST_F(OsInfoTest, TheDeviceInformationIsGatheredOnItsWorkerThread) {

@@ -158,4 +158,17 @@ TEST(RequestTextTest, ReadsSectionsAsServersDo) {
   EXPECT_TRUE(VZReadRequestSections(std::string_view("[4]\r\nid=\r\n"))[0].RequestId() == std::nullopt);
 }
 
+// Lines another part frames, or a text's lines whatever sections hold them, read as one section.
+TEST(RequestTextTest, ReadsLinesWithoutTheirSections) {
+  const VZRequestSection lines = VZReadRequestLines(
+      QStringLiteral("reqPage=3\r\n[3]\r\nid=1806\r\nctrlcount=2\r\nctrlid_0=2000\r\nctrlvalue_0=a\r\n"
+                     "ctrlid_3=2001\r\nctrlvalue_3=b"));
+  EXPECT_EQ(*lines.Find("reqPage"), "3");
+  EXPECT_EQ(lines.RequestId(), 1806);
+  EXPECT_EQ(lines.ControlValue(2001), "b");
+  // More pairs go on after the highest number, whatever the count says.
+  EXPECT_EQ(lines.NextControlIndex(), 4);
+  EXPECT_EQ(VZReadRequestLines(QStringLiteral("id=1\r\nctrlid_x=1\r\n")).NextControlIndex(), 0);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "comm/request_ids.h"
 #include "comm/request_text.h"
 #include "kit/bridges.h"
+#include "kit/request_sections.h"
 #include "kit/text_codec.h"
 #include "kit/vz_string.h"
 
@@ -159,16 +160,9 @@ bool VZIsForwardableBuffer(const QString& frameId, const QString& pageId, const 
 std::optional<QString> VZInputNameOfBuffer(const QString& frameId, const QString& buffer) {
   if (frameId != QString::number(kRequestIdAccountLogin) && frameId != QString::number(kRequestIdSmsCode))
     return std::nullopt;
-  const QStringList lines = buffer.split(kCrLf);
-  for (const QString& line : lines) {
-    static const QRegularExpression kCtrl(QStringLiteral("^ctrlid_([0-9]+)=([0-9]+)$"));
-    const QRegularExpressionMatch m = kCtrl.match(line);
-    if (!m.hasMatch() || m.captured(2) != QString::number(kVZCtrlUserName)) continue;
-    const QString key = QStringLiteral("ctrlvalue_%1=").arg(m.captured(1));
-    for (const QString& value : lines)
-      if (value.startsWith(key) && value.size() > key.size()) return value.mid(key.size());
-  }
-  return std::nullopt;
+  const std::optional<std::string> name = VZReadRequestLines(buffer).ControlValue(kVZCtrlUserName);
+  if (!name || name->empty()) return std::nullopt;
+  return QString::fromStdString(*name);
 }
 
 QString VZReceiveScript(const QString& answer) {

@@ -1,7 +1,6 @@
 #include "trade/margin/rzrq_data_grid.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 
 #include <optional>
 
@@ -12,6 +11,7 @@
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
+#include "kit/request_sections.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_time.h"
 #include "pages/market/table_pming.h"
@@ -39,11 +39,7 @@ QString DataGridToday() {
 
 // The paging pair's first index: after the caller's last "ctrlid_N".
 int NextPairIndex(const QString& caller) {
-  static const QRegularExpression pair(QStringLiteral("ctrlid_(\\d+)="));
-  int next = 0;
-  for (const QRegularExpressionMatch& m : pair.globalMatch(caller))
-    next = std::max(next, m.captured(1).toInt() + 1);
-  return next;
+  return static_cast<int>(VZReadRequestLines(caller).NextControlIndex());
 }
 
 // The page's first row and row count as pairs n and n + 1, inside a count the caller's text wrote.
