@@ -102,7 +102,7 @@ inline constexpr SimPayloadKind kSimPayloadKinds[] = {
      SimPayload::AccountQuery,
      false,
      {&H::AnswerAccountQuery, &H::PushBytes, &H::PollAccountQuery}},
-    {"warnings", SimPayload::Warnings, false, {&H::AnswerWarnings, &H::PushBytes, &H::PollBytes}},
+    {"warnings", SimPayload::Warnings, false, {&H::AnswerWarnings, &H::PushNothing, &H::PollBytes}},
     {"market-table",
      SimPayload::MarketTable,
      false,

@@ -77,12 +77,15 @@ int CVZAppFrame::SaveActionRecord() {
 
 void CVZAppFrame::ClearHistoryRecord() {
   if (!m_pSettingManager) return;
+  // The counters go together or stay together.
+  m_pSettingManager->BeginBatch();
   for (const char16_t* name : kTipCounterRecords) {
     CVZString16 key;
     const QString text = QString::fromUtf16(name);
     key.Copy(reinterpret_cast<const unsigned short*>(text.utf16()), static_cast<int>(text.size()));
     m_pSettingManager->RemoveRecordset(key);
   }
+  m_pSettingManager->CommitBatch();
 }
 
 void ActionThreader::perFormCloseActionTimer() {

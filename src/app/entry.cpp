@@ -27,11 +27,13 @@
 #include "app/public_proxy.h"
 #include "app/start_pictures.h"
 #include "app/web_wiring.h"
+#include "config/resource_files.h"
 #include "config/string_table.h"
 #include "kit/app_paths.h"
 #include "kit/bridges.h"
 #include "kit/owner_files.h"
 #include "kit/vz_event.h"
+#include "kit/vz_file.h"
 #include "kit/vz_thread.h"
 #include "platform/notification_center.h"
 #include "platform/plist.h"
@@ -287,6 +289,9 @@ void VZEntry::initGrolbe() {
   g_strPlatformDocumentsPath = platformDocuments.toStdString();
   // Files an earlier version or another umask left readable by others are narrowed once here.
   NarrowFoldersToOwner({platformDocuments, documents});
+  // A kill between a store's temporary file and its rename leaves the file; a start clears them.
+  for (const std::string& folder : {g_strDocumentPath, g_strPlatformDocumentsPath, VZGetPassportFolderPath()})
+    VZRemoveStaleTempFilesIn(folder);
   g_strPackagePath = bundle.toStdString();
   if (!g_strDocumentPath.empty() && !g_strPackagePath.empty() && !g_pWebManage) {
     g_pWebManage = (new VZWebManage)->initManage(documents, bundle);

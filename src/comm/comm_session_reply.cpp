@@ -331,6 +331,8 @@ void HandleReplyTip(const CVZString16* replyTip, const std::string& tipId, bool 
     }
     const long id = LeadingNumber(tipId);
     if (longEnough && ((id > stored && id >= 1) || accountChanged)) {
+      // The tip's id and its text land together: an id stored without its text would hide the tip for good.
+      VZRecordBatch batch;
       const std::u16string idText(tipId.begin(), tipId.end());
       CVZSmartBuffer idBytes;
       idBytes.Append(reinterpret_cast<const char*>(idText.data()), static_cast<int>(idText.size() * 2));
@@ -340,6 +342,7 @@ void HandleReplyTip(const CVZString16* replyTip, const std::string& tipId, bool 
         CVZSmartBuffer tipBytes;
         tipBytes.Append(reinterpret_cast<const char*>(shown.data()), static_cast<int>(shown.size() * 2));
         VZSetRecordset(Key16(kRecordTip), tipBytes);
+        batch.Commit();
         ui->SetPublicValue(kPublicTipBackground, SessionReplyToString16(kPublicTipBackgroundValue));
         ui->OpenDlgWithXib(kTipDialogNib, 0);
       }

@@ -13,6 +13,7 @@
 #include "comm/service_upcalls.h"
 #include "comm/timed_upcalls.h"
 #include "config/config_manager.h"
+#include "config/config_upcalls.h"
 #include "config/id_convertor.h"
 #include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
@@ -391,6 +392,8 @@ void CVZCommunicationManager::UpdateDataRequest(int userChanged) {
     started = true;
   }
   if (started) {
+    // The day and its year are one date: they land together.
+    VZRecordBatch batch;
     app->SetUintOnce(kOnceUpdateStockCode, current);
     app->SetUintOnce(kOnceUpdateStockCodeYear, currentYear);
   }

@@ -15,6 +15,11 @@ class IVZRecordStore {
   virtual int GetRecordset(const CVZString16& key, CVZSmartBuffer& out) = 0;
   // Stores the buffer's bytes under the key; 1 done, 0 refused.
   virtual int SetRecordset(const CVZString16& key, const CVZSmartBuffer& data) = 0;
+  // Holds the writes until the matching CommitBatch, which lands all of them or none (see VZRecordBatch).
+  // A store that cannot hold them answers 0 and writes each at once.
+  virtual int BeginBatch() { return 0; }
+  // 1 when the held writes reached the store; 0 when none did.
+  virtual int CommitBatch() { return 1; }
 };
 
 namespace vzupcalls_detail {
@@ -39,3 +44,24 @@ inline int VZSetRecordset(const CVZString16& key, const CVZSmartBuffer& data) {
   IVZRecordStore* store = VZGetRecordStore();
   return store ? store->SetRecordset(key, data) : 0;
 }
+
+// The installed store's writes of one save, from construction to Commit or the end of the scope, land
+// together: a kill leaves all of them or none. Reads in between see them.
+class VZRecordBatch {
+ public:
+  VZRecordBatch() : m_pStore(VZGetRecordStore()) {
+    if (m_pStore && !m_pStore->BeginBatch()) m_pStore = nullptr;
+  }
+  ~VZRecordBatch() { Commit(); }
+  VZRecordBatch(const VZRecordBatch&) = delete;
+  VZRecordBatch& operator=(const VZRecordBatch&) = delete;
+  // 1 when the writes reached the store (or no batch was held), 0 when none of them did; once.
+  int Commit() {
+    IVZRecordStore* store = m_pStore;
+    m_pStore = nullptr;
+    return store ? store->CommitBatch() : 1;
+  }
+
+ private:
+  IVZRecordStore* m_pStore;
+};

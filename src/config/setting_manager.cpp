@@ -525,6 +525,37 @@ int CVZSettingManager::SetRecordset(const CVZString16& key, const char* data, in
   return ok;
 }
 
+int CVZSettingManager::BeginBatch() {
+  if (!m_pFileMemory) return 0;
+  if (m_nBatchDepth == 0) m_pBeforeBatch = std::make_unique<CVZSmartBuffer>(*m_pFileMemory);
+  ++m_nBatchDepth;
+  return 1;
+}
+
+int CVZSettingManager::CommitBatch() {
+  if (m_nBatchDepth <= 0) {
+    VZ_ASSERT_FAIL();
+    return 0;
+  }
+  if (--m_nBatchDepth > 0) return 1;
+  std::unique_ptr<CVZSmartBuffer> before = std::move(m_pBeforeBatch);
+  if (!m_pFileMemory || !before) return 0;
+  const int length = m_pFileMemory->GetBufferLen();
+  if (length == before->GetBufferLen() &&
+      std::memcmp(m_pFileMemory->GetBuffer(), before->GetBuffer(), static_cast<size_t>(length)) == 0)
+    return 1;
+  // The image is what the batch's writes one by one would have left in the file; it replaces the file
+  // whole, so the old records read until the rename and the new ones after it.
+  if (!VZSaveFile(SettingFileName(), m_pFileMemory->GetBuffer(), length)) {
+    Fun_Vz_Trace_ToFile("record store: a save of several records failed; none of them was kept");
+    m_pFileMemory = std::move(before);
+    MakeKeyTable();
+    return 0;
+  }
+  if (g_writeHook) g_writeHook();
+  return 1;
+}
+
 int64_t CVZSettingManager::LiveSegmentBytes() const {
   int64_t live = 0;
   for (auto* item = m_pKeyTable->GetFirstHashItem(); item; item = m_pKeyTable->GetNextHashItem(item)) {
@@ -612,6 +643,12 @@ int CVZSettingManager::WriteThrough(CVZFile& file, int64_t pos, const CVZSmartBu
   if (!EnsureRoom(*m_pFileMemory, pos + n)) {
     VZ_ASSERT_FAIL();
     return 0;
+  }
+  // A batch lands with its commit: until then only the memory changes.
+  if (m_nBatchDepth > 0) {
+    if (pos + n > m_pFileMemory->GetBufferLen()) m_pFileMemory->SetLength(static_cast<int>(pos + n));
+    std::memcpy(m_pFileMemory->GetBuffer() + pos, bytes.GetBuffer(), static_cast<size_t>(n));
+    return 1;
   }
   // Piece by piece, each within one page and flushed on its own (one write call); the memory follows each
   // piece, so it holds what the file holds even when a later piece fails.
@@ -754,8 +791,9 @@ int CVZSettingManager::Recover(bool force) {
   }
   // The head's data length is not the store's to use; a stale one could make the shorter file look cut.
   if (m_nHeadLength >= kVZExtFileHeadSize) VZWriteLE32(image->GetBuffer() + kVZExtFileDataLengthOffset, 0);
-  // One atomic replacement: a crash leaves the old file or the new one, and the dead tail is gone.
-  if (!VZSaveFile(SettingFileName(), image->GetBuffer(), image->GetBufferLen())) {
+  // One atomic replacement: a crash leaves the old file or the new one, and the dead tail is gone. Inside a
+  // batch the commit writes it.
+  if (m_nBatchDepth == 0 && !VZSaveFile(SettingFileName(), image->GetBuffer(), image->GetBufferLen())) {
     VZ_ASSERT_FAIL();
     return 0;
   }

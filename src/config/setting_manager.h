@@ -160,6 +160,14 @@ class CVZSettingManager : public IVZRecordStore {
   // Frees the key's unit; 1 also for a key not stored, 0 when the store is closed or the write failed.
   int RemoveRecordset(const CVZString16& key);
 
+  // A save of several records: from BeginBatch to its CommitBatch, sets and removals change the memory only
+  // (reads see them); the outermost commit replaces the file by the memory image in one atomic write, so a
+  // kill leaves every change of the batch or none. Batches nest; only the outermost commit writes. Begin
+  // gives 0 when the store is not loaded; Commit 0 when the file could not be replaced, the memory then
+  // back at the state before the batch.
+  int BeginBatch() override;
+  int CommitBatch() override;
+
   // Saves a cached answer of len bytes (at least 1) as the file named by key and id; 1 when saved.
   int SaveStockData(int id, const CVZString16& key, const char* data, int len);
   // 1 when the table lists key and id and its file holds at least one byte, which replace out.
@@ -228,4 +236,7 @@ class CVZSettingManager : public IVZRecordStore {
   int m_bTableChanged = 0;
   int m_bDeadUnits = 0;  // some live unit's segment does not read
   int m_nTableVersion = 0;
+  // The open batches, and the memory image from before the outermost one.
+  int m_nBatchDepth = 0;
+  std::unique_ptr<CVZSmartBuffer> m_pBeforeBatch;
 };

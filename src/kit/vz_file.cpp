@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <system_error>
 
 #include "kit/app_paths.h"
@@ -82,6 +83,9 @@ mode_t ReplacementMode(const std::string& path, int mode) {
   return 0600;
 }
 
+// What CopyFile names its partial copy: the target's name and this.
+constexpr std::string_view kCopySuffix = ".vzcopy";
+
 // The temporary files this process is writing right now, which a sweep must leave alone.
 std::mutex g_tempMutex;
 std::set<std::string> g_tempsInFlight;
@@ -109,6 +113,30 @@ int VZRemoveStaleTempFiles(const std::string& path) {
   for (const auto& entry : it) {
     std::string leaf = entry.path().filename().string();
     if (!IsTempNameOf(leaf, name) || g_tempsInFlight.count(entry.path().string())) continue;
+    std::error_code removeError;
+    if (entry.is_regular_file(removeError) && std::filesystem::remove(entry.path(), removeError)) {
+      Fun_Vz_Trace_ToFile("removed the stale temporary file %s", leaf.c_str());
+      ++removed;
+    }
+  }
+  return removed;
+}
+
+int VZRemoveStaleTempFilesIn(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec || folder.empty()) return 0;
+  int removed = 0;
+  std::lock_guard<std::mutex> lock(g_tempMutex);
+  for (const auto& entry : it) {
+    const std::string leaf = entry.path().filename().string();
+    // ".<name>.XXXXXX" for a name of at least one character, or a copy's "<name>.vzcopy".
+    const size_t dot = leaf.rfind('.');
+    const bool temp =
+        leaf.size() > 1 && dot != std::string::npos && dot > 1 && IsTempNameOf(leaf, leaf.substr(1, dot - 1));
+    const bool copy = leaf.size() > kCopySuffix.size() &&
+                      leaf.compare(leaf.size() - kCopySuffix.size(), kCopySuffix.size(), kCopySuffix) == 0;
+    if ((!temp && !copy) || g_tempsInFlight.count(entry.path().string())) continue;
     std::error_code removeError;
     if (entry.is_regular_file(removeError) && std::filesystem::remove(entry.path(), removeError)) {
       Fun_Vz_Trace_ToFile("removed the stale temporary file %s", leaf.c_str());
@@ -324,7 +352,7 @@ int CVZFile::CopyFile(const char* src, const char* dst) {
   std::error_code ec;
   // Removing dst first would delete the very file to copy.
   if (std::filesystem::equivalent(source, target, ec)) return 0;
-  std::string partial = target + ".vzcopy";
+  std::string partial = target + std::string(kCopySuffix);
   ec.clear();
   std::filesystem::copy_file(source, partial, std::filesystem::copy_options::overwrite_existing, ec);
   // The copy would take the source's bits (the bundle's are readable by all); the app's copy is private.

@@ -55,6 +55,10 @@ int VZWriteFileAtomically(const std::string& path, const char* data, size_t n, i
 // Removes the temporary files VZWriteFileAtomically leaves beside path when the process dies between
 // writing one and renaming it (".<name>.XXXXXX"), except those being written right now. The number removed.
 int VZRemoveStaleTempFiles(const std::string& path);
+// The same for every file of the folder (not its subfolders): the temporary files of VZWriteFileAtomically
+// and the partial copies of CVZFile::CopyFile ("<name>.vzcopy") a killed process left, except those being
+// written right now. Run once at start over the folders the stores write in. The number removed.
+int VZRemoveStaleTempFilesIn(const std::string& folder);
 
 class CVZFile {
  public:

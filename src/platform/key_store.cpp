@@ -157,6 +157,8 @@ namespace {
 // Reads the store file. A missing file is an empty store (1, exists false); an unreadable or foreign file
 // gives 0 so that nothing is written over it.
 int LoadStore(const std::string& path, SecretMap& map, bool& exists) {
+  // What a kill between the temporary file and its rename left goes with the next read.
+  VZRemoveStaleTempFiles(path);
   map.clear();
   exists = false;
   if (path.empty()) return 0;

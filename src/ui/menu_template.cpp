@@ -11,6 +11,7 @@
 #include "app/sql_public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "config/config_manager.h"
+#include "config/config_upcalls.h"
 #include "config/id_convertor.h"
 #include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
@@ -161,8 +162,11 @@ void MenuTemplate::awakeFromNib(const VZNib&) {
 void MenuTemplate::setPromptList(const QList<VZMenuPrompt>& prompts) {
   const QString listKey = QString::fromUtf16(kPromptListRecord);
   if (RecordExists(listKey)) return;
+  // The mark and the counts land together: a mark without its counts would keep them unwritten for good.
+  VZRecordBatch batch;
   WriteText16(listKey, QString::fromUtf16(kPromptListReady));
   for (const VZMenuPrompt& prompt : prompts) WritePromptCount(prompt.tag, prompt.count);
+  batch.Commit();
 }
 
 bool MenuTemplate::showButtonPrompt(bool flash) {

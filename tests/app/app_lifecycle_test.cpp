@@ -1,6 +1,8 @@
 // Leaving and coming back to the foreground with an injected clock: what is stored on the way out, when
 // the app comes back on its first page, the tip counters after an update, and the usage-timer starter.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -154,6 +156,14 @@ CVZString16 Key(const char* name) {
   return key;
 }
 
+// The child of the kill case ends the process once this many writes of the store reached its file.
+int g_nClearPiecesBeforeKill = 0;
+constexpr int kClearChildFinished = 18;
+
+void KillClearAfterPieces() {
+  if (--g_nClearPiecesBeforeKill == 0) ::_exit(17);
+}
+
 TEST_F(AppLifecycleTest, ClearHistoryRecordRemovesTheTipCountersOfTheUpdate) {
   CVZSettingManager* store = m_pFrame->GetSettingManager();
   const char* counters[] = {"KLineVertical_TipCount",  "KLineCross_TipCount",  "KLineTenLevel_TipCount",
@@ -161,6 +171,29 @@ TEST_F(AppLifecycleTest, ClearHistoryRecordRemovesTheTipCountersOfTheUpdate) {
                             "ZixuanHeng_TipCount",     "TableRotate_TipCount"};
   for (const char* name : counters) ASSERT_EQ(1, store->SetRecordset(Key(name), "3", 1));
   ASSERT_EQ(1, store->SetRecordset(Key("CurveFenShiGeGu_TipCount"), "3", 1));
+  // Killed after each write of the clear, the file holds every counter or none of them.
+  for (int pieces = 1; pieces < 16; ++pieces) {
+    g_nClearPiecesBeforeKill = pieces;
+    const pid_t child = ::fork();
+    if (child == 0) {
+      VZSetSettingWriteHook(KillClearAfterPieces);
+      m_pFrame->ClearHistoryRecord();
+      ::_exit(kClearChildFinished);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    CVZSettingManager onDisk;
+    CVZSmartBuffer kept;
+    int left = 0;
+    for (const char* name : counters) left += onDisk.GetRecordset(Key(name), kept);
+    EXPECT_TRUE(left == 0 || left == static_cast<int>(std::size(counters)))
+        << "killed after write " << pieces;
+    if (WEXITSTATUS(status) == kClearChildFinished) {
+      EXPECT_EQ(left, 0);
+      break;
+    }
+  }
   m_pFrame->ClearHistoryRecord();
   CVZSmartBuffer out;
   for (const char* name : counters) EXPECT_EQ(0, store->GetRecordset(Key(name), out)) << name;

@@ -1,6 +1,8 @@
 #include "config/setting_manager.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -921,6 +923,95 @@ TEST_F(SettingManagerTest, AKillBetweenAnyTwoWritesOfARewriteLeavesTheOldRecordO
     }
     EXPECT_TRUE(sawNew);
   }
+}
+
+// A batch of sets and removals (a record that moves, one rewritten in place, a new key and a removed one):
+// reads see it at once, the file only at the outermost commit, and a kill at any write of the batch leaves
+// all of it or none; a commit whose write fails leaves the store and its file as before the batch.
+TEST_F(SettingManagerTest, ABatchLandsWholeAtItsCommitOrNotAtAll) {
+  std::map<std::u16string, std::string> before;
+  {
+    CVZSettingManager store;
+    before = Populate(store);
+  }
+  std::map<std::u16string, std::string> after = before;
+  after[u"alpha"] = std::string(5000, 'm');
+  after[u"beta"] = "tiny";
+  after[u"fresh"] = "a new key";
+  after.erase(u"\u81ea\u9009\u80a1");
+  auto batch = [](CVZSettingManager& store) {
+    int ok = store.BeginBatch();
+    ok = ok && Write(store, u"alpha", std::string(5000, 'm'));
+    ok = ok && store.BeginBatch() && Write(store, u"beta", "tiny") && store.CommitBatch();
+    ok = ok && Write(store, u"fresh", "a new key") && store.RemoveRecordset(K(u"\u81ea\u9009\u80a1"));
+    return ok;
+  };
+  const std::string image = StoreBytes();
+  auto expectState = [](CVZSettingManager& store, const std::map<std::u16string, std::string>& state) {
+    for (const std::u16string& key : {std::u16string(u"alpha"), std::u16string(u"beta"),
+                                      std::u16string(u"fresh"), std::u16string(u"\u81ea\u9009\u80a1")}) {
+      const auto it = state.find(key);
+      EXPECT_EQ(Read(store, key), it == state.end() ? std::nullopt : std::optional<std::string>(it->second));
+    }
+  };
+  {
+    CVZSettingManager store;
+    ASSERT_TRUE(batch(store));
+    expectState(store, after);
+    EXPECT_EQ(StoreBytes(), image) << "the file changes only at the outermost commit";
+    ASSERT_EQ(store.CommitBatch(), 1);
+    CVZSettingManager reopened;
+    expectState(reopened, after);
+    ExpectReads(reopened, after);
+  }
+  // Killed after each write of the batch, the file reads the state before it or the state after it.
+  bool sawAfter = false;
+  for (int pieces = 1; pieces < 16; ++pieces) {
+    PutStore(image);
+    g_nPiecesBeforeKill = pieces;
+    const pid_t child = ::fork();
+    if (child == 0) {
+      VZSetSettingWriteHook(KillAfterPieces);
+      CVZSettingManager store;
+      const int ok = batch(store) && store.CommitBatch();
+      ::_exit(ok ? kChildFinished : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    const int code = WEXITSTATUS(status);
+    ASSERT_TRUE(code == kChildKilled || code == kChildFinished) << code;
+    CVZSettingManager store;
+    const bool isAfter = Read(store, u"fresh").has_value();
+    SCOPED_TRACE(testing::Message() << "killed after write " << pieces);
+    ExpectReads(store, isAfter ? after : before);
+    expectState(store, isAfter ? after : before);
+    sawAfter = sawAfter || isAfter;
+    if (code == kChildFinished) break;
+  }
+  EXPECT_TRUE(sawAfter);
+  // A commit whose file write fails (the child may not grow any file): all of the batch is gone, from the
+  // memory too, and the store goes on.
+  PutStore(image);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{0, RLIM_INFINITY};
+    CVZSettingManager store;
+    if (!batch(store) || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(1);
+    const bool failed = store.CommitBatch() == 0;
+    const bool asBefore = !Read(store, u"fresh") && Read(store, u"alpha") == "a longer second value" &&
+                          Read(store, u"beta") == "short" && Read(store, u"\u81ea\u9009\u80a1").has_value();
+    ::_exit(failed && asBefore ? kChildFinished : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kChildFinished) << "the failed commit left part of the batch in memory";
+  EXPECT_EQ(StoreBytes(), image);
+  CVZSettingManager store;
+  ExpectReads(store, before);
+  EXPECT_EQ(Write(store, u"later", "still written"), 1);
 }
 
 TEST_F(SettingManagerTest, FuzzSeedIsAPopulatedSmallStoreThatLoads) {

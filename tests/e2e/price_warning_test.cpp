@@ -49,6 +49,8 @@ struct WarningRun {
   vztest::TempDir dir;
   vztest::SimProcess sim{dir.File("sim")};
   QString said;
+  // The program's trace file.
+  QString log;
 };
 
 QString PriceWarningShot(const WarningRun& run, const char* name) {
@@ -77,6 +79,7 @@ void RunWarnings(WarningRun& run, const std::string& config, const char* page, c
   ASSERT_TRUE(app.NormalExit());
   ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
   run.said = app.Said();
+  run.log = QString::fromStdString(vztest::ReadWholeFile(app.DocumentFile("crashlog.txt")));
   if (const char* keep = getenv("VZ_WARNING_SHOTS"))
     for (const QString& png : QDir(run.dir.path().c_str()).entryList({"*.png"}))
       QFile::copy(QString::fromStdString(run.dir.File(png.toStdString())), QString(keep) + "/" + png);
@@ -111,7 +114,7 @@ TEST(PriceWarningTest, AWarningAddedFromTheHomePageIsListedChangedAndDeleted) {
   steps += "type 20.5\n" + shot("typed") + kPriceWarningHideKey + "settle\n" + shot("pad_hidden") +
            kModifyButton + "settle\n" + kPriceWarningFirstRow + "settle\n" + kDeleteButton + "settle\n" +
            kAlertSecond + "settle\n" + shot("deleted") + kHistoryTab + "settle\n" + shot("history");
-  ASSERT_NO_FATAL_FAILURE(RunWarnings(run, kWarningUser, "2790", nullptr, steps));
+  ASSERT_NO_FATAL_FAILURE(RunWarnings(run, kWarningUser + "push-interval 1000\n", "2790", nullptr, steps));
 
   EXPECT_TRUE(run.said.contains("GoToPageWithId 2105 {\"WarningState\":1}")) << run.said.toStdString();
   EXPECT_TRUE(run.said.contains(
@@ -127,6 +130,9 @@ TEST(PriceWarningTest, AWarningAddedFromTheHomePageIsListedChangedAndDeleted) {
   EXPECT_TRUE(Asked(run, "reqtype=deletealarm&id="));
   EXPECT_TRUE(Asked(run, "reqtype=selectalarm&state=3&account=13800000000&platform=iphone"));
   run.sim.Stop();
+  // Both pages read every answer of the walk, and the pushes of a second's ticks, without an assertion.
+  EXPECT_EQ(run.log.count("assertion failed"), 0)
+      << run.log.mid(run.log.indexOf("assertion failed"), 400).toStdString();
 
   // The list before the add shows its hint, after it the stock; the deleted warning leaves it empty, and
   // the history tab shows the warning that fired, in grey.

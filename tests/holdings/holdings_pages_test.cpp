@@ -2,11 +2,22 @@
 // the trading sync (fund summary and positions from the table-file builder, one save when both came), the
 // back-office sync, the delete, the settings page data, the totals texts, the pager; the edit page's
 // input rules, page data and form text; the add page's titles and targets.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDateTime>
 
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+
+#include "config/ext_file.h"
 #include "config/id_convertor.h"
+#include "config/setting_manager.h"
 #include "config/setting_vars_proxy.h"
 #include "holdings/holdings_test_decimal.h"
+#include "kit/app_paths.h"
 #include "kit/bridges.h"
 #include "market/market_test_support.h"
 #include "pages/selfstock/holdings/add_hold_store.h"
@@ -578,6 +589,151 @@ TEST_F(HoldingsPagesTest, TheAddPageSwitchesItsExplanationWithTheWay) {
   a->segControl()->setSelectedSegmentIndex(0);
   a->segmentControlChanged(a->segControl());
   EXPECT_EQ(a->buttonSyn()->normalTitle(), "开始同步");
+}
+
+// A kill after any write a holdings save of several records makes: the next start reads every record of
+// the save as it was before or every one as the save left it, never some of each.
+int g_nPagesPiecesBeforeKill = 0;
+constexpr int kPagesChildKilled = 17;
+constexpr int kPagesChildFinished = 18;
+
+void KillPagesSaveAfterPieces() {
+  if (--g_nPagesPiecesBeforeKill == 0) ::_exit(kPagesChildKilled);
+}
+
+std::string StoreBytes() {
+  std::ifstream in(g_strDocumentPath + "/" + kVZSettingFileName, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void PutStoreBytes(const std::string& bytes) {
+  std::ofstream(g_strDocumentPath + "/" + kVZSettingFileName, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The holdings records of user 10001 as a fresh store reads them from the file: what the next start sees.
+std::map<std::string, std::string> RecordsOnDisk() {
+  CVZSettingManager store;
+  std::map<std::string, std::string> found;
+  for (const char* word :
+       {kVZHoldingsKeyUsrid, kVZHoldingsKeyZjzh, kVZHoldingsKeyLocalData, kVZHoldingsKeyLastReqTime,
+        kVZHoldingsKeyLastReqTimeWeb, kVZHoldingsKeyDelUserId}) {
+    CVZString16 key;
+    CopyNSStringToVZString(QStringLiteral("10001_") + QLatin1String(word), key);
+    CVZSmartBuffer buffer;
+    if (store.GetRecordset(key, buffer)) found[word] = std::string(buffer.GetBuffer(), buffer.GetBufferLen());
+  }
+  return found;
+}
+
+TEST_F(HoldingsPagesTest, AKillAtAnyWriteOfASaveOfSeveralRecordsLeavesAllOfThemOldOrAllNew) {
+  const QString chicang = QStringLiteral(
+      "usrid=10001&zjye=5000.00&zjzh=-1&hblx=0&wtid=0&sjtbsj=202612161000&zhlx=3&stocklist=浦发银行|600000|"
+      "100|10.500");
+  struct Save {
+    const char* what;
+    const char* nib;
+    int pageId;
+    // Before the save: the records and the page; then the save itself.
+    std::function<void(holdStoreGroup*)> before;
+    std::function<void(holdStoreGroup*)> save;
+  };
+  auto alert = [](holdStoreGroup* g, int tag) {
+    VZAlertView view(QStringLiteral("t"), QString(), nullptr, QStringLiteral("取消"),
+                     {QStringLiteral("确定")});
+    view.setTag(tag);
+    g->clickedButtonAtIndex(&view, 1);
+  };
+  const Save saves[] = {
+      {"a new virtual account (done on the edit page)", "HoldingsNoAccountPage", 2266,
+       [chicang](holdStoreGroup* g) {
+         VZWriteHoldingsRecord(kVZHoldingsKeyDelUserId, "10001");
+         g->getPageData()->insert("chicang", chicang);
+       },
+       [](holdStoreGroup* g) { g->didAppear(); }},
+      {"the account deleted", "HoldingsNoAccountPage", 2266,
+       [](holdStoreGroup* g) {
+         g->didAppear();
+         for (const char* w : {kVZHoldingsKeyZjzh, kVZHoldingsKeyUsrid, kVZHoldingsKeyLastReqTime,
+                               kVZHoldingsKeyLastReqTimeWeb})
+           VZWriteHoldingsRecord(w, "x");
+       },
+       [alert](holdStoreGroup* g) { alert(g, kVZHoldingsDeleteAlertTag); }},
+      {"the service's answer to a read", "HoldingsNoAccountPage", 2266,
+       [](holdStoreGroup* g) {
+         VZWriteHoldingsRecord(kVZHoldingsKeyDelUserId, "10001");
+         g->didAppear();
+       },
+       [chicang](holdStoreGroup* g) { g->exchange().handleServiceText(chicang); }},
+      {"the service's answer to a delete", "HoldingsNoAccountPage", 2266,
+       [](holdStoreGroup* g) {
+         g->didAppear();
+         for (const char* w : {kVZHoldingsKeyLastReqTime, kVZHoldingsKeyLastReqTimeWeb})
+           VZWriteHoldingsRecord(w, "x");
+         g->exchange().sendDelete("10001", "-1");
+       },
+       [](holdStoreGroup* g) { g->exchange().handleServiceText("1"); }},
+      {"the back office's documents saved", "HoldingsAccountPage", 2254,
+       [](holdStoreGroup* g) {
+         VZWriteHoldingsRecord(kVZHoldingsKeyUsrid, "10001");
+         g->didAppear();
+         g->exchange().handleBackOfficeXml("<ROOT><ROW><ZJYE>5000.00</ZJYE></ROW></ROOT>");
+       },
+       [](holdStoreGroup* g) {
+         g->exchange().handleBackOfficeXml(
+             "<ROOT><ROW><ZQMC>浦发银行</ZQMC><ZQDM>600000</ZQDM><GPSL>100</GPSL><YYB_CBJG>10.5</YYB_CBJG></"
+             "ROW>"
+             "</ROOT>");
+       }},
+      {"the trading account taken", "HoldingsAccountPage", 2254,
+       [](holdStoreGroup* g) {
+         QX_Setting_Vars_Proxy::SetVariableValue("WtLogin", 1, "default");
+         VZWriteHoldingsRecord(kVZHoldingsKeyUsrid, "10001");
+         VZWriteHoldingsRecord(kVZHoldingsKeyZjzh, "88001234");
+         g->didAppear();
+         VZWriteHoldingsRecord(kVZHoldingsKeyDelUserId, "10001");
+       },
+       [alert](holdStoreGroup* g) { alert(g, kVZHoldingsSyncAlertTag); }},
+  };
+  for (const Save& save : saves) {
+    SCOPED_TRACE(save.what);
+    for (const char* w : {kVZHoldingsKeyUsrid, kVZHoldingsKeyZjzh, kVZHoldingsKeyLocalData,
+                          kVZHoldingsKeyLastReqTime, kVZHoldingsKeyLastReqTimeWeb, kVZHoldingsKeyDelUserId})
+      VZRemoveHoldingsRecord(w);
+    holdStoreGroup* g = Group(save.nib, save.pageId);
+    ASSERT_NE(g, nullptr);
+    save.before(g);
+    const std::string image = StoreBytes();
+    const std::map<std::string, std::string> old = RecordsOnDisk();
+    std::vector<std::map<std::string, std::string>> killedStates;
+    std::map<std::string, std::string> saved;
+    bool finished = false;
+    for (int pieces = 1; pieces < 64 && !finished; ++pieces) {
+      PutStoreBytes(image);
+      g_nPagesPiecesBeforeKill = pieces;
+      const pid_t child = ::fork();
+      if (child == 0) {
+        VZSetSettingWriteHook(KillPagesSaveAfterPieces);
+        save.save(g);
+        ::_exit(kPagesChildFinished);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      const int code = WEXITSTATUS(status);
+      ASSERT_TRUE(code == kPagesChildKilled || code == kPagesChildFinished) << code;
+      finished = code == kPagesChildFinished;
+      if (finished) {
+        saved = RecordsOnDisk();
+      } else {
+        killedStates.push_back(RecordsOnDisk());
+      }
+    }
+    ASSERT_TRUE(finished);
+    EXPECT_NE(saved, old) << "the save changed nothing";
+    for (size_t k = 0; k < killedStates.size(); ++k)
+      EXPECT_TRUE(killedStates[k] == old || killedStates[k] == saved) << "killed after write " << k + 1;
+    PutStoreBytes(image);
+  }
 }
 
 }  // namespace

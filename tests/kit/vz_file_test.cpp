@@ -149,6 +149,36 @@ TEST(File, SaveThatFailsPartWayLeavesTheOldFileAndNothingBesideIt) {
   EXPECT_EQ(ReadWholeFile(path), text);
 }
 
+// What a kill between writing a store's temporary file (or a partial copy) and renaming it leaves goes at
+// the next start's sweep of the folder; every other file, and anything in a subfolder, stays.
+TEST(File, TheStartSweepRemovesOnlyTheLeftTemporaryFilesOfTheFolder) {
+  vztest::ScopedAppFolders folders;
+  const std::string folder = folders.documents().path();
+  std::filesystem::create_directory(folder + "/sub");
+  const struct {
+    const char* name;
+    bool removed;
+  } cases[] = {
+      {".vzselfstocks.dat.K1llEd", true},
+      {".lastAccount.txt.a1B2c3", true},
+      {"tolva.db.vzcopy", true},
+      {"lastAccount.txt", false},
+      {".hidden", false},
+      {".x.abcde", false},
+      {".x.abcdefg", false},
+      {"..abcdef", false},
+      {".x.ab-def", false},
+      {"sub/.x.K1llEd", false},
+      {"x.K1llEd", false},
+  };
+  for (const auto& c : cases) WriteWholeFile(folder + "/" + c.name, "part");
+  int removed = 0;
+  for (const auto& c : cases) removed += c.removed ? 1 : 0;
+  EXPECT_EQ(VZRemoveStaleTempFilesIn(folder), removed);
+  for (const auto& c : cases) EXPECT_EQ(std::filesystem::exists(folder + "/" + c.name), !c.removed) << c.name;
+  EXPECT_EQ(VZRemoveStaleTempFilesIn(folder + "/missing"), 0);
+}
+
 TEST(File, SaveKeepsTheReplacedFilesPermissionsAndMakesNewFilesOwnerOnly) {
   vztest::ScopedAppFolders folders;
   CVZSmartBuffer text(0);

@@ -6,6 +6,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/request_ids.h"
+#include "config/config_upcalls.h"
 #include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/bridges.h"
@@ -235,10 +236,14 @@ void TableZiXuan::runGuides() {
   in.upDownCount = QX_Middle_Public_Proxy::GetUintOnce(kVZUpDownTipCount);
   const VZZiXuanGuideStep step = VZZiXuanGuides(in);
   if (step.setFirstDisp) QX_Setting_Vars_Proxy::SetVariableValue(kVZZiXuanFirstDisp, 1, kTableZiXuanSegment);
-  if (step.storeRotationCount >= 0)
-    QX_Middle_Public_Proxy::SetUintOnce(kVZRotationTipCount, step.storeRotationCount);
-  if (step.storeUpDownCount >= 0)
-    QX_Middle_Public_Proxy::SetUintOnce(kVZUpDownTipCount, step.storeUpDownCount);
+  {
+    // Both guides' counts of one appearance land together.
+    VZRecordBatch batch;
+    if (step.storeRotationCount >= 0)
+      QX_Middle_Public_Proxy::SetUintOnce(kVZRotationTipCount, step.storeRotationCount);
+    if (step.storeUpDownCount >= 0)
+      QX_Middle_Public_Proxy::SetUintOnce(kVZUpDownTipCount, step.storeUpDownCount);
+  }
   if (step.showRotation) ShowTips(true);
   if (step.showUpDown) ShowTips(false);
 }

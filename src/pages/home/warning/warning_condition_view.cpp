@@ -298,6 +298,9 @@ void WarningConditionView::requestData(bool) {
   _strArray.clear();
   const std::optional<VZWarningIdentity> who = VZWarningCurrentIdentity();
   if (!who) return;
+  // The answer may come before the page has appeared (a near server answers within the push of the page):
+  // the parser is ready before the request leaves.
+  m_parser.prepare();
   setParentViewWaitViewActivity(true);
   VZWarningSend(getPageId(), getInstanceId(), VZWarningTemplatesText(getInstanceId(), *who));
 }

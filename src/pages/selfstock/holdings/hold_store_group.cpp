@@ -345,7 +345,10 @@ void holdStoreGroup::loadRecords() {
 }
 
 void holdStoreGroup::takeTradeAccountAsRecord() {
+  VZRecordBatch batch;
+  VZRemoveHoldingsRecord(kVZHoldingsKeyDelUserId);
   VZWriteHoldingsRecord(kVZHoldingsKeyZjzh, currentZjzhId);
+  batch.Commit();
   strZjzhId = VZReadHoldingsRecord(kVZHoldingsKeyZjzh).value_or(QString());
 }
 
@@ -372,6 +375,8 @@ void holdStoreGroup::didAppear() {
 
   QVariantMap* data = _pageData.get();
   if (data && data->contains(HoldStoreGroupKey("chicang")) && isVirtualPage()) {
+    // A new account's records (its account, user and local copy) land together or not at all.
+    VZRecordBatch batch;
     const QString chicang = data->value(HoldStoreGroupKey("chicang")).toString();
     m_exchange.fields().insert(HoldStoreGroupKey("chicang"), chicang);
     m_exchange.parserData(chicang);
@@ -380,10 +385,10 @@ void holdStoreGroup::didAppear() {
     strZjzhId = VZReadHoldingsRecord(kVZHoldingsKeyZjzh).value_or(QString());
     if (_proxyCompWeb) _proxyCompWeb->request(false, static_cast<int>(VZHoldingsRequestKind::Save));
     data->remove(HoldStoreGroupKey("chicang"));
+    VZCommitHoldingsSave(batch);
   } else if (data && data->value(HoldStoreGroupKey("NeedSyn")).toString() == QLatin1String("YES")) {
     startTradeSync();
     data->remove(HoldStoreGroupKey("NeedSyn"));
-    VZRemoveHoldingsRecord(kVZHoldingsKeyDelUserId);
     takeTradeAccountAsRecord();
   } else {
     requestData(true);
@@ -447,6 +452,8 @@ void holdStoreGroup::proxyCompRequest(bool, int type, int reqtype, unsigned shor
       m_exchange.sendTradePositions();
     }
   } else if (type == kVZProxyWeb) {
+    // The user, the account and a save's local copy land together.
+    VZRecordBatch batch;
     VZWriteHoldingsRecord(kVZHoldingsKeyUsrid, currentUserId);
     bool write = false;
     const QString account = VZHoldingsServiceAccount(ids, &write);
@@ -462,6 +469,7 @@ void holdStoreGroup::proxyCompRequest(bool, int type, int reqtype, unsigned shor
         m_exchange.sendDelete(currentUserId, account);
         break;
     }
+    VZCommitHoldingsSave(batch);
   } else if (type == kVZProxyXCS) {
     const QString account = VZHoldingsBackOfficeAccountId(ids);
     m_exchange.setStrZjzhId(strZjzhId);
@@ -634,11 +642,12 @@ void holdStoreGroup::clickedButtonAtIndex(VZAlertView* alertView, int buttonInde
     return;
   }
   startTradeSync();
-  VZRemoveHoldingsRecord(kVZHoldingsKeyDelUserId);
   takeTradeAccountAsRecord();
 }
 
 void holdStoreGroup::deleteAccount() {
+  // The request's own records and the removals land together.
+  VZRecordBatch batch;
   if (_proxyCompWeb) _proxyCompWeb->request(false, static_cast<int>(VZHoldingsRequestKind::Delete));
   m_exchange._bHaveGetDataFromWeb = false;
   m_exchange._bHaveGetDataFromLocal = false;
@@ -646,6 +655,7 @@ void holdStoreGroup::deleteAccount() {
        {kVZHoldingsKeyZjzh, kVZHoldingsKeyUsrid, kVZHoldingsKeyLastReqTimeWeb, kVZHoldingsKeyLastReqTime})
     VZRemoveHoldingsRecord(word);
   VZWriteHoldingsRecord(kVZHoldingsKeyDelUserId, currentUserId);
+  batch.Commit();
   if (_exTable) _exTable->removeTableContent();
   if (_holdStore) {
     _holdStore->removeTableContent();

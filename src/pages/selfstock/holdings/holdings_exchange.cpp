@@ -126,21 +126,26 @@ void VZHoldingsExchange::handleServiceText(const QString& text) {
     case VZHoldingsRequestKind::Save:
       if (text == QLatin1String("1")) _bHaveGetDataFromWeb = true;
       break;
-    case VZHoldingsRequestKind::Delete:
+    case VZHoldingsRequestKind::Delete: {
       _bHaveGetDataFromWeb = false;
+      VZRecordBatch batch;
       VZRemoveHoldingsRecord(kVZHoldingsKeyUsrid);
       VZRemoveHoldingsRecord(kVZHoldingsKeyZjzh);
       VZRemoveHoldingsRecord(kVZHoldingsKeyLastReqTimeWeb);
       VZRemoveHoldingsRecord(kVZHoldingsKeyLastReqTime);
+      batch.Commit();
       break;
+    }
     case VZHoldingsRequestKind::Read:
       if (text.contains(QLatin1String("usrid="))) {
         _bHaveGetDataFromWeb = true;
+        VZRecordBatch batch;
         VZWriteHoldingsRecord(kVZHoldingsKeyUsrid, VZHoldingsUserId());
         VZRemoveHoldingsRecord(kVZHoldingsKeyDelUserId);
         VZWriteHoldingsRecord(kVZHoldingsKeyLastReqTimeWeb, VZHoldingsTimeNow());
         _bHaveGetDataFromLocal = false;
         VZWriteHoldingsRecord(kVZHoldingsKeyLocalData, VZHoldingsEscape(text));
+        batch.Commit();
       }
       _dic.insert(ExchangeKey("chicang"), text);
       break;
@@ -190,6 +195,8 @@ void VZHoldingsExchange::handleBackOfficeXml(const QByteArray& xml) {
     return;
   }
   _dic = dic;
+  // The account, the time and the save that may follow land together.
+  VZRecordBatch batch;
   if (!accountDocument) {
     if (!empty && _dic.contains(ExchangeKey("stocklist"))) {
       _bHaveGetDataFromWeb = true;
@@ -203,4 +210,5 @@ void VZHoldingsExchange::handleBackOfficeXml(const QByteArray& xml) {
     _bZjyeDataOk = true;
   }
   if (_bCXSChicangOk && _bZjyeDataOk) sendSave();
+  VZCommitHoldingsSave(batch);
 }

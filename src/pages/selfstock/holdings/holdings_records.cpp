@@ -1,12 +1,14 @@
 #include "pages/selfstock/holdings/holdings_records.h"
 
 #include "app/public_proxy.h"
+#include "app/ui_public_proxy.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
 #include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/smart_buffer.h"
 #include "kit/vz_string.h"
+#include "pages/selfstock/holdings/holdings_exchange.h"
 
 namespace {
 
@@ -61,6 +63,10 @@ void VZRemoveHoldingsRecord(const char* word) {
   if (!word) return;
   CVZString16 key = RecordsKey(VZHoldingsRecordKey(word));
   QX_Middle_Public_Proxy::RemoveRecordset(key);
+}
+
+void VZCommitHoldingsSave(VZRecordBatch& batch) {
+  if (!batch.Commit()) QX_UI_Public_Proxy::ShowTipAutoCloseNs(QString::fromUtf8(kVZHoldingsSaveFailedTip));
 }
 
 VZHoldingsRecords VZReadHoldingsRecords() {

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include "config/config_upcalls.h"
+
 inline constexpr const char* kVZHoldingsKeyUsrid = "usrid";
 inline constexpr const char* kVZHoldingsKeyZjzh = "zjzh";
 inline constexpr const char* kVZHoldingsKeyLocalData = "localdata";
@@ -24,6 +26,8 @@ std::optional<QString> VZReadHoldingsRecord(const char* word);
 // failed, the old value then still read.
 int VZWriteHoldingsRecord(const char* word, const QString& text);
 void VZRemoveHoldingsRecord(const char* word);
+// Lands the records of a holdings save written in the batch; the failed-save tip when none was kept.
+void VZCommitHoldingsSave(VZRecordBatch& batch);
 
 // What the holdings entry reads: the passport user and the holdings records of the current user.
 struct VZHoldingsRecords {
