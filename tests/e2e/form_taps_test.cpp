@@ -52,8 +52,9 @@ TEST(FormTapsTest, TheHideKeyTakesItsTapsWhileTheKeyboardSlidesAway) {
   vztest::StepsRun run("form_taps_hide_key");
   // The buy form with 600000 typed on the pad, its price field's pad, and its hide key tapped twice: the
   // second tap comes while the keyboard still slides away.
-  const std::string steps = typedamounts::kTrading + "tap 23 85\nsettle\n" + Tap(60, 131) + PadTaps("600000") +
-                            run.Shot("looked_up") + Tap(100, 165) + kHideKeyTwice + run.Shot("hidden");
+  const std::string steps = typedamounts::kTrading + "tap 23 85\nsettle\n" + Tap(60, 131) +
+                            PadTaps("600000") + run.Shot("looked_up") + Tap(100, 165) + kHideKeyTwice +
+                            run.Shot("hidden");
   ASSERT_NO_FATAL_FAILURE(run.Go(typedamounts::kTypedLedger, steps, 240, run.Texts()));
   const std::vector<Drawn> before = keypadforms::DrawnOf(run.shots[0]);
   const std::vector<Drawn> after = keypadforms::DrawnOf(run.shots[1]);
@@ -88,8 +89,9 @@ TEST(FormTapsTest, ATransferFormOpenedAnewStandsAtItsTop) {
   vztest::StepsRun run("form_taps_transfer_top");
   std::string steps = vztest::kTradeLogin + vztest::kTradeMoreTab;
   for (const TransferTop& t : kTransferTops) steps += OpenedAgainSteps(run, t);
-  ASSERT_NO_FATAL_FAILURE(run.Go(vztest::TradeLedger("fund=880001", "trade-bank 880001 工商银行 "
-                                                                    "password=111111 balance=100000.00\n"),
+  ASSERT_NO_FATAL_FAILURE(run.Go(vztest::TradeLedger("fund=880001",
+                                                     "trade-bank 880001 工商银行 "
+                                                     "password=111111 balance=100000.00\n"),
                                  steps, 240, run.Texts()));
   for (size_t i = 0; i < std::size(kTransferTops); ++i) {
     const TransferTop& t = kTransferTops[i];
@@ -113,8 +115,9 @@ TEST(FormTapsTest, APopUpOpenWhileTheDeviceTurnsStandsWholeInTheTurnedWindow) {
   vztest::StepsRun run("form_taps_pop_up_turn");
   const std::string steps = vztest::kTradeLogin + vztest::ShareAgreed("确认买入", "430002", false) +
                             run.Shot("confirm") + "rotate\nsettle\n" + run.Shot("turned");
-  ASSERT_NO_FATAL_FAILURE(run.Go(vztest::TradeLedger("", "trade-xsb 880001 position=430003:5000:3.20\n"
-                                                         "answer 1211 file order-book\n"),
+  ASSERT_NO_FATAL_FAILURE(run.Go(vztest::TradeLedger("",
+                                                     "trade-xsb 880001 position=430003:5000:3.20\n"
+                                                     "answer 1211 file order-book\n"),
                                  steps, 240, run.Texts()));
   const QImage turned = run.Picture("turned");
   ASSERT_GT(turned.width(), turned.height());
