@@ -153,6 +153,7 @@ void CustomPickerView::show() {
     return;
   }
   setParent(host);
+  host->installEventFilter(this);
   setFrame(screen);
   layoutBottomBar();
   VZSetHidden(this, true);
@@ -175,6 +176,20 @@ void CustomPickerView::show() {
   if (!HasRows(_pPickView)) Fun_Vz_Trace_ToFile("CustomPickerView: shown without any row to pick");
   m_bShown = true;
   m_closeNotice.observe(kVZNoticeClosePicker, [this](const QString&, const QVariantMap&) { close(); });
+}
+
+bool CustomPickerView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::Resize || !m_bShown || m_bClosing || watched != parentWidget())
+    return VZView::eventFilter(watched, event);
+  QRectF screen;
+  if (PanelHost(screen) == parentWidget()) {
+    VZViewAnimation::cancelAnimations(_pPickView);
+    setFrame(screen);
+    layoutBottomBar();
+    const QSizeF s = WheelFittingSize(frame().width());
+    _pPickView->setFrame(QRectF(0, frame().height() - kBarHeight - s.height(), s.width(), s.height()));
+  }
+  return VZView::eventFilter(watched, event);
 }
 
 void CustomPickerView::loadSelectRow() {

@@ -109,6 +109,9 @@ class CustomPickerView : public VZView {
   // A tap on the dimmed area outside the bar cancels.
   bool touchesBegan(const QPointF& point) override;
   bool touchesEnded(const QPointF& point) override;
+  // The host's resizes (the window turned): a shown panel spans the application frame again, the wheel
+  // right above the bar.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void initOkAndCancelBtnStyle();

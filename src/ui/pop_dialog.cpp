@@ -276,6 +276,7 @@ void PopDialog::startShowAnimate() {
     _contextBackView->setBackgroundColor(Qt::transparent);
   }
   VZView* background = PutUpBackground();
+  background->installEventFilter(this);
   VZAddSubview(_contextBackView, m_showView);
   m_showView->show();
   _state = _needAnimate ? getNextState(_state) : int(kOpen);
@@ -288,6 +289,13 @@ void PopDialog::startShowAnimate() {
   } else if (!_close) {
     switchAnimateToState(_state);
   }
+}
+
+bool PopDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && watched == backgroundView() && _state == kOpen && !_bAnimateDoing &&
+      _contextBackView)
+    placeInContainer(getShowPosition(kOpen));
+  return QObject::eventFilter(watched, event);
 }
 
 void PopDialog::placeInContainer(const QRectF& containerFrame) {

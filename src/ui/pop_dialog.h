@@ -83,6 +83,10 @@ class PopDialog : public QObject, public CustomizedAlertViewDelegate {
 
   void CustomAlertViewDismiss(CustomAlertView* alert) override;
 
+ protected:
+  // The background's resizes (the window turned): an open pop-up stands centred in it again.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void startShowAnimate();
   void startHideAnimate();

@@ -37,6 +37,15 @@ TEST(DataGridLayout, ContentSizes) {
     EXPECT_EQ(VZGridContentWidth(c.titles, 80, 90, c.width), c.content)
         << c.titles << " titles at " << c.width;
   EXPECT_EQ(VZGridContentWidth(10, 80, 90, 480) - 90, 720) << "the sideways columns";
+  // Columns that leave a band of the turned window empty share it out; ones that scroll keep theirs.
+  struct Fill {
+    int titles;
+    double width;
+    double cell;
+  } fills[] = {{5, 480, 97.5}, {3, 480, 195}, {10, 480, 80}, {6, 480, 80}, {1, 480, 80}};
+  for (const Fill& f : fills)
+    EXPECT_EQ(VZGridFilledCellWidth(f.titles, 80, 90, f.width), f.cell)
+        << f.titles << " titles at " << f.width;
   EXPECT_EQ(VZGridContentHeight(5, 40, 300), 261) << "a short answer can still be pulled";
   EXPECT_EQ(VZGridContentHeight(20, 40, 300), 800);
   EXPECT_EQ(VZGridContentHeight(0, 40, 300), 261);

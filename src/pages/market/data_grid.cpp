@@ -255,6 +255,8 @@ void QXDataGridComponent::initWithTitles(const QRectF& given,
     const int w = VZLabelLeadingInt(_propertyCellWidth->text());
     if (w >= 1 && w <= 239) cellWidth_ = w;
   }
+  cellWidth_ = VZGridFilledCellWidth(static_cast<int>(m_dataSource->titles.size()), cellWidth_,
+                                     leftCellWidth_, frame.width());
   contentWidth_ = VZGridContentWidth(static_cast<int>(m_dataSource->titles.size()), cellWidth_,
                                      leftCellWidth_, frame.width());
   contentHeight_ = rows * m_cellHeight;

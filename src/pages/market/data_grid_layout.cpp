@@ -12,6 +12,11 @@ double VZGridContentWidth(int titles, double cellWidth, double leftCellWidth, do
   return all + leftCellWidth < width ? width : all;
 }
 
+double VZGridFilledCellWidth(int titles, double cellWidth, double leftCellWidth, double width) {
+  if (titles < 2 || cellWidth * (titles - 1) + leftCellWidth >= width) return cellWidth;
+  return (width - leftCellWidth) / (titles - 1);
+}
+
 double VZGridContentHeight(int rows, double cellHeight, double height) {
   const double body = height - cellHeight;
   const double all = rows * cellHeight;

@@ -18,6 +18,9 @@ constexpr int kVZGridLabelTagBase = 1000;
 
 // All columns; never less than the component's width minus nothing (a narrow grid fills the width).
 double VZGridContentWidth(int titles, double cellWidth, double leftCellWidth, double width);
+// The sideways columns' width: columns that would leave part of the width empty (the turned window)
+// share it out, so the grid has no empty band at its right; wider ones keep cellWidth and scroll.
+double VZGridFilledCellWidth(int titles, double cellWidth, double leftCellWidth, double width);
 // The rows' content after a direct answer: one point taller than the body when the rows do not fill it,
 // so that the body can always be pulled.
 double VZGridContentHeight(int rows, double cellHeight, double height);

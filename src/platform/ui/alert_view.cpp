@@ -179,9 +179,16 @@ void VZButtonPanel::present(QWidget* layer) {
   backdrop->show();
   m_backdrop = backdrop;
   setParent(layer);
+  layer->installEventFilter(this);
   layOutPanel(layer->size());
   show();
   raise();
+}
+
+bool VZButtonPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && m_bShown && watched == parentWidget())
+    layOutPanel(parentWidget()->size());
+  return VZView::eventFilter(watched, event);
 }
 
 void VZButtonPanel::dismissWithClickedButtonIndex(int buttonIndex, bool animated) {

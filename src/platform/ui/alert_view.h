@@ -101,7 +101,9 @@ class VZButtonPanel : public VZView {
   explicit VZButtonPanel(const QString& title);
 
   // Puts the dimmed screen and the panel on the layer (null: the panel shows as a window of its own).
+  // While shown, the panel lays itself out again each time the layer changes its size (the window turned).
   void present(QWidget* layer);
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void markCancelButton(int index) { m_nCancelIndex = index; }
   QLabel* titleLabel() const { return m_title; }
   const QList<QPushButton*>& buttons() const { return m_buttons; }

@@ -63,7 +63,7 @@ VZKeyboardScrollKeeper::VZKeyboardScrollKeeper() {
   if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
   m_keyboard.observe(QString::fromLatin1(kVZKeyboardWillHideNotification),
                      [this](const QString&, const QVariantMap&) {
-                       if (m_hideKey) m_hideKey->hide();
+                       VZSoftKeyboard::shared().putDown(m_hideKey);
                        restore();
                      });
   // After the page's own handlers, which may lay a hide key of their own.
@@ -88,10 +88,13 @@ void VZKeyboardScrollKeeper::placeHideKey() {
   VZSoftKeyboardView* view = keyboard.view();
   QWidget* host = view ? view->parentWidget() : nullptr;
   if (!keyboard.isShown() || !host || view->isHidden() || PadHasReturnKey(view->layout())) {
-    if (m_hideKey) m_hideKey->hide();
+    keyboard.putDown(m_hideKey);
     return;
   }
-  const QRect frame = kKeeperHideKeyFrame.translated(keyboard.shownFrame().topLeft()).toRect();
+  // Where the keyboard carries it: its distance kept from the keyboard's right edge.
+  const QRectF shown = keyboard.shownFrame();
+  const QRect frame =
+      kKeeperHideKeyFrame.translated(shown.width() - kVZSoftKeyboardWidth + shown.x(), shown.y()).toRect();
   // A page's own hide key, laid on the window or on the keyboard's view.
   for (const QWidget* layer : {static_cast<QWidget*>(host), static_cast<QWidget*>(view)}) {
     for (const QObject* child : layer->children()) {
@@ -99,7 +102,7 @@ void VZKeyboardScrollKeeper::placeHideKey() {
       if (!other || other == m_hideKey || other->isHidden()) continue;
       const QRect at(other->mapTo(host, QPoint(0, 0)), other->size());
       if (at.intersects(frame)) {
-        if (m_hideKey) m_hideKey->hide();
+        keyboard.putDown(m_hideKey);
         return;
       }
     }
@@ -113,10 +116,7 @@ void VZKeyboardScrollKeeper::placeHideKey() {
                                   VZControlState::Highlighted);
     connect(m_hideKey, &VZButton::clicked, this, [this] { endEdit(); });
   }
-  if (m_hideKey->parentWidget() != host) m_hideKey->setParent(host);
-  m_hideKey->setFrame(QRectF(frame));
-  m_hideKey->show();
-  m_hideKey->raise();
+  keyboard.carry(m_hideKey, kKeeperHideKeyFrame);
 }
 
 void VZKeyboardScrollKeeper::keepInputAbovePad() {

@@ -1,5 +1,7 @@
 #include "platform/ui/soft_keyboard.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -186,6 +188,9 @@ void VZSoftKeyboardView::mouseReleaseEvent(QMouseEvent* event) {
   m_nPressed = -1;
   update();
   event->accept();
+  // The keyboard sliding away types into nothing: its edit is over, the taps on it stay its own.
+  VZSoftKeyboard& keyboard = VZSoftKeyboard::shared();
+  if (keyboard.view() == this && !keyboard.isShown()) return;
   const VZSoftKey* key = keyAt(event->position());
   // A key acts when the finger leaves it where it went down.
   if (key && pressed == int(key - m_keys.constData())) pressKey(VZSoftKey(*key));
@@ -297,18 +302,125 @@ VZSoftKeyboardView* VZSoftKeyboard::viewOn(QWidget* window) {
   if (!m_view) {
     m_view = new VZSoftKeyboardView(window);
     m_view->hide();
+    m_view->installEventFilter(this);
+    window->installEventFilter(this);
   } else if (m_view->parentWidget() != window) {
     VZViewAnimation::cancelAnimations(m_view);
+    if (QWidget* old = m_view->parentWidget()) old->removeEventFilter(this);
+    // The keys laid on the other window stay with it.
+    while (!m_carried.empty()) putDown(m_carried.back().key);
     m_view->setParent(window);
     m_view->hide();
+    window->installEventFilter(this);
   }
   return m_view;
+}
+
+// ---- The keys laid above the keyboard
+
+void VZSoftKeyboard::carry(QWidget* key, const QRectF& frame) {
+  QWidget* host = m_view ? m_view->parentWidget() : nullptr;
+  if (!key || !host) return;
+  auto found =
+      std::find_if(m_carried.begin(), m_carried.end(), [key](const Carried& c) { return c.key == key; });
+  if (found == m_carried.end()) found = m_carried.insert(m_carried.end(), Carried{key, frame, false});
+  found->frame = frame;
+  found->leaving = false;
+  key->removeEventFilter(this);
+  if (key->parentWidget() != host) VZAddSubview(host, key);
+  placeCarried();
+  key->show();
+  key->raise();
+}
+
+bool VZSoftKeyboard::carries(const QWidget* key) const {
+  return std::any_of(m_carried.begin(), m_carried.end(), [key](const Carried& c) { return c.key == key; });
+}
+
+void VZSoftKeyboard::putDown(QWidget* key, bool free) {
+  if (!key) return;
+  const auto found =
+      std::find_if(m_carried.begin(), m_carried.end(), [key](const Carried& c) { return c.key == key; });
+  const bool slidingAway = m_bSlidingAway && m_view && m_view->isVisible();
+  if (found != m_carried.end() && slidingAway && key->isVisible()) {
+    found->leaving = true;
+    found->free = free;
+    key->installEventFilter(this);
+    return;
+  }
+  if (found != m_carried.end()) m_carried.erase(found);
+  takeOff(key, free);
+}
+
+void VZSoftKeyboard::takeOff(QWidget* key, bool free) {
+  key->removeEventFilter(this);
+  key->hide();
+  if (key->parentWidget()) key->setParent(nullptr);
+  if (free) key->deleteLater();
+}
+
+void VZSoftKeyboard::dropLeaving() {
+  std::vector<Carried> leaving;
+  for (const Carried& c : m_carried)
+    if (c.leaving) leaving.push_back(c);
+  std::erase_if(m_carried, [](const Carried& c) { return c.leaving || !c.key; });
+  for (const Carried& c : leaving)
+    if (c.key) takeOff(c.key, c.free);
+}
+
+void VZSoftKeyboard::placeCarried() {
+  QWidget* host = m_view ? m_view->parentWidget() : nullptr;
+  if (!host) return;
+  // The model frame (where the slide goes) and the drawn one (where it is now) alike.
+  const auto place = [](const QRectF& board, const QRectF& frame) {
+    const double x = frame.x() >= kVZSoftKeyboardWidth / 2
+                         ? board.x() + board.width() - (kVZSoftKeyboardWidth - frame.x())
+                         : board.x() + frame.x();
+    return QRectF(x, board.y() + frame.y(), frame.width(), frame.height());
+  };
+  const QRectF model = m_view->frame(), shown(m_view->geometry());
+  for (const Carried& c : m_carried) {
+    if (!c.key || c.key->parentWidget() != host) continue;
+    if (auto* own = qobject_cast<VZView*>(c.key.data()))
+      own->setPresentedFrame(place(model, c.frame), place(shown, c.frame).toRect());
+    else
+      c.key->setGeometry(place(shown, c.frame).toRect());
+  }
+}
+
+bool VZSoftKeyboard::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+      // Only live views move: the keyboard itself, or its window turned.
+      if (qobject_cast<VZSoftKeyboardView*>(watched)) {
+        placeCarried();
+      } else if (event->type() == QEvent::Resize && m_view && isShown() &&
+                 watched == m_view->parentWidget()) {
+        // The keyboard up spans the turned window's foot again, its keys with it.
+        VZViewAnimation::cancelAnimations(m_view);
+        m_view->setFrame(shownFrame());
+      }
+      return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+      // A key leaving with the keyboard takes its taps and does nothing.
+      return std::any_of(m_carried.begin(), m_carried.end(),
+                         [watched](const Carried& c) { return c.leaving && c.key == watched; });
+    default:
+      return false;
+  }
 }
 
 void VZSoftKeyboard::present(QWidget* input) {
   QWidget* window = input->window();
   const bool wasShown = isShown() && m_view && m_view->parentWidget() == window;
   m_input = input;
+  m_bSlidingAway = false;
+  // Keys the last edit left are gone; this edit lays its own.
+  dropLeaving();
   VZSoftKeyboardView* view = viewOn(window);
   view->setKeyboardLayout(VZSoftKeyboardLayout::Letters);
   view->setKeyboardLayout(VZSoftKeyboardLayoutFor(input->property(kVZKeyboardTypeProperty).toInt()));
@@ -341,12 +453,16 @@ void VZSoftKeyboard::dismiss() {
   m_input = nullptr;
   if (!m_view) return;
   const int slide = ++m_nSlide;
+  m_bSlidingAway = m_view->isVisible();
   post(kVZKeyboardWillHideNotification);
   VZViewAnimation::beginAnimations(QStringLiteral("softKeyboardHide"));
   VZViewAnimation::setAnimationDuration(kVZSoftKeyboardSlideSeconds);
   VZViewAnimation::setAnimationCurve(VZAnimationCurve::EaseIn);
   VZViewAnimation::setAnimationDidStop(this, [this, slide](const QString&, bool, void*) {
-    if (slide == m_nSlide && !isShown()) post(kVZKeyboardDidHideNotification);
+    if (slide != m_nSlide || isShown()) return;
+    m_bSlidingAway = false;
+    dropLeaving();
+    post(kVZKeyboardDidHideNotification);
   });
   VZSetFrame(m_view, shownFrame().translated(0, kVZSoftKeyboardHeight));
   VZSetHiddenAnimated(m_view, true);

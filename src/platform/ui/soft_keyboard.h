@@ -18,6 +18,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <vector>
+
 #include "platform/ui/view.h"
 
 inline constexpr const char* kVZKeyboardWillShowNotification = "VZKeyboardWillShowNotification";
@@ -103,18 +105,46 @@ class VZSoftKeyboard : public QObject {
   // for it or lays its keys out anew, or goes when the input no longer asks for it.
   void follow(QWidget* input);
 
+  // A key a page lays above the keyboard on its window (a hide key), by its frame in the keyboard's
+  // 320-point layout from the keyboard's top-left corner (a key of the layout's right half keeps its
+  // distance from the right edge): it follows every move of the keyboard, its slides and the window's
+  // turns included, so a tap lands on it wherever it is drawn.
+  void carry(QWidget* key, const QRectF& frame);
+  // The key leaves: at once while the keyboard is up or gone. While the keyboard slides away the key
+  // rides along and takes the taps on it, doing nothing, until the keyboard is hidden; they never fall
+  // through to the page beneath. A key laid on the keyboard's view leaves at once (the view takes the
+  // taps where it lay). With free, the key is deleted once it has left.
+  void putDown(QWidget* key, bool free = false);
+  // Whether the key is laid above the keyboard (leaving or not).
+  bool carries(const QWidget* key) const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  struct Carried {
+    QPointer<QWidget> key;
+    QRectF frame;
+    bool leaving = false;
+    bool free = false;
+  };
   VZSoftKeyboard();
   void focusChanged(QWidget* old, QWidget* now);
   void present(QWidget* input);
   void dismiss();
   void post(const char* name);
   VZSoftKeyboardView* viewOn(QWidget* window);
+  void placeCarried();
+  // The keys still leaving go now (the slide away ended, or another edit lays its own).
+  void dropLeaving();
+  void takeOff(QWidget* key, bool free);
 
   QPointer<VZSoftKeyboardView> m_view;
   QPointer<QWidget> m_input;
   // Each slide's number: a slide overtaken by another posts nothing when it stops.
   int m_nSlide = 0;
+  bool m_bSlidingAway = false;
+  std::vector<Carried> m_carried;
 };
 
 // Whether the widget asks for the on-screen keyboard.

@@ -130,7 +130,6 @@ int DYHTransferForm::groupCount() const {
 void DYHTransferForm::willAppear() {
   TransferForm::willAppear();
   VZSetMutiBankBackItem(this);
-  if (VZTableView* t = table()) t->setContentOffset(QPointF(0, 0));
   if (m_keys) m_keys->resetForAppearance();
 }
 

@@ -120,12 +120,7 @@ void DYHTransferKeys::keyboardWillShow() {
     _btnKeyBorad->raise();
   }
   _isKeyShown = true;
-  if (QWidget* host = keyboard->parentWidget()) {
-    VZAddSubview(host, _btnHideKeyBoard);
-    _btnHideKeyBoard->setFrame(kDYHHideKeyFrame.translated(keyboard->geometry().topLeft()));
-    _btnHideKeyBoard->show();
-    _btnHideKeyBoard->raise();
-  }
+  VZSoftKeyboard::shared().carry(_btnHideKeyBoard, kDYHHideKeyFrame);
 }
 
 void DYHTransferKeys::btnKeyBoardClick() {

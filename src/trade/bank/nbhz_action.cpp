@@ -192,7 +192,6 @@ void NBHZAction::clearData() {
 void NBHZAction::willAppear() {
   TransferForm::willAppear();
   VZSetMutiBankBackItem(this);
-  if (_table) _table->setContentOffset(QPointF(0, 0));
   if (m_keys) m_keys->resetForAppearance();
 }
 

@@ -660,36 +660,20 @@ void FundOrderForm::observeKeyboard(bool on) {
 }
 
 void FundOrderForm::takeKeysBack() {
-  for (VZButton* key : {_btnHideKeyBoard.data(), _btnPointKeyBorad.data()}) {
-    if (!key) continue;
-    key->hide();
-    key->setParent(nullptr);
-  }
+  for (VZButton* key : {_btnHideKeyBoard.data(), _btnPointKeyBorad.data()}) VZTakeKeyBack(key);
 }
 
 void FundOrderForm::keyboardWillShow() {
   VZSoftKeyboardView* keyboard = VZSoftKeyboard::shared().view();
   QWidget* host = keyboard ? keyboard->parentWidget() : nullptr;
   if (!host) return;
-  const QPointF origin = keyboard->geometry().topLeft();
   giveRoomForKeyboard(*keyboard);
-  if (_btnPointKeyBorad) {
-    if (m_editing && pointKeyFor(m_editing)) {
-      VZAddSubview(host, _btnPointKeyBorad);
-      _btnPointKeyBorad->setFrame(kTradeKeyFrame.translated(origin));
-      _btnPointKeyBorad->show();
-      _btnPointKeyBorad->raise();
-    } else {
-      _btnPointKeyBorad->hide();
-      _btnPointKeyBorad->setParent(nullptr);
-    }
-  }
-  if (_btnHideKeyBoard) {
-    VZAddSubview(host, _btnHideKeyBoard);
-    _btnHideKeyBoard->setFrame(kTradeHideKeyFrame.translated(origin));
-    _btnHideKeyBoard->show();
-    _btnHideKeyBoard->raise();
-  }
+  VZSoftKeyboard& board = VZSoftKeyboard::shared();
+  if (m_editing && pointKeyFor(m_editing))
+    board.carry(_btnPointKeyBorad, kTradeKeyFrame);
+  else
+    VZTakeKeyBack(_btnPointKeyBorad);
+  board.carry(_btnHideKeyBoard, kTradeHideKeyFrame);
 }
 
 // The members.

@@ -257,20 +257,11 @@ void FundSearch::searchBarTextDidBeginEditing(VZSearchBar*) {
 
 void FundSearch::searchBarTextDidEndEditing() {
   m_keyboardNotices.clear();
-  if (_btnHideKeyBoard) {
-    _btnHideKeyBoard->hide();
-    _btnHideKeyBoard->setParent(nullptr);
-  }
+  VZTakeKeyBack(_btnHideKeyBoard);
 }
 
 void FundSearch::keyboardWillShow() {
-  VZSoftKeyboardView* keyboard = VZSoftKeyboard::shared().view();
-  QWidget* host = keyboard ? keyboard->parentWidget() : nullptr;
-  if (!host || !_btnHideKeyBoard) return;
-  VZAddSubview(host, _btnHideKeyBoard);
-  _btnHideKeyBoard->setFrame(kTradeHideKeyFrame.translated(keyboard->geometry().topLeft()));
-  _btnHideKeyBoard->show();
-  _btnHideKeyBoard->raise();
+  VZSoftKeyboard::shared().carry(_btnHideKeyBoard, kTradeHideKeyFrame);
 }
 
 void FundSearch::onClickHideKeyboard() {

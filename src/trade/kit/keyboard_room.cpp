@@ -30,10 +30,8 @@ void TradeKeyboardRoom::placeHideKey(QWidget* host) {
       if (m_hide) m_hide();
     });
   }
-  VZAddSubview(host, m_hideKey);
-  m_hideKey->setFrame(kTradeHideKeyFrame.translated(VZSoftKeyboard::shared().shownFrame().topLeft()));
-  m_hideKey->show();
-  m_hideKey->raise();
+  if (m_hideKey->parentWidget() != host) VZAddSubview(host, m_hideKey);
+  VZSoftKeyboard::shared().carry(m_hideKey, kTradeHideKeyFrame);
 }
 
 void TradeKeyboardRoom::setMover(QWidget* mover) {

@@ -36,9 +36,7 @@ VZButton* VZMakeKeyboardHideKey(const char* objectName, const QRectF& frame) {
 }
 
 void VZTakeKeyBack(VZButton* key) {
-  if (!key) return;
-  key->hide();
-  if (key->parentWidget()) key->setParent(nullptr);
+  VZSoftKeyboard::shared().putDown(key);
 }
 
 void VZFollowKeyboard(VZObservations& whileEditing, bool on, std::function<void()> placeKeys) {
@@ -205,23 +203,13 @@ void TradeOrderKeypad::keyboardWillShow() {
   VZAddSubview(keyboard, btnKeyBorad);
   btnKeyBorad->show();
   btnKeyBorad->raise();
-  // The hide button sits on the keyboard's host, just above the keyboard.
-  if (QWidget* host = keyboard->parentWidget()) {
-    VZAddSubview(host, btnHideKeyBoard);
-    const QPointF corner = keyboard->geometry().topLeft();
-    btnHideKeyBoard->setFrame(kTradeHideKeyFrame.translated(corner));
-    btnHideKeyBoard->show();
-    btnHideKeyBoard->raise();
-  }
+  // The hide button sits on the keyboard's host, just above the keyboard, and rides with it.
+  VZSoftKeyboard::shared().carry(btnHideKeyBoard, kTradeHideKeyFrame);
   _isKeyShown = true;
 }
 
 void TradeOrderKeypad::takeButtonsBack() {
-  for (VZButton* button : {btnKeyBorad.data(), btnHideKeyBoard.data()}) {
-    if (!button) continue;
-    button->hide();
-    if (button->parentWidget()) button->setParent(nullptr);
-  }
+  for (VZButton* button : {btnKeyBorad.data(), btnHideKeyBoard.data()}) VZTakeKeyBack(button);
 }
 
 QString TradeOrderKeypad::amountWithZeros(const QString& amount, bool buyLimits) {

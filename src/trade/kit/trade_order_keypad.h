@@ -27,7 +27,7 @@ inline constexpr int kTradeCodeDigits = 6;
 // The keys the forms lay over the on-screen keyboard (the order pad's, the money forms', the searches').
 // The hide key, unplaced and hidden.
 VZButton* VZMakeKeyboardHideKey(const char* objectName, const QRectF& frame);
-// A key the keyboard showed, taken off it and hidden.
+// A key the keyboard showed, taken off it and hidden (one above it once the keyboard's slide away ended).
 void VZTakeKeyBack(VZButton* key);
 // While on, placeKeys runs each time the keyboard has shown.
 void VZFollowKeyboard(VZObservations& whileEditing, bool on, std::function<void()> placeKeys);

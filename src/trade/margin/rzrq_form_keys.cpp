@@ -59,12 +59,7 @@ void RZRQFormKeys::keyboardWillShow() {
   btnKeyBorad->setImageName(QString::fromLatin1(kPointKey));
   VZSoftKeyboardView* keyboard = VZSoftKeyboard::shared().view();
   if (!keyboard) return;
-  if (QWidget* host = keyboard->parentWidget()) {
-    VZAddSubview(host, btnHideKeyBoard);
-    btnHideKeyBoard->setFrame(kRZRQHideKeyFrame.translated(keyboard->geometry().topLeft()));
-    btnHideKeyBoard->show();
-    btnHideKeyBoard->raise();
-  }
+  VZSoftKeyboard::shared().carry(btnHideKeyBoard, kRZRQHideKeyFrame);
   if (m_editing && m_editing == m_pointShownFor) {
     VZAddSubview(keyboard, btnKeyBorad);
     btnKeyBorad->setFrame(kRZRQPointKeyFrame);

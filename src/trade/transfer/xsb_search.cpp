@@ -78,11 +78,7 @@ void XSBSearch::onFinishInflate() {
   connect(_btnHideKeyBoard, &VZButton::clicked, this, &XSBSearch::onClickHideKeyboard);
   m_keyboardGone.observe(QString::fromLatin1(kVZKeyboardWillHideNotification),
                          [this](const QString&, const QVariantMap&) {
-                           for (VZButton* b : {btnKeyBorad.data(), _btnHideKeyBoard.data()})
-                             if (b) {
-                               b->hide();
-                               b->setParent(nullptr);
-                             }
+                           for (VZButton* b : {btnKeyBorad.data(), _btnHideKeyBoard.data()}) VZTakeKeyBack(b);
                          });
 }
 
@@ -169,12 +165,7 @@ void XSBSearch::observeKeyboard(bool on) {
 void XSBSearch::keyboardWillShow() {
   VZSoftKeyboardView* keyboard = VZSoftKeyboard::shared().view();
   if (!keyboard) return;
-  if (QWidget* host = keyboard->parentWidget(); host && _btnHideKeyBoard) {
-    VZAddSubview(host, _btnHideKeyBoard);
-    _btnHideKeyBoard->setFrame(kXSBHideKeyFrame.translated(keyboard->geometry().topLeft()));
-    _btnHideKeyBoard->show();
-    _btnHideKeyBoard->raise();
-  }
+  VZSoftKeyboard::shared().carry(_btnHideKeyBoard, kXSBHideKeyFrame);
   if (!is_ChangeKeyBoard && btnKeyBorad) {
     VZAddSubview(keyboard, btnKeyBorad);
     btnKeyBorad->setFrame(kXSBLettersKeyFrame);

@@ -38,6 +38,14 @@ TransferForm::~TransferForm() {
   dropValues();
 }
 
+void TransferForm::willAppear() {
+  CompView::willAppear();
+  const VZPageData& data = getPageData();
+  const bool openedAnew = !data || m_openedWith.lock() != data;
+  m_openedWith = data;
+  if (VZTableView* t = table(); t && openedAnew) t->setContentOffset(QPointF(0, 0));
+}
+
 void TransferForm::awakeFromNib(const VZNib& nib) {
   _table = nib.Find<VZTableView>(QStringLiteral("_table"));
   if (!_tradeConfirm) _tradeConfirm = nib.Find<TradeConfirm>(QStringLiteral("_tradeConfirm"));

@@ -41,6 +41,8 @@ class TransferForm : public CompView,
   ~TransferForm() override;
 
   void awakeFromNib(const VZNib& nib) override;
+  // A form opened anew shows its rows from the top; a back to it keeps them where the user left them.
+  void willAppear() override;
   int onNotifyProcess(const QVariant&) override { return 0; }
 
   // The typed value goes to its row; shown rows and unknown tags take none.
@@ -112,5 +114,7 @@ class TransferForm : public CompView,
   std::unique_ptr<TradeTextHandler> m_texts;
 
  private:
+  // The page data of the last appearance: the same again is a back to the form, not a new opening.
+  std::weak_ptr<QVariantMap> m_openedWith;
   void setUp();
 };

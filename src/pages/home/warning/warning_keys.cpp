@@ -49,12 +49,18 @@ VZButton* VZWarningMakeHideKey(QWidget* keyboard) {
   key->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("wtKeyBoard.png")), VZControlState::Normal);
   key->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("wtKeyBoardPress.png")),
                           VZControlState::Highlighted);
+  // It rides with the keyboard, and takes its taps while the keyboard slides away.
+  if (host != keyboard) VZSoftKeyboard::shared().carry(key, kVZWarningHideKeyFrame);
   return key;
 }
 
 void VZWarningTakeOffKey(const QPointer<VZButton>& key) {
   if (!key) return;
   key->setObjectName(QString());
+  if (VZSoftKeyboard::shared().carries(key)) {
+    VZSoftKeyboard::shared().putDown(key, true);
+    return;
+  }
   VZSetHidden(key, true);
   key->deleteLater();
 }

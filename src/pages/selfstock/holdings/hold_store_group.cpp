@@ -1,5 +1,8 @@
 #include "pages/selfstock/holdings/hold_store_group.h"
 
+#include "pages/selfstock/holdings/holdings_money.h"
+#include "pages/selfstock/holdings/profit_table.h"
+
 #include <QCoreApplication>
 #include <QFont>
 #include <QLabel>
@@ -587,8 +590,9 @@ void holdStoreGroup::didSynchro() {
   alert->show();
 }
 
-void holdStoreGroup::didCompareTo(VZDecimal) {
+void holdStoreGroup::didCompareTo(VZDecimal rate) {
   QVariantMap params;
+  params.insert(QString::fromLatin1(kVZProfitReturnKey), VZHoldingsRatioText(rate));
   for (const char* key : {"usrid", "zjzh", "wtid", "hblx"}) {
     const auto it = m_exchange.fields().constFind(HoldStoreGroupKey(key));
     if (it != m_exchange.fields().constEnd()) params.insert(HoldStoreGroupKey(key), *it);

@@ -123,8 +123,12 @@ void levelView::PaintComponent(QPainter* painter) {
       CurveDrawTool::drawIcon(painter, QString::fromLatin1(kMarkerImage), box.translated(kMarkerShift, 0));
     if (i < n - 1) {
       const QRectF bound(kBoundX, box.y() + kBoundDrop, kBoxW, kBoxH);
+      // In the band's colour where it reads on the panel: the white band's bound is drawn black.
+      const QColor ground = backgroundColor().isValid() && backgroundColor().alpha() > 0
+                                ? backgroundColor()
+                                : palette().color(QPalette::Window);
       CurveDrawTool::drawText(painter, QStringLiteral("%1%").arg(VZLevelBound(i, m_nMax, m_nMin, n)), bound,
-                              colour, &font, 1);
+                              VZReadablePen(colour, ground), &font, 1);
     }
   }
 }

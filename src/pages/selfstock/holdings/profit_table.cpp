@@ -139,7 +139,12 @@ void profitTable::setData(CVZStuffBaseStruct* answer) {
     if (_profitLabel) _profitLabel->setText(QString(format).replace(QStringLiteral("%@"), *analysis->yll));
   }
   if (analysis->tjstr && _bgView1) {
-    _bgView1->setRate(_rate);
+    // The bands are ranges of returns: the account's own return marks its band (the share it beat only
+    // where the page was opened without one).
+    const QString shown = PageText(_pageData, kVZProfitReturnKey);
+    _bgView1->setRate(shown.isEmpty()
+                          ? _rate
+                          : static_cast<float>(VZHoldingsNumber(shown).Units()) / float(VZDecimal::kUnit));
     _bgView1->setArray(*analysis->tjstr);
   }
 }

@@ -21,6 +21,9 @@ struct VZProfitAnalysis {
 std::optional<VZProfitAnalysis> VZReadProfitAnalysis(const QByteArray& xml);
 // The sentence's "NormalNames" key of a `YLL` value: "chicangrateUp" from 50 on, else "chicangrateDown".
 const char* VZProfitSentenceKey(const QString& yll);
+// The comparison page's data key of the account's return in percent ("-15.47"), which the gauge marks:
+// its bands are ranges of returns, while `YLL` is the share of investors the account beat.
+inline constexpr const char* kVZProfitReturnKey = "profitReturn";
 // The request text of the account, or nothing without a user id or fund account.
 std::optional<QString> VZProfitRequestText(int instanceId, const QString& usrid, const QString& zjzh,
                                            const QString& hblx, const QString& wtid);
