@@ -130,6 +130,17 @@ TEST_F(WarningPagesTest, TheListTakesItsTabsAnswersAndDropsALeftTabs) {
   list->reviewHistoryWarningAction();
   Answer(*list, kHistoryList);
   QTRY_COMPARE(list->tableData().size(), 1);
+  // The ended warning's row shows its own slots ("-" where the answer has none), though its cell showed
+  // an active warning before: no value and no way of reminding.
+  auto* ended = qobject_cast<ReviewWarningCell*>(list->table()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(ended && ended->modifyField);
+  const QList<QPair<QString, QString>> shownSlots = {{ended->stockNameLabel->text(), "招商银行(600036)"},
+                                                     {ended->warningStyleLabel->text(), "-"},
+                                                     {ended->remindWayLabel->text(), ""},
+                                                     {ended->modifyField->text(), ""},
+                                                     {ended->valueStr, ""}};
+  for (const auto& [shown, own] : shownSlots) EXPECT_EQ(shown, own);
+  EXPECT_EQ(ended->warningId, 9001);
   EXPECT_EQ(list->warningCount(), 2);
   // An empty active list: the hint shows and the title has no count.
   list->reviewWarningAction();
