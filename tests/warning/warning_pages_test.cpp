@@ -331,6 +331,10 @@ TEST_F(AddPageTest, RowsShownAgainShowTheirOwnConditions) {
       EXPECT_TRUE(cell->valueField->isEnabled()) << row;
     }
     EXPECT_EQ(add->WarningCondition(), c.sent);
+    if (c.saved) continue;
+    // The rows shown again keep the quote's bounds: 上涨 below the price is refused.
+    ASSERT_NO_FATAL_FAILURE(type(add, 0, "7"));
+    EXPECT_EQ(add->tips.back().text, "数值区间\n7.82 -99999.99 ");
   }
 }
 

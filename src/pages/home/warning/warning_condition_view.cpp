@@ -602,9 +602,10 @@ VZTableViewCell* WarningConditionView::cellForRowAtIndexPath(VZTableView* table,
       indexPath.row >= 0 && indexPath.row < _strArray.size() ? &_strArray.at(indexPath.row) : nullptr;
   cell->updateCell(indexPath, record, _cellStateDic);
   cell->conditionIllegal = _illegalRows.contains(indexPath.row);
-  // The bounds follow the header as it reads now (its "--" before the quote: the rows' own bounds).
-  VZConditionBounds(indexPath.row, _priceLabel ? _priceLabel->text() : QString(),
-                    _raiseLabel ? _raiseLabel->text() : QString(), cell->minValue, cell->maxValue);
+  // The bounds follow the quote the header shows; before it, the condition's own.
+  if (_priceLabel && _priceLabel->text() != QLatin1String(kEmptyLabel))
+    VZConditionBounds(indexPath.row, _priceLabel->text(), _raiseLabel ? _raiseLabel->text() : QString(),
+                      cell->minValue, cell->maxValue);
   return cell;
 }
 
