@@ -17,6 +17,7 @@
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
+#include "text_fit.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ const char kModifyButton[] = "tap 141 194\n";
 const char kDeleteButton[] = "tap 282 194\n";
 const char kAlertSecond[] = "tap 228 275\n";  // 删除 of the delete alert
 const char kHistoryTab[] = "tap 240 84\n";
+const char kPriceWarningBack[] = "tap 45 42\n";  // the bar's 返回
 // The first row's stock name.
 const QRect kFirstRowName(10, 108, 150, 24);
 
@@ -58,7 +60,7 @@ QString PriceWarningShot(const WarningRun& run, const char* name) {
 }
 
 void RunWarnings(WarningRun& run, const std::string& config, const char* page, const char* code,
-                 const std::string& steps) {
+                 const std::string& steps, const QStringList& more = {}) {
   QDir().mkpath(QString::fromStdString(run.dir.File("sim")));
   const std::optional<vztest::SimPorts> ports =
       vztest::StartSimWithWebFace(run.sim, vztest::SimConfigWithUser(config));
@@ -73,7 +75,7 @@ void RunWarnings(WarningRun& run, const std::string& config, const char* page, c
                       "--shot-steps",
                       QString::fromStdString(run.dir.File("steps.txt"))};
   if (code) args << "--shot-code" << code;
-  args << vzjourney::kGuidesSeen;
+  args << vzjourney::kGuidesSeen << more;
   ASSERT_TRUE(app.Start(args));
   ASSERT_TRUE(app.WaitForEnd(180000));
   ASSERT_TRUE(app.NormalExit());
@@ -169,6 +171,55 @@ TEST(PriceWarningTest, ASecondPointIsRefusedAndTheShownConditionIsSaved) {
                                      [](const QColor& c) { return c.blue() > c.red() + 30; }),
             1000)
       << "the refusal's alert";
+}
+
+// The add page's rows by taps: what each row shows after a save and the list's 返回, or after the page
+// was left and opened again without a save, and what the next save sends.
+TEST(PriceWarningTest, RowsShownAgainHoldWhatTheirRowHolds) {
+  // The value fields of the four rows (上涨, 下跌, 日涨幅, 日跌幅), 44 points apart.
+  const int rowY[] = {182, 226, 270, 314};
+  const auto typeInto = [&rowY](int row, const char* whole, const char* places) {
+    std::string steps = "tap 216 " + std::to_string(rowY[row]) + "\nsettle\ntype " + whole + "\n";
+    if (*places) steps += std::string(kPriceWarningPointKey) + "type " + places + "\n";
+    return steps + kPriceWarningHideKey + "settle\n";
+  };
+  const struct {
+    const char* name;
+    bool saved;
+    std::vector<std::string> shownBack;  // the rows' values drawn after 返回, top to bottom
+    const char* secondSent;
+  } cases[] = {
+      {"saved", true, {}, "reqtype=addalarm&arr0=c,5.00&stockcode=600000"},
+      {"left", false, {"8.5", "3"}, "reqtype=addalarm&arr0=a,8.50|c,5.00|d,3.00&stockcode=600000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WarningRun run;
+    const std::string back = PriceWarningShot(run, "back").toStdString();
+    std::string steps = std::string("settle\n") + kHomeWarning + "settle\n" + kAddWarning + "settle\n" +
+                        kPadSix + kPadZero + kPadZero + kPadZero + kPadZero + kPadZero + "settle\n" +
+                        typeInto(0, "8", "5") + typeInto(3, "3", "");
+    // Saved, the list opens above the page by itself and its 返回 shows the page again; left, 返回 goes
+    // down to the list, whose 添加预警 and the same code open the page again.
+    if (c.saved)
+      steps += std::string(kProgramWarning) + "settle\nfront 2105\n" + kPriceWarningBack + "settle\n";
+    else
+      steps += std::string(kPriceWarningBack) + "settle\nfront 2105\n" + kAddWarning + "settle\n" + kPadSix +
+               kPadZero + kPadZero + kPadZero + kPadZero + kPadZero + "settle\n";
+    steps +=
+        "front 2104\nshot " + back + "\n" + typeInto(2, "5", "") + kProgramWarning + "settle\nfront 2105\n";
+    ASSERT_NO_FATAL_FAILURE(RunWarnings(run, kWarningUser, "2790", nullptr, steps,
+                                        {"--shot-texts", PriceWarningShot(run, "end") + ".txt"}));
+    if (c.saved) EXPECT_TRUE(Asked(run, "reqtype=addalarm&arr0=a,8.50|d,3.00&stockcode=600000"));
+    EXPECT_TRUE(Asked(run, c.secondSent)) << run.said.toStdString();
+    EXPECT_EQ(run.sim.RecordLines("recv", "reqtype=addalarm").size(), c.saved ? 2u : 1u);
+    run.sim.Stop();
+    std::vector<std::string> shown;
+    for (const vztest::Text& t : vztest::ReadTexts(QString::fromStdString(back + ".txt")))
+      if (t.box.left() > 150 && t.box.right() < 270 && t.box.top() >= 160 && t.box.bottom() <= 336)
+        shown.push_back(t.text.trimmed().toStdString());
+    EXPECT_EQ(shown, c.shownBack);
+  }
 }
 
 TEST(PriceWarningTest, TheQuoteHeadAndTheStockMenuOpenTheAddPage) {

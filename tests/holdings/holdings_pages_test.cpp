@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QDateTime>
+#include <QTest>
 
 #include <fstream>
 #include <functional>
@@ -539,6 +540,47 @@ TEST_F(HoldingsPagesTest, TheEditPageCellsTakeTheDecimalPadAndMoveWithinTheirSec
   cashCell->stockMount()->setText("1234.5");
   e->textChanged(cashCell->stockMount(), 0);
   EXPECT_EQ(e->money(), QString("1234.50"));
+}
+
+// Typed figures go to the rows' model; a reload hands the cells out again in another order and each row
+// shows its own stock and figures.
+TEST_F(HoldingsPagesTest, TheEditPageRowsShowTheirOwnFiguresAfterAReload) {
+  TableChicangEdit* e = Load<TableChicangEdit>("HoldingsEditPage", 2253);
+  ASSERT_NE(e, nullptr);
+  VZPageData data = std::make_shared<QVariantMap>();
+  e->setPageData(data);
+  data->insert(
+      "chicang",
+      "usrid=10001&zjye=5000.00&zjzh=-1&stocklist=浦发银行|600000|100|10.500#平安银行|000001|200|12.000"
+      "#万科A|000002|300|9.000");
+  e->didAppear();
+  VZTableView* table = e->getMainView();
+  ASSERT_NE(table, nullptr);
+  auto row = [table](int r) {
+    return qobject_cast<TableCell_ChicangEdit*>(table->cellForRowAtIndexPath({1, r}));
+  };
+  const struct {
+    int row;
+    bool cost;
+    const char* typed;
+  } typing[] = {{0, true, "11.25"}, {2, false, "400"}};
+  for (const auto& t : typing) {
+    ASSERT_NE(row(t.row), nullptr) << t.row;
+    VZTextField* field = t.cost ? row(t.row)->stockCost() : row(t.row)->stockMount();
+    field->selectAll();
+    QTest::keyClicks(field, t.typed);
+  }
+  e->reloadData();
+  const QStringList shown[] = {{"浦发银行", "600000", "11.250", "100"},
+                               {"平安银行", "000001", "12.000", "200"},
+                               {"万科A", "000002", "9.000", "400"}};
+  for (int r = 0; r < 3; ++r) {
+    TableCell_ChicangEdit* cell = row(r);
+    ASSERT_NE(cell, nullptr) << r;
+    EXPECT_EQ((QStringList{cell->stockName()->text(), cell->stockCode()->text(), cell->stockCost()->text(),
+                           cell->stockMount()->text()}),
+              shown[r]);
+  }
 }
 
 // ---- the add page

@@ -56,6 +56,29 @@ TEST_F(ParamLinesTest, ThePageFollowsItsLinesAndKeepsTheTextBelowTenPointsUnder)
   EXPECT_EQ(page->sections()[0].toMap().value(kParamCount).toInt(), 5);
 }
 
+// The table hands its cells out again in another order on a reload: each line shows its own period, and
+// none keeps the delete button of the line being edited.
+TEST_F(ParamLinesTest, ReloadedLinesShowTheirOwnPeriodsAndNoLeftDeleteButton) {
+  auto* page = Open<TableParam_Kline>("KLineMAParamPage", 6011);
+  ASSERT_NE(page, nullptr);
+  for (int edited : {0, 1, 3}) {
+    SCOPED_TRACE(edited);
+    ParamCellWithDeleteBtn* cell = Row(page, edited);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(cell->_paramValue()->becomeFirstResponder());
+    ASSERT_NE(cell->deleteButton(), nullptr);
+    page->table()->reloadData();
+    const QList<int> periods = {5, 10, 20, 30};
+    for (int row = 0; row < periods.size(); ++row) {
+      ParamCellWithDeleteBtn* shown = Row(page, row);
+      ASSERT_NE(shown, nullptr) << row;
+      EXPECT_EQ(shown->_paramValue()->text(), QString::number(periods[row])) << row;
+      EXPECT_EQ(shown->deleteButton(), nullptr) << row;
+      EXPECT_FALSE(VZIsHidden(shown->_paramSlider())) << row;
+    }
+  }
+}
+
 TEST_F(ParamLinesTest, TheVolumePageStopsAtFiveLinesAndNoLinesTakeNoHeight) {
   auto* vol = Open<TableParam_VOL>("VolumeMAParamPage", 6010);
   ASSERT_NE(vol, nullptr);

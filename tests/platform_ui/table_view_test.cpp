@@ -1,13 +1,17 @@
 // The table view: cells only for the rows on screen, reused by identifier; row and header geometry from
 // the data source and delegate; selection by tap with the delegate's veto; edit mode with delete and
 // move reaching the data source; a row being edited can be dragged and flung off while its end of editing
-// changes the table; a drag ends on its release though a reload took the row it began on away.
+// changes the table; a drag ends on its release though a reload took the row it began on away; a reused
+// cell shows nothing of the row it showed before.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <QSet>
 #include <QTest>
 #include <QWindow>
 
+#include "platform/ui/switch_view.h"
 #include "platform/ui/text_field.h"
 
 #include "platform/ui/table_view.h"
@@ -379,6 +383,89 @@ TEST_F(TableViewTest, ARowBeingEditedCanBeDraggedAndFlungOffWhileItsEndChangesTh
     for (const VZIndexPath& p : shown)
       EXPECT_EQ(m_table->cellForRowAtIndexPath(p)->frame().top(),
                 m_table->rectForRowAtIndexPath(p).top() - m_table->contentOffset().y());
+  }
+}
+
+// Form rows: a field and a switch a row, what is typed or switched kept in the rows' model; the data
+// source sets only what its row holds, as a form's rows set their value once they have one.
+class FormRows : public IVZTableViewDataSource {
+ public:
+  struct Row {
+    QString text;
+    bool on = false;
+  };
+  QList<Row> rows{40};
+
+  int numberOfRowsInSection(VZTableView*, int) override { return int(rows.size()); }
+  VZTableViewCell* cellForRowAtIndexPath(VZTableView* table, const VZIndexPath& p) override {
+    VZTableViewCell* cell = table->dequeueReusableCellWithIdentifier("form");
+    if (!cell) {
+      cell = new VZTableViewCell(VZTableViewCellStyle::Default, "form");
+      auto* field = new VZTextField(cell->contentView());
+      field->setGeometry(10, 5, 200, 30);
+      auto* control = new VZSwitch(cell->contentView());
+      control->setGeometry(230, 8, 79, 27);
+      QObject::connect(field, &QLineEdit::textChanged,
+                       [this, cell](const QString& text) { rows[cell->tag()].text = text; });
+      QObject::connect(control, &VZSwitch::valueChanged,
+                       [this, cell](bool on) { rows[cell->tag()].on = on; });
+    }
+    cell->setTag(p.row);
+    const Row& row = rows[p.row];
+    if (!row.text.isEmpty()) cell->findChild<VZTextField*>()->setText(row.text);
+    if (row.on) cell->findChild<VZSwitch*>()->setOn(true);
+    return cell;
+  }
+};
+
+TEST_F(TableViewTest, AReusedCellShowsItsOwnRowsTextAndSwitchAfterAReloadOrAScroll) {
+  const struct {
+    const char* name;
+    std::function<void(VZTableView*)> move;
+  } moves[] = {
+      {"reload", [](VZTableView* t) { t->reloadData(); }},
+      {"scroll a screen", [](VZTableView* t) { t->setContentOffset(QPointF(0, 44 * 11)); }},
+      {"scroll away and back",
+       [](VZTableView* t) {
+         t->setContentOffset(QPointF(0, 44 * 25));
+         t->setContentOffset(QPointF(0, 0));
+       }},
+      {"half a screen, then a reload",
+       [](VZTableView* t) {
+         t->setContentOffset(QPointF(0, 44 * 5));
+         t->reloadData();
+       }},
+  };
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.name);
+    FormRows form;
+    m_table = std::make_unique<VZTableView>();
+    m_table->setFrame(QRectF(0, 0, 320, 480));
+    m_table->setDataSource(&form);
+    m_table->reloadData();
+    QWidget* window = ShowInWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // Every third row on screen typed in, every row but those switched on by a tap.
+    for (int r = 0; r < 11; ++r) {
+      VZTableViewCell* cell = m_table->cellForRowAtIndexPath({0, r});
+      ASSERT_TRUE(cell) << r;
+      if (r % 3 == 0) {
+        QTest::keyClicks(cell->findChild<VZTextField*>(), QString("row %1").arg(r));
+      } else {
+        auto* control = cell->findChild<VZSwitch*>();
+        QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+      }
+    }
+    ASSERT_EQ(form.rows[3].text, "row 3");
+    ASSERT_TRUE(form.rows[4].on);
+    m.move(m_table.get());
+    ASSERT_FALSE(m_table->indexPathsForVisibleRows().isEmpty());
+    for (const VZIndexPath& p : m_table->indexPathsForVisibleRows()) {
+      VZTableViewCell* cell = m_table->cellForRowAtIndexPath(p);
+      EXPECT_EQ(cell->findChild<VZTextField*>()->text(), form.rows[p.row].text) << p.row;
+      EXPECT_EQ(cell->findChild<VZSwitch*>()->isOn(), form.rows[p.row].on) << p.row;
+    }
+    m_table->setParent(nullptr);
   }
 }
 

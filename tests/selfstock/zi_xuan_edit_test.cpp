@@ -179,6 +179,33 @@ TEST_F(ZiXuanEditTest, TheDeleteButtonIsOnWhileRowsAreMarked) {
   EXPECT_FALSE(m_edit->deleteButton()->isEnabled());
 }
 
+// Marked rows scrolled away and back, or reloaded, show their own mark and stock: a cell handed out again
+// for another row shows that row's.
+TEST_F(ZiXuanEditTest, RowsShownAgainShowTheirOwnMarks) {
+  m_edit->requestData(false);
+  const QStringList all = Codes(30);
+  Answer(all, 30);
+  for (int row : {0, 2, 3}) Tap(row);
+  VZTableView* table = m_edit->tableView();
+  const struct {
+    const char* name;
+    double offset;
+    bool reload;
+  } moves[] = {{"a screen down", 480, false}, {"back to the top", 0, false}, {"reloaded", 0, true}};
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.name);
+    table->setContentOffset(QPointF(0, m.offset));
+    if (m.reload) table->reloadData();
+    ASSERT_FALSE(table->indexPathsForVisibleRows().isEmpty());
+    for (const VZIndexPath& p : table->indexPathsForVisibleRows()) {
+      auto* cell = qobject_cast<TableCellZixuanEdit*>(table->cellForRowAtIndexPath(p));
+      ASSERT_NE(cell, nullptr);
+      EXPECT_EQ(cell->stockCode()->text(), all[p.row]);
+      EXPECT_EQ(cell->bSelected(), p.row == 0 || p.row == 2 || p.row == 3) << p.row;
+    }
+  }
+}
+
 TEST_F(ZiXuanEditTest, AListLongerThanThePageIsFetchedWholeBeforeAnyCommit) {
   m_edit->requestData(false);
   const QStringList all = Codes(45);

@@ -367,6 +367,35 @@ TEST_F(WtLoginGjTest, EditingARowShrinksTheFormOnceAndGrowsItBack) {
   EXPECT_EQ(VZFrame(table).height(), height);
 }
 
+// What is typed into each row comes back in its own row, with its own secure entry, after the form's
+// table hands its cells out again on a reload.
+TEST_F(WtLoginGjTest, RowsReloadedShowWhatWasTypedIntoThem) {
+  vztest::ScopedStringTable strings(u"10012=1\r\n10014=1\r\n");
+  WtLoginGj* login = Make();
+  VZTableView* table = login->groupedTable();
+  auto cellAt = [table](int row) {
+    return qobject_cast<TableCellWt*>(table->cellForRowAtIndexPath({1, row}));
+  };
+  // The rows on screen: the account, the trading password and the one under it.
+  const int rows = 3;
+  QStringList typed;
+  for (int row = 0; row < rows; ++row) {
+    ASSERT_NE(cellAt(row), nullptr) << row;
+    typed << (row == 0 ? QStringLiteral("12345678") : QString::number(900 + row));
+    QTest::keyClicks(cellAt(row)->inputText(), typed.last());
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    table->reloadData();
+    for (int row = 0; row < rows; ++row) {
+      SCOPED_TRACE(row);
+      TableCellWt* cell = cellAt(row);
+      ASSERT_NE(cell, nullptr);
+      EXPECT_EQ(cell->inputText()->text(), typed[row]);
+      EXPECT_EQ(cell->inputText()->isSecureTextEntry(), login->inputRow(row).secure);
+    }
+  }
+}
+
 TEST_F(WtLoginGjTest, ATallScreenGivesTheTable88MorePoints) {
   for (double screen : {480.0, 568.0}) {
     VZMainScreen::setBounds(QRectF(0, 0, 320, screen));

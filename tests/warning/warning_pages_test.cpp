@@ -130,6 +130,17 @@ TEST_F(WarningPagesTest, TheListTakesItsTabsAnswersAndDropsALeftTabs) {
   list->reviewHistoryWarningAction();
   Answer(*list, kHistoryList);
   QTRY_COMPARE(list->tableData().size(), 1);
+  // The ended warning's row shows its own slots ("-" where the answer has none), though its cell showed
+  // an active warning before: no value and no way of reminding.
+  auto* ended = qobject_cast<ReviewWarningCell*>(list->table()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(ended && ended->modifyField);
+  const QList<QPair<QString, QString>> shownSlots = {{ended->stockNameLabel->text(), "招商银行(600036)"},
+                                                     {ended->warningStyleLabel->text(), "-"},
+                                                     {ended->remindWayLabel->text(), ""},
+                                                     {ended->modifyField->text(), ""},
+                                                     {ended->valueStr, ""}};
+  for (const auto& [shown, own] : shownSlots) EXPECT_EQ(shown, own);
+  EXPECT_EQ(ended->warningId, 9001);
   EXPECT_EQ(list->warningCount(), 2);
   // An empty active list: the hint shows and the title has no count.
   list->reviewWarningAction();
@@ -281,6 +292,52 @@ TEST_F(AddPageTest, AReusedRowShowsItsConditionsUnitColour) {
   EXPECT_EQ(cell->menuLabel->text(), "元");
 }
 
+// The table hands its cells out again in another order when the page shows again: each row still shows
+// its own tick and value, the cleared ones after a save included, and the save sends what the rows show.
+TEST_F(AddPageTest, RowsShownAgainShowTheirOwnConditions) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<int, const char*>> typed;
+    bool saved;
+    const char* shown[kVZConditionRows];
+    const char* sent;
+  } cases[] = {
+      {"saved then back", {{0, "8.5"}, {3, "3"}}, true, {"", "", "", ""}, ""},
+      {"left then back", {{0, "8.5"}, {3, "3"}}, false, {"8.5", "", "", "3"}, "&arr0=a,8.50|d,3.00"},
+      {"one row left", {{1, "7.5"}}, false, {"", "7.5", "", ""}, "&arr0=b,7.50"},
+      {"every row left",
+       {{0, "9"}, {1, "7"}, {2, "1"}, {3, "2"}},
+       false,
+       {"9", "7", "1", "2"},
+       "&arr0=a,9.00|b,7.00|c,1.00|d,2.00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestAdd* add = open();
+    ASSERT_TRUE(add);
+    head(add, "7.82", "-1.20%");
+    for (const auto& [row, text] : c.typed) ASSERT_NO_FATAL_FAILURE(type(add, row, text));
+    if (c.saved) Answer(*add, "<addalarm><success>1</success><content>预警设置成功</content></addalarm>");
+    // The warning list over the page, then back to it.
+    add->willDisappear();
+    add->didDisappear();
+    add->willAppear();
+    for (int row = 0; row < kVZConditionRows; ++row) {
+      WarningConditionCell* cell = add->cellAt(row);
+      ASSERT_TRUE(cell && cell->valueField) << row;
+      EXPECT_EQ(cell->condition, row);
+      EXPECT_EQ(cell->valueField->text(), QString::fromUtf8(c.shown[row])) << row;
+      EXPECT_EQ(cell->isOn(), *c.shown[row] != 0) << row;
+      EXPECT_TRUE(cell->valueField->isEnabled()) << row;
+    }
+    EXPECT_EQ(add->WarningCondition(), c.sent);
+    if (c.saved) continue;
+    // The rows shown again keep the quote's bounds: 上涨 below the price is refused.
+    ASSERT_NO_FATAL_FAILURE(type(add, 0, "7"));
+    EXPECT_EQ(add->tips.back().text, "数值区间\n7.82 -99999.99 ");
+  }
+}
+
 TEST_F(AddPageTest, TextMessageWarningsNeedABoundNumberAndAskForItOnceIn600Seconds) {
   TestAdd* add = open();
   ASSERT_TRUE(add);
@@ -332,7 +389,8 @@ TEST_F(AddPageTest, AddAnswersStoreTheWarningOrSayWhyNot) {
   VZNotificationCenter::Default().RemoveObserver(token);
   EXPECT_EQ(saved, 1);
   EXPECT_EQ(add->tips.back().text, "预警设置成功");
-  EXPECT_TRUE(add->cellStates().isEmpty());
+  for (int row = 0; row < kVZConditionRows; ++row)
+    EXPECT_EQ(add->cellStates().value(QString::number(row)), (QPair<int, QString>{0, ""})) << row;
   EXPECT_EQ(add->priceLabel()->text(), "--");
   QTRY_COMPARE_WITH_TIMEOUT(m_services.lastPage(), 2105, 3000);
   EXPECT_EQ(m_services.routes.back().params.value("WarningState"), 1);

@@ -4,6 +4,8 @@
 #include <QPainterPath>
 
 #include "platform/ui/look.h"
+#include "platform/ui/switch_view.h"
+#include "platform/ui/text_field.h"
 
 namespace {
 
@@ -164,8 +166,19 @@ QRectF VZTableViewCell::reorderControlRect() const {
              : QRectF();
 }
 
+// Quietly: the page's model keeps what the row held, and the row the cell is handed out for sets its own.
 void VZTableViewCell::prepareForReuse() {
   setSelected(false);
+  for (VZTextField* field : findChildren<VZTextField*>()) {
+    const QSignalBlocker quiet(field);
+    field->clear();
+    field->setEnabled(true);
+  }
+  for (VZSwitch* control : findChildren<VZSwitch*>()) {
+    const QSignalBlocker quiet(control);
+    control->setOn(false);
+    control->setEnabled(true);
+  }
 }
 
 void VZTableViewCell::setGroupPosition(VZCellGroupPosition position) {

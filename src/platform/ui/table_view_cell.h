@@ -62,7 +62,9 @@ class VZTableViewCell : public VZView {
   QRectF deleteControlRect() const;
   QRectF deleteConfirmationRect() const;
   QRectF reorderControlRect() const;
-  // Called by the table before it hands the cell out again from its reuse queue.
+  // Called by the table before it hands the cell out again from its reuse queue: the cell's text fields
+  // come back empty and its switches off, all enabled, so a row shows nothing of the row the cell showed
+  // before. A cell with state of its own resets it too; the data source sets what its row holds.
   virtual void prepareForReuse();
 
   // Where the accessory sits in the cell (empty without one): custom subviews end left of it.

@@ -14,7 +14,8 @@
 // cannot hold.
 std::optional<VZDecimal> VZDYHLeadingAmount(const QString& text);
 
-// The sum of the numbers the texts start with (VZDYHLeadingAmount), shown with three places,
-// rounded once, half away from zero. A text without a number, or one beyond what the decimal holds, logs
-// an assertion and counts 0; the other texts still make the total.
+// The exact sum of the numbers the texts start with, every place a text carries counted (up to 18), shown
+// with three places, rounded once, half away from zero: 0.00049 totals 0.000. A text without a number, or
+// one that takes the sum beyond what the decimal holds, logs an assertion and counts 0; the other texts
+// still make the total.
 QString VZDYHTotalText(const QStringList& texts);

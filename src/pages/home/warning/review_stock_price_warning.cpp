@@ -90,34 +90,32 @@ void ReviewWarningCell::awakeFromNib(const VZNib& nib) {
   }
 }
 
+// Every slot is set, an absent one shown empty: the cell may have shown another warning before.
 void ReviewWarningCell::updateCellWithArray(const QStringList& record, const VZIndexPath& path) {
   index = path;
-  auto has = [&](int slot) { return slot < record.size(); };
-  if (has(kWarningSlotId)) warningId = VZWarningIntValue(record.at(kWarningSlotId));
-  if (has(kWarningSlotStockInfo) && stockNameLabel) stockNameLabel->setText(record.at(kWarningSlotStockInfo));
-  if (has(kWarningSlotDescribe) && warningStyleLabel)
-    warningStyleLabel->setText(record.at(kWarningSlotDescribe));
-  if (has(kWarningSlotState)) {
-    warningState = VZWarningIntValue(record.at(kWarningSlotState));
-    const QString time = has(kWarningSlotDataTime) ? record.at(kWarningSlotDataTime) : QString();
-    if (VZWarningStateEnded(warningState)) {
-      colorStyle = 0;
-      if (warningTimeLabel) warningTimeLabel->setText(time + QStringLiteral("预警"));
-    } else {
-      colorStyle = 1;
-      if (has(kWarningSlotValue)) {
-        valueStr = record.at(kWarningSlotValue);
-        if (modifyField) modifyField->setText(valueStr);
-      }
-      if (warningTimeLabel) warningTimeLabel->setText(time + QStringLiteral("有效"));
-    }
-    setCellTextColor();
+  auto slot = [&](int at) { return at < record.size() ? record.at(at) : QString(); };
+  warningId = VZWarningIntValue(slot(kWarningSlotId));
+  if (stockNameLabel) stockNameLabel->setText(slot(kWarningSlotStockInfo));
+  if (warningStyleLabel) warningStyleLabel->setText(slot(kWarningSlotDescribe));
+  warningState = VZWarningIntValue(slot(kWarningSlotState));
+  const QString time = slot(kWarningSlotDataTime);
+  const bool ended = record.size() > kWarningSlotState && VZWarningStateEnded(warningState);
+  colorStyle = ended ? 0 : 1;
+  valueStr = ended ? QString() : slot(kWarningSlotValue);
+  if (modifyField) {
+    const QSignalBlocker quiet(modifyField);
+    modifyField->setText(valueStr);
   }
-  if (has(kWarningSlotType)) {
-    warningType = VZWarningIntValue(record.at(kWarningSlotType));
-    if (remindWayLabel && warningType == 1) remindWayLabel->setText(QStringLiteral("使用短信预警提醒"));
-    if (remindWayLabel && warningType == 2) remindWayLabel->setText(QStringLiteral("使用程序预警提醒"));
-  }
+  if (warningTimeLabel)
+    warningTimeLabel->setText(record.size() > kWarningSlotState
+                                  ? time + (ended ? QStringLiteral("预警") : QStringLiteral("有效"))
+                                  : QString());
+  setCellTextColor();
+  warningType = VZWarningIntValue(slot(kWarningSlotType));
+  if (remindWayLabel)
+    remindWayLabel->setText(warningType == 1   ? QStringLiteral("使用短信预警提醒")
+                            : warningType == 2 ? QStringLiteral("使用程序预警提醒")
+                                               : QString());
   if (cellView) {
     cellView->setFrame(QRectF(0, kVZWarningRowHeight, 320, kVZWarningRowHeight));
     VZSetHidden(cellView, !isOpened);
@@ -380,9 +378,8 @@ VZTableViewCell* ReviewStockPriceWarning::cellForRowAtIndexPath(VZTableView* tab
   cell->setTag(indexPath.row + 1);
   cell->setDelegate(this);
   if (cell->modifyField) cell->modifyField->setDelegate(this);
-  const bool opened = indexPath == m_selected;
-  cell->setOpened(opened);
-  if (opened) cell->setCellStyleValue(m_bHistory ? 2 : 1);
+  cell->setOpened(indexPath == m_selected);
+  cell->setCellStyleValue(m_bHistory ? 2 : 1);
   if (indexPath.row >= 0 && indexPath.row < _tableDataAry.size())
     cell->updateCellWithArray(_tableDataAry.at(indexPath.row), indexPath);
   return cell;

@@ -164,13 +164,21 @@ void WarningConditionCell::setOn(bool on) {
   checkbox->setBackgroundImage(face, VZControlState::Highlighted);
 }
 
+void WarningConditionCell::prepareForReuse() {
+  VZTableViewCell::prepareForReuse();
+  setOn(false);
+  currentValue = QStringLiteral("");
+  conditionIllegal = false;
+}
+
+// The tick and the value are the row's own, a row without a kept state is off and empty: the cell may
+// have shown another row before.
 void WarningConditionCell::updateCell(const VZIndexPath& path, const QStringList* templateRecord,
                                       const QHash<QString, QPair<int, QString>>& states) {
   const auto state = states.constFind(StateKey(path.row));
-  if (state != states.constEnd()) {
-    setOn(state->first != 0);
-    currentValue = state->second;
-  }
+  const bool kept = state != states.constEnd();
+  setOn(kept && state->first != 0);
+  currentValue = kept ? state->second : QStringLiteral("");
   index = path;
   if (templateRecord) {
     const QStringList& t = *templateRecord;
@@ -179,7 +187,11 @@ void WarningConditionCell::updateCell(const VZIndexPath& path, const QStringList
     if (t.size() >= 4) minValue = VZWarningLabelValue(t.at(3));
     if (t.size() >= 5) maxValue = VZWarningLabelValue(t.at(4));
   }
-  if (valueField) valueField->setText(currentValue);
+  if (valueField) {
+    const QSignalBlocker quiet(valueField);
+    valueField->setText(currentValue);
+    valueField->setEnabled(true);
+  }
   initWithDataOfCell();
 }
 
@@ -401,6 +413,7 @@ void WarningConditionView::clearAllLabelData() {
 
 void WarningConditionView::initCellStateDic() {
   _cellStateDic.clear();
+  _illegalRows.clear();
   for (int row = 0; row < kVZConditionRows; ++row)
     _cellStateDic.insert(StateKey(row), {0, QStringLiteral("")});
 }
@@ -409,13 +422,15 @@ WarningConditionCell* WarningConditionView::cellAt(int row) const {
   return _table ? qobject_cast<WarningConditionCell*>(_table->cellForRowAtIndexPath({0, row})) : nullptr;
 }
 
+// From the rows' kept states, not their cells: a row scrolled out of view has none, and a reused cell
+// may show another row until it is handed out again.
 QString WarningConditionView::WarningCondition() const {
   QList<VZWarningCondition> conditions;
   for (int row = 0; row < kVZConditionRows; ++row) {
-    WarningConditionCell* cell = cellAt(row);
-    if (!cell || !cell->isOn() || !cell->valueField || cell->valueField->text().isEmpty()) continue;
-    const std::optional<VZDecimal> value = VZWarningValue(cell->valueField->text());
-    if (value) conditions << VZWarningCondition{cell->itemName, *value};
+    const QPair<int, QString> state = _cellStateDic.value(StateKey(row), {0, QString()});
+    if (state.first == 0 || state.second.isEmpty()) continue;
+    const std::optional<VZDecimal> value = VZWarningValue(state.second);
+    if (value) conditions << VZWarningCondition{QString::fromLatin1(VZConditionOf(row).itemName), *value};
   }
   return VZWarningConditionList(conditions);
 }
@@ -462,8 +477,7 @@ void WarningConditionView::saveWarningAction() {
   QString conditions = WarningCondition();
   if (conditions.isEmpty()) {
     // The rows mark a refused value; the wording says so.
-    for (int row = 0; row < kVZConditionRows; ++row)
-      if (WarningConditionCell* cell = cellAt(row)) _illegal = _illegal || cell->conditionIllegal;
+    _illegal = _illegal || !_illegalRows.isEmpty();
     showTip(QString::fromUtf8(_illegal ? kWrongCondition : kNoCondition), kVZWarningTipHeight);
     return;
   }
@@ -506,7 +520,7 @@ void WarningConditionView::handleAdd() {
         showTip(m_parser.entry(0, QStringLiteral("content")), kVZWarningTipHeight);
         _isSMSOn = 0;
         _isPushOn = 0;
-        _cellStateDic.clear();
+        initCellStateDic();
         clearAllLabelData();
         if (_table) _table->reloadData();
         // Not cancelled when the page goes: the list opens all the same, above this page while it is
@@ -590,6 +604,11 @@ VZTableViewCell* WarningConditionView::cellForRowAtIndexPath(VZTableView* table,
   const QStringList* record =
       indexPath.row >= 0 && indexPath.row < _strArray.size() ? &_strArray.at(indexPath.row) : nullptr;
   cell->updateCell(indexPath, record, _cellStateDic);
+  cell->conditionIllegal = _illegalRows.contains(indexPath.row);
+  // The bounds follow the quote the header shows; before it, the condition's own.
+  if (_priceLabel && _priceLabel->text() != QLatin1String(kEmptyLabel))
+    VZConditionBounds(indexPath.row, _priceLabel->text(), _raiseLabel ? _raiseLabel->text() : QString(),
+                      cell->minValue, cell->maxValue);
   return cell;
 }
 
@@ -644,6 +663,10 @@ bool WarningConditionView::textFieldShouldEndEditing(VZTextField* field) {
     } else {
       cell->conditionIllegal = false;
     }
+    if (cell->conditionIllegal)
+      _illegalRows.insert(cell->index.row);
+    else
+      _illegalRows.remove(cell->index.row);
     cell->currentValue = field->text();
     cell->setOn(!cell->currentValue.isEmpty());
   }

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -86,6 +87,7 @@ class WarningConditionCell : public VZTableViewCell, public IVZNibAwaking {
   void updateCell(const VZIndexPath& path, const QStringList* templateRecord,
                   const QHash<QString, QPair<int, QString>>& states);
   void initWithDataOfCell();
+  void prepareForReuse() override;
 
   bool isOn() const { return m_bOn; }
   void setOn(bool on);
@@ -213,6 +215,8 @@ class WarningConditionView : public CompView,
   int _isPushOn = 0;
   bool _illegal = false;
   QHash<QString, QPair<int, QString>> _cellStateDic;
+  // The rows whose typed value was refused for its bounds.
+  QSet<int> _illegalRows;
   QList<QStringList> _strArray;
   WarningRecordParser m_parser;
   VZObservations m_keyboard{this};

@@ -100,6 +100,12 @@ class ParamCellWithDeleteBtn : public CurveParamCell {
   ~ParamCellWithDeleteBtn() override;
 
   void initCell() { isDeleting = false; }
+  // A reused row comes back without the delete button its last row was showing.
+  void prepareForReuse() override {
+    CurveParamCell::prepareForReuse();
+    removeDeleteButton();
+    isDeleting = false;
+  }
   void setIndex(const VZIndexPath& indexPath) { rowIndex = indexPath.row; }
   int index() const { return rowIndex; }
   void deleteButtonPressed();
