@@ -16,6 +16,7 @@
 #include "kit/vz_trace.h"
 #include "platform/strings_table.h"
 #include "platform/ui/button.h"
+#include "platform/ui/field_kind.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
 #include "trade/kit/trade_request.h"
@@ -290,7 +291,12 @@ void DYHTransferForm::transForm() {
   closeKeyboard();
   const int amountSlot = rowOf(TransferGroup::Transfer, TransferEntry::Plain);
   VZTextField* amount = amountSlot >= 0 && isShown(amountSlot) ? m_fields.value(amountSlot).data() : nullptr;
-  if (!amount || amount->text().isEmpty()) {
+  // The amount goes as the number it reads and shows it ("0100." as 100); none of nothing.
+  if (amount) {
+    const QString settled = VZFieldKindSettled(VZFieldKind::Amount, amount->text().trimmed());
+    if (settled != amount->text()) amount->setText(settled);
+  }
+  if (!amount || !VZFieldKindAboveZero(amount->text())) {
     QX_UI_Public_Proxy::ShowTipNs(QString::fromUtf8(kDYHNeedAmount));
     return;
   }
