@@ -34,18 +34,30 @@ const std::vector<SettledForm>& Forms() {
         {"2604",
          "tap 23 85\n" + std::string(kSettled) + PadTyped(Tap(60, 131), "510050") +
              PadTyped(Tap(85, 168), "1.995") + Tap(144, 168) + Tap(80, 244),
-         PadTyped(std::string(), "00100") + kHideKey + "tap 62 300\n" + kSettled, 8, "数量最多8位",
-         {"1.996", "100"}, {"ctrlvalue_1=1.996\r\n", "ctrlvalue_2=100\r\n"},
+         PadTyped(std::string(), "00100") + kHideKey + "tap 62 300\n" + kSettled,
+         8,
+         "数量最多8位",
+         {"1.996", "100"},
+         {"ctrlvalue_1=1.996\r\n", "ctrlvalue_2=100\r\n"},
          {"=1.995\r\n", "=2.01\r\n", "=00100", "=11111111"}},
         {"2634",
          vztest::MoreMenuTopRow("开放式基金") + "settle\n" + Row("基金申购") + Typed(200, 82, "001001") +
              Tap(200, 118),
-         PadTyped(std::string(), "01000.") + kHideKey + Row("申购"), 12, "金额最多12位", {"1000"}, {"=1000"},
+         PadTyped(std::string(), "01000.") + kHideKey + Row("申购"),
+         12,
+         "金额最多12位",
+         {"1000"},
+         {"=1000"},
          {"=01000", "=1000.", "=1111"}},
-        {"2651", vztest::kCreditLogin + Row("融资买入") + PadTyped(Tap(60, 85), "600000") + Tap(85, 199),
+        {"2651",
+         vztest::kCreditLogin + Row("融资买入") + PadTyped(Tap(60, 85), "600000") + Tap(85, 199),
          PadTyped(std::string(), "01000") + kHideKey + PadTyped(Tap(85, 122), "7.85") + kHideKey +
              "tap 62 255\n" + kSettled,
-         12, "数量最多12位", {"7.85", "1000"}, {"=7.85\r\n", "=1000\r\n"}, {"=01000", "=1111"}},
+         12,
+         "数量最多12位",
+         {"7.85", "1000"},
+         {"=7.85\r\n", "=1000\r\n"},
+         {"=01000", "=1111"}},
     };
   }();
   return forms;
@@ -59,15 +71,18 @@ TEST_P(TypedSettledNumbersTest, TheRequestCarriesTheNumbersTheConfirmationShows)
   vztest::StepsRun run("settled_" + std::string(f.name));
   const std::string digits(size_t(f.length) + 1, '1');
   const std::string steps = kTrading + f.toField + PadTyped(std::string(), digits) + run.Shot("cut") +
-                            "tap-text 确定\n" + kSettled + run.Shot("kept") + f.toConfirm + run.Shot("confirm");
+                            "tap-text 确定\n" + kSettled + run.Shot("kept") + f.toConfirm +
+                            run.Shot("confirm");
   ASSERT_NO_FATAL_FAILURE(run.Go(kTypedLedger, steps, 150, run.Texts()));
   // The word's runs of letters and digits are drawn one by one.
   const QString cut = DrawnTexts(run.shots[0]).remove(QLatin1Char('\n'));
-  EXPECT_EQ(cut.count(QString::fromUtf8(f.lengthWord)), 1) << "the length is said once: " << cut.toStdString();
+  EXPECT_EQ(cut.count(QString::fromUtf8(f.lengthWord)), 1)
+      << "the length is said once: " << cut.toStdString();
   const QString kept = DrawnTexts(run.shots[1]);
   EXPECT_TRUE(kept.contains(QString::fromStdString(digits.substr(1)))) << "the field keeps its length";
   EXPECT_FALSE(kept.contains(QString::fromStdString(digits))) << "and no key more";
-  EXPECT_FALSE(QString(kept).remove(QLatin1Char('\n')).contains(QString::fromUtf8(f.lengthWord))) << "one word";
+  EXPECT_FALSE(QString(kept).remove(QLatin1Char('\n')).contains(QString::fromUtf8(f.lengthWord)))
+      << "one word";
   const QString confirm = DrawnTexts(run.shots[2]);
   for (const char* figure : f.shown) EXPECT_TRUE(confirm.contains(figure)) << "shown: " << figure;
   for (const char* part : f.sent) EXPECT_TRUE(Requested(run.sim, part)) << "sent: " << part;

@@ -139,9 +139,12 @@ void VZTextField::focusInEvent(QFocusEvent* event) {
 }
 
 void VZTextField::focusOutEvent(QFocusEvent* event) {
+  const bool ends = event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+  // The form's edit-end steps read the number as it will be shown and sent.
+  if (ends && m_bEditing) settle();
   QLineEdit::focusOutEvent(event);
   // The window lost the keyboard: the field stops editing whatever the delegate would answer.
-  if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) endEditing();
+  if (ends) endEditing();
 }
 
 void VZTextField::mousePressEvent(QMouseEvent* event) {

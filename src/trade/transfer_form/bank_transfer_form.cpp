@@ -17,8 +17,8 @@
 #include "platform/strings_table.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
-#include "platform/ui/field_kind.h"
 #include "platform/ui/soft_keyboard.h"
+#include "platform/ui/text_field.h"
 #include "platform/ui/view_animation.h"
 #include "trade/transfer_form/bank_form_steps.h"
 
