@@ -253,6 +253,126 @@ TEST_F(FieldKindTypingTest, EveryFieldShowsWhatWasTypedOrRefusesVisibly) {
   EXPECT_GT(cases, 4 * 130);
 }
 
+// What a form sends of a number field is the number it shows: leading zeros and a bare point go, places
+// typed stay; a text that is no number of its kind is left for the form's own check (and its word).
+TEST(FieldKindRules, ANumberIsSentAsTheNumberItReads) {
+  const struct {
+    VZFieldKind kind;
+    const char* typed;
+    const char* settled;
+    bool aboveZero;
+  } rows[] = {
+      {VZFieldKind::Shares, "00100", "100", true},   {VZFieldKind::Shares, "0", "0", false},
+      {VZFieldKind::Shares, "000", "0", false},      {VZFieldKind::Shares, "100.", "100.", true},
+      {VZFieldKind::Shares, "12a", "12a", false},    {VZFieldKind::Amount, "1.", "1", true},
+      {VZFieldKind::Amount, "0", "0", false},        {VZFieldKind::Amount, "0.00", "0.00", false},
+      {VZFieldKind::Amount, "007.50", "7.50", true}, {VZFieldKind::Amount, "0.5", "0.5", true},
+      {VZFieldKind::Amount, "00.", "0", false},      {VZFieldKind::Amount, "1.2.3", "1.2.3", false},
+      {VZFieldKind::Amount, ".5", ".5", true},       {VZFieldKind::Price, "01.995", "1.995", true},
+      {VZFieldKind::Price, "7.", "7", true},         {VZFieldKind::Price, "", "", false},
+      {VZFieldKind::Code, "000001", "000001", true}, {VZFieldKind::Digits, "0012", "0012", true},
+      {VZFieldKind::Secret, "001.", "001.", false},
+  };
+  for (const auto& row : rows) {
+    const std::string how = VZFieldKindName(row.kind).toStdString() + " " + row.typed;
+    EXPECT_EQ(VZFieldKindSettled(row.kind, row.typed), QString::fromLatin1(row.settled)) << how;
+    if (row.kind == VZFieldKind::Code || row.kind == VZFieldKind::Digits || row.kind == VZFieldKind::Secret)
+      continue;
+    EXPECT_EQ(VZFieldKindAboveZero(VZFieldKindSettled(row.kind, row.typed)), row.aboveZero) << how;
+  }
+  // The field itself: settling puts the number in it, so the form shows what it sends.
+  VZTextField field;
+  field.setFieldKind(VZFieldKind::Shares);
+  field.setText(" 00100 ");
+  EXPECT_EQ(VZSettledText(&field), "100");
+  EXPECT_EQ(field.text(), "100");
+  field.setFieldKind(VZFieldKind::Text);
+  field.setText(" 00100 ");
+  EXPECT_EQ(VZSettledText(&field), "00100");
+  EXPECT_EQ(field.text(), " 00100 ") << "free text stays as typed";
+  EXPECT_EQ(VZSettledText(nullptr), "");
+}
+
+// A price step moves by the tick of the places the security takes and keeps them.
+TEST(FieldKindRules, APriceStepKeepsThePlacesOfItsSecurity) {
+  const struct {
+    const char* price;
+    int places, count;
+    const char* stepped;
+  } rows[] = {
+      {"1.995", 3, 1, "1.996"}, {"1.995", 3, -1, "1.994"}, {"2.000", 3, -1, "1.999"},
+      {"1.999", 3, 1, "2.000"}, {"7.88", 2, 1, "7.89"},    {"7.88", 2, -1, "7.87"},
+      {"10", 2, 1, "10.01"},    {"0.001", 3, -1, "0.000"}, {"1.995", 2, 1, "2.01"},
+  };
+  for (const auto& row : rows) {
+    const VZDecimal price = *VZDecimal::Parse(QString::fromLatin1(row.price));
+    EXPECT_EQ(VZPriceStepped(price, row.places, row.count), QString::fromLatin1(row.stepped))
+        << row.price << " " << row.places << " " << row.count;
+  }
+  EXPECT_EQ(VZPriceTick(3), VZDecimal::FromUnits(10));
+  EXPECT_EQ(VZPriceTick(2), VZDecimal::FromFen(1));
+}
+
+// Each number kind has its length, a form may keep a field to fewer, and a key past it is refused with the
+// length's word, once, as every other refused key; the field keeps what it held.
+TEST_F(FieldKindTypingTest, EachNumberFieldHasItsLengthAndSaysSo) {
+  const struct {
+    VZFieldKind kind;
+    int limit;  // 0: the kind's own
+    int length;
+    const char* word;
+  } rows[] = {
+      {VZFieldKind::Shares, 0, kVZSharesLength, "数量最多12位"},
+      {VZFieldKind::Shares, 8, 8, "数量最多8位"},
+      {VZFieldKind::Amount, 0, kVZAmountLength, "金额最多12位"},
+      {VZFieldKind::Price, 0, kVZPriceLength, "价格最多10位"},
+  };
+  int fields = 0;
+  for (const VZFieldKindEntry& entry : VZFieldKindTable()) {
+    for (const auto& row : rows) {
+      if (row.kind != entry.kind) continue;
+      const std::string how =
+          std::string(entry.owner) + " " + entry.object + " kept to " + std::to_string(row.length);
+      Begin(entry.kind, 2);
+      m_field->setLimit(row.limit);
+      const QString digits = QString(14, QLatin1Char('1'));
+      TypeOnPad(digits);
+      EXPECT_EQ(m_field->text(), digits.left(row.length)) << how;
+      ASSERT_EQ(m_refusals, QStringList{QString::fromUtf8(row.word)}) << how << ": said once";
+      VZAlertView* alert = ShownAlert();
+      ASSERT_NE(alert, nullptr) << how;
+      EXPECT_EQ(alert->message(), QString::fromUtf8(row.word)) << how;
+      Close(alert);
+      EXPECT_EQ(m_field->text(), digits.left(row.length)) << how;
+      m_field->setLimit(0);
+      ++fields;
+    }
+  }
+  EXPECT_GT(fields, 60);
+  // Codes, digits and free text have no length of their own here.
+  for (VZFieldKind kind : {VZFieldKind::Code, VZFieldKind::Digits, VZFieldKind::Text, VZFieldKind::Secret})
+    EXPECT_EQ(VZFieldKindLength(kind), 0);
+}
+
+// Leaving a number field shows the number it reads ("00100" as 100), what the form will send.
+TEST_F(FieldKindTypingTest, LeavingANumberFieldShowsTheNumberItReads) {
+  const struct {
+    VZFieldKind kind;
+    const char* typed;
+    const char* shown;
+  } rows[] = {{VZFieldKind::Shares, "00100", "100"},
+              {VZFieldKind::Amount, "1.", "1"},
+              {VZFieldKind::Price, "007.85", "7.85"},
+              {VZFieldKind::Code, "000001", "000001"}};
+  for (const auto& row : rows) {
+    Begin(row.kind, 2);
+    TypeOnPad(QString::fromLatin1(row.typed));
+    EXPECT_EQ(m_field->text(), QString::fromLatin1(row.typed)) << "as typed while editing";
+    m_field->resignFirstResponder();
+    EXPECT_EQ(m_field->text(), QString::fromLatin1(row.shown)) << row.typed;
+  }
+}
+
 TEST(FieldKindRules, EachKindsPadAndWords) {
   EXPECT_EQ(VZFieldKindKeyboardType(VZFieldKind::Shares), VZKeyboardTypeNumberPad);
   EXPECT_EQ(VZFieldKindKeyboardType(VZFieldKind::Price), VZKeyboardTypeDecimalPad);

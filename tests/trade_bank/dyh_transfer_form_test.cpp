@@ -276,6 +276,7 @@ TEST_F(DYHFormTest, TipsStopTheTransfer) {
     const char* tip;
   } cases[] = {
       {"no amount", true, {{13, "1"}, {14, "2"}}, kDYHNeedAmount},
+      {"an amount of nothing", true, {{13, "1"}, {14, "2"}, {15, "0.00"}}, kDYHNeedAmount},
       {"fund password never typed", true, {{13, "1"}, {15, "5"}}, kDYHNeedPassword},
       {"U+0000 counts as empty here",
        true,
@@ -300,6 +301,23 @@ TEST_F(DYHFormTest, TipsStopTheTransfer) {
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(Tips(), QStringList{QString("ShowTip  ") + c.tip + " 0"});
   }
+}
+
+// The amount goes as the number it reads ("0100." as 100), the figure the broker's confirmation names.
+TEST_F(DYHFormTest, TheAmountGoesAsTheNumberItReads) {
+  auto* form = static_cast<DYHTransferForm*>(In());
+  ASSERT_TRUE(form);
+  InForm(form, {});
+  HandOut(form);
+  form->setCellContent("1", 13);
+  form->setCellContent("2", 14);
+  form->setCellContent("0100.", 15);
+  form->fieldOf(2)->setText("0100.");
+  sent.clear();
+  form->transForm();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_TRUE(sent[0].text.contains("=100\r\n")) << sent[0].text.toStdString();
+  EXPECT_FALSE(sent[0].text.contains("0100.")) << sent[0].text.toStdString();
 }
 
 TEST_F(DYHFormTest, ConfirmationTextOpensThePanelAndTheSessionLossOpensTheLogin) {

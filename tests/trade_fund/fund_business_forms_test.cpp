@@ -99,14 +99,14 @@ TEST_F(FundBusinessFormsTest, RequestTextsByteForByte) {
       const QSignalBlocker quiet(form->codeField());
       form->codeField()->setText(" 519501 ");
     }
-    Type(form->amountField(), " 1.2.3 ");
+    Type(form->amountField(), " 001.50 ");
     form->onClickSubmit();
     EXPECT_EQ(Last(),
               Id(form) + QString("id=%1\r\nctrlcount=2\r\nctrlid_0=2102\r\nctrlvalue_0=519501\r\nctrlid_1="
-                                 "%2\r\nctrlvalue_1=1.2.3")
+                                 "%2\r\nctrlvalue_1=1.50")
                              .arg(m.submit)
                              .arg(m.amountCtrl))
-        << "trimmed, and nothing after the amount";
+        << "trimmed, settled as shown, and nothing after the amount";
     form->didSumbitOk(m.confirm, -1);
     EXPECT_EQ(Last(), Id(form) + QString("id=%1\r\n").arg(m.confirm));
     if (m.money) {

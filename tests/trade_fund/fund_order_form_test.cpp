@@ -163,8 +163,9 @@ TEST_F(FundOrderFormTest, TheChecksStopTheSubmitWithTheirTips) {
     const char* tip;
   } cases[] = {{"00100", "100", "请输入基金代码"}, {"", "100", "请输入基金代码"},
                {"001001", "", "请输入申购金额"},   {"001001", "12a", "请输入申购金额"},
-               {"001001", " ", "请输入申购金额"},  {"001001", "1.2.3", nullptr},
-               {" 001001 ", "100", nullptr}};
+               {"001001", " ", "请输入申购金额"},  {"001001", "1.2.3", "请输入申购金额"},
+               {"001001", "0", "请输入申购金额"},  {"001001", "0.00", "请输入申购金额"},
+               {"001001", "1.", nullptr},          {" 001001 ", "100", nullptr}};
   FundOrderForm* form = Open<FundOrderForm>("FundPurchasePage", 2634);
   ASSERT_NE(form, nullptr);
   for (const Case& c : cases) {
@@ -348,10 +349,19 @@ TEST_F(FundOrderFormTest, RedemptionChoosesAmongTheFundsHeld) {
   form->amountField()->setText("1a");
   form->onClickSubmit();
   EXPECT_EQ(Tips(), QStringList{"请输入赎回份额"});
-  form->amountField()->setText("1..");
+  // No number, or none above zero, is refused in the form's words; the number goes as the field shows it.
+  for (const char* refused : {"1..", "0", "000.0"}) {
+    ui.calls.clear();
+    form->amountField()->setText(refused);
+    form->onClickSubmit();
+    EXPECT_EQ(Tips(), QStringList{"请输入赎回份额"}) << refused;
+  }
+  EXPECT_TRUE(sent.empty());
+  form->amountField()->setText("0012.");
   form->onClickSubmit();
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_NE(sent[0].text.indexOf("ctrlvalue_0=001003\r\nctrlid_1=36677\r\nctrlvalue_1=1..\r\n"), -1);
+  EXPECT_NE(sent[0].text.indexOf("ctrlvalue_0=001003\r\nctrlid_1=36677\r\nctrlvalue_1=12\r\n"), -1);
+  EXPECT_EQ(form->amountField()->text(), "12") << "the field shows what went";
   // A code handed over by the holdings page: looked up when held, and taken either way.
   sent.clear();
   QX_UI_Public_Proxy::SetPublicValue(kKFSJJHoldingCodeKey, QString("009999"));
@@ -515,7 +525,7 @@ TEST_F(FundOrderFormTest, ConversionListsChoicesAndItsSixControls) {
     EXPECT_EQ(form->chargePicker()->getValueOfSelRowInx(0, 0).trimmed(), c.pickerLine);
   }
   EXPECT_EQ(form->inNetValue()->text(), "0.9000");
-  form->amountField()->setText("1.2.3");
+  form->amountField()->setText("01.23");
   form->setDelaySelected(true);
   sent.clear();
   form->onClickSubmit();
@@ -524,7 +534,7 @@ TEST_F(FundOrderFormTest, ConversionListsChoicesAndItsSixControls) {
             Id(form) +
                 "id=2029\r\nreqctrl=2026\r\nctrlcount=6\r\nctrlid_0=36688\r\nctrlvalue_0=001012\r\n"
                 "ctrlid_1=36689\r\nctrlvalue_1=华夏稳健债券\r\nctrlid_2=36690\r\nctrlvalue_2=001034\r\n"
-                "ctrlid_3=36691\r\nctrlvalue_3=华夏指数\r\nctrlid_4=36692\r\nctrlvalue_4=1.2.3\r\n"
+                "ctrlid_3=36691\r\nctrlvalue_3=华夏指数\r\nctrlid_4=36692\r\nctrlvalue_4=1.23\r\n"
                 "ctrlid_5=36687\r\nctrlvalue_5=1\r\n");
   // Its confirmation: lines behind four blanks, an empty line kept; 确定 sends 2030.
   const QString confirm = "转出基金:华夏稳健债券\n\n转入基金:华夏指数";

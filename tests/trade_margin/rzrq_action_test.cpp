@@ -514,9 +514,12 @@ TEST_F(RZRQActionTest, TypeZeroAmountRulesAndTheEntryAids) {
     EXPECT_EQ(TradeOrderKeypad::amountWithZeros(z.amount, true), QString(z.type0));
     EXPECT_EQ(TradeOrderKeypad::amountWithZeros(z.amount, false), QString(z.other));
   }
-  // Twelve characters on type 0, unlimited elsewhere; six in the code field.
-  EXPECT_TRUE(form->keypad()->shouldChangeCharactersInRange(form->amountField(), {11, 0}, "1"));
-  EXPECT_FALSE(form->keypad()->shouldChangeCharactersInRange(form->amountField(), {12, 0}, "1"));
+  // Twelve characters on type 0 (the kind's twelve elsewhere); six in the code field.
+  // The length is the field's, refused with its word as every other refused key.
+  EXPECT_TRUE(form->amountField()->acceptsText(QString(12, QLatin1Char('1'))));
+  QString word;
+  EXPECT_FALSE(form->amountField()->acceptsText(QString(13, QLatin1Char('1')), &word));
+  EXPECT_EQ(word, QString::fromUtf8("数量最多12位"));
   EXPECT_FALSE(form->keypad()->shouldChangeCharactersInRange(form->stockCodeField(), {6, 0}, "1"));
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "comm/answer_structs.h"
+#include "platform/ui/field_kind.h"
 #include "support/qt_gui_app.h"
 #include "trade/kit/trade_request.h"
 #include "trade/kit/trade_server_confirm.h"
@@ -61,8 +62,13 @@ class RZRQRepayTest : public MarginFormTest {
   template <class T>
   T* Make(int pageId) {
     auto form = std::make_unique<T>(VZNibDecoding{}, nullptr);
-    for (const char* name : {"t_payAmount", "t_stockCode"})
-      (new VZTextField(form.get()))->setObjectName(name);
+    // The kinds the nib loader gives the page's fields.
+    const QString nib = pageId == 2678 ? "MarginDirectRepayPage" : "MarginDirectReturnPage";
+    for (const char* name : {"t_payAmount", "t_stockCode"}) {
+      auto* field = new VZTextField(form.get());
+      field->setObjectName(name);
+      field->setFieldKind(VZFieldKindOf(nib, name));
+    }
     for (const char* name : {"l_availBalance", "l_debtAmountTtl", "l_debetInterestTtl", "l_stockName",
                              "l_debtAmount", "l_availAmount"})
       (new QLabel(form.get()))->setObjectName(name);
@@ -119,7 +125,8 @@ TEST_F(RZRQRepayTest, TheCashPageQueriesFillsCopiesTheTotalAndSubmitsTheTrimmedA
   struct Case {
     const char* typed;
     const char* sent;  // null: refused
-  } cases[] = {{" 1000.5 ", "1000.5"}, {"12a", nullptr}, {"", nullptr}, {"0", "0"}, {"1.2.3", "1.2.3"}};
+  } cases[] = {{" 1000.5 ", "1000.5"}, {"12a", nullptr},   {"", nullptr}, {"0", nullptr},
+               {"1.2.3", nullptr},     {"007.50", "7.50"}, {"12.", "12"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     sent.clear();

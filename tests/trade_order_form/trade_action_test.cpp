@@ -1,6 +1,7 @@
 // The buy and sell order form of the bundle's pages over a real app frame: its set-up by direction, the
 // three request texts byte for byte, control answers written by the server side's encoder, the price
 // steps, the slider, the order value, the appearance with a code handed in, and emptying.
+#include <QSignalBlocker>
 #include <QTest>
 
 #include "app/public_proxy.h"
@@ -247,6 +248,35 @@ TEST_F(TradeActionTest, TheCentButtonsStepWithoutLimitsOrRequests) {
   // The steps bring up no pad over the step buttons.
   EXPECT_FALSE(form->priceField()->hasFocus());
   EXPECT_FALSE(form->priceField()->isFirstResponder());
+}
+
+// Every price step keeps the places of the security the code names: three for funds and bonds.
+TEST_F(TradeActionTest, PriceStepsKeepThePlacesOfTheSecurity) {
+  TradeAction* form = Buy();
+  ASSERT_NE(form, nullptr);
+  const struct {
+    const char *code, *price;
+    int step;  // 1/-1: the cent buttons, else a tag button
+    const char* shown;
+  } cases[] = {
+      {"510050", "1.995", 1, "1.996"},    {"510050", "1.995", -1, "1.994"}, {"510050", "2.000", -1, "1.999"},
+      {"110030", "99.999", 1, "100.000"}, {"510050", "1.995", 15, "2.005"}, {"510050", "1.995", 14, "1.985"},
+      {"600000", "7.88", 1, "7.89"},      {"600000", "7.88", -1, "7.87"},   {"600000", "7.88", 16, "7.98"},
+  };
+  for (const auto& c : cases) {
+    {
+      const QSignalBlocker quiet(form->stockCodeField());
+      form->stockCodeField()->setText(c.code);
+    }
+    form->upperLabel()->setText("200.00");
+    form->lowerLabel()->setText("0.50");
+    form->priceField()->setText(c.price);
+    if (c.step == 1 || c.step == -1)
+      form->changePriceByClick(c.step == 1 ? form->addPriceButton() : form->subPriceButton());
+    else
+      form->changePriceByBtn(c.step);
+    EXPECT_EQ(form->priceField()->text(), c.shown) << c.code << " " << c.price << " " << c.step;
+  }
 }
 
 TEST(TradeActionRules, SliderAmountsOrderValuesAndPriceForms) {

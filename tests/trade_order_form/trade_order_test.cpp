@@ -108,6 +108,29 @@ TEST_F(TradeOrderTest, AFailedCheckShowsItsMessageAndSendsNothing) {
   }
 }
 
+// The order goes with the numbers the fields show once settled, the figures the confirmation names.
+TEST_F(TradeOrderTest, TheOrderSendsTheNumbersTheFieldsShow) {
+  TradeAction* form = Buy();
+  ASSERT_NE(form, nullptr);
+  const struct {
+    const char *code, *price, *amount, *sentPrice, *sentAmount;
+  } cases[] = {{"600000", "007.80", "00100", "7.80", "100"},
+               {"510050", "1.", "0100", "1", "100"},
+               {"600000", " 7.8 ", "100", "7.8", "100"}};
+  for (const auto& c : cases) {
+    m_sent.clear();
+    Fill(form, c.code, c.price, c.amount);
+    form->didSubmitTrade(form->submitButton());
+    ASSERT_EQ(m_sent.size(), 1u) << c.price << "/" << c.amount;
+    const QString sent = m_sent[0].text;
+    EXPECT_TRUE(sent.contains(QString("=%1\r\n").arg(c.sentPrice))) << sent.toStdString();
+    EXPECT_TRUE(sent.contains(QString("=%1\r\n").arg(c.sentAmount))) << sent.toStdString();
+    if (QString(c.amount) != c.sentAmount)
+      EXPECT_FALSE(sent.contains(QString("=%1\r\n").arg(c.amount))) << "not as typed: " << sent.toStdString();
+    EXPECT_EQ(form->priceField()->text(), c.sentPrice) << "the field shows what went";
+  }
+}
+
 // A price finer than the market's tick is neither rounded nor sent to the server (which would propose
 // another price): the form says so once and keeps the typed text.
 TEST_F(TradeOrderTest, APriceOffTheTickIsKeptAndSaidNotAskedAbout) {
@@ -396,6 +419,13 @@ TEST_F(TradeOrderTest, TheInputTimeChecksOfABuyAmount) {
   EXPECT_TRUE(Tips().isEmpty());
   buy->amountField()->setText("1000001");
   buy->didFinishInputAmount(buy->amountField());
+  ASSERT_EQ(Tips().size(), 1);
+  EXPECT_TRUE(Tips()[0].contains("1000000"));
+  // Over the cap and off the lots, as the amount's edit end checks it: one word, the cap's.
+  m_ui.calls.clear();
+  buy->amountField()->setText("12345678");
+  buy->didFinishInputAmount(buy->amountField());
+  buy->didFinishEdit(buy->amountField());
   ASSERT_EQ(Tips().size(), 1);
   EXPECT_TRUE(Tips()[0].contains("1000000"));
 

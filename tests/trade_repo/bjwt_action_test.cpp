@@ -142,7 +142,9 @@ TEST_F(BJWTActionTest, AmountsAndTheirTip) {
   struct Case {
     const char* amount;
     bool sent;
-  } cases[] = {{"0.5", false}, {"1,000", false}, {"", false}, {"100", true}, {"1.5", true}};
+    const char* sentAs = nullptr;  // null: as typed
+  } cases[] = {{"0.5", false},         {"1,000", false},        {"", false}, {"100", true}, {"1.5", true},
+               {"0100.", true, "100"}, {"007.50", true, "7.50"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.amount);
     m_sent.clear();
@@ -152,7 +154,9 @@ TEST_F(BJWTActionTest, AmountsAndTheirTip) {
     form->onClickBuyBtn();
     EXPECT_EQ(!m_sent.empty(), c.sent);
     if (c.sent) {
-      EXPECT_TRUE(Last().contains(QString("ctrlvalue_1=%1\r\n").arg(c.amount))) << "sent as typed";
+      const QString shown = c.sentAs ? c.sentAs : c.amount;
+      EXPECT_TRUE(Last().contains(QString("ctrlvalue_1=%1\r\n").arg(shown))) << "sent as shown";
+      EXPECT_EQ(form->buyAmountField()->text(), shown);
     }
     EXPECT_EQ(Tips(), c.sent ? QStringList() : QStringList{"请输入买入金额"});
   }

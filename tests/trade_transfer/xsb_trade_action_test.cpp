@@ -111,8 +111,10 @@ TEST_F(XSBTradeActionTest, RequestTextsByteForByte) {
             "[" + i +
                 "]\r\nid=20104\r\nreqctrl=2026\r\n\r\nctrlcount=2\r\nctrlid_0=36716\r\nctrlvalue_0=3.50\r\n"
                 "ctrlid_1=36714\r\nctrlvalue_1=430002\r\n");
-  Fill(form, "430002", "3.50", "1000");
+  // Typed with leading zeros: sent as the numbers the fields then show.
+  Fill(form, "430002", "003.50", "01000");
   form->didSubmitTrade(form->submitButton());
+  EXPECT_EQ(form->priceField()->text(), "3.50");
   EXPECT_EQ(Last(),
             "[" + i +
                 "]\r\nid=20104\r\nreqctrl=2027\r\nctrlcount=3\r\nctrlid_0=36714\r\nctrlvalue_0=430002\r\n"

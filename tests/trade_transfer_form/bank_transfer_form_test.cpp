@@ -393,6 +393,29 @@ TEST_F(BankFormTest, TheConfirmationTextOpensThePanelAndOkConfirms) {
   EXPECT_TRUE(log.contains("page 2602"));
 }
 
+// The amount goes as the number it reads, the figure the broker's confirmation names; none of nothing.
+TEST_F(BankFormTest, TheAmountGoesAsTheNumberItReadsAndNoneOfNothing) {
+  auto* form = Open<BankToSec>("BankToSecPage", 2621);
+  ASSERT_TRUE(form);
+  InForm(form, {});
+  const struct {
+    const char *typed, *sent;
+  } rows[] = {
+      {"0100.", "100"}, {"007.50", "7.50"}, {"1000.00", "1000.00"}, {"0", nullptr}, {"0.00", nullptr}};
+  for (const auto& r : rows) {
+    sent.clear();
+    form->setCellContent(r.typed, 15);
+    form->transForm();
+    if (!r.sent) {
+      EXPECT_TRUE(sent.empty()) << r.typed;
+      continue;
+    }
+    ASSERT_EQ(sent.size(), 1u) << r.typed;
+    EXPECT_TRUE(sent[0].text.contains(QString("=%1\r\n").arg(r.sent))) << sent[0].text.toStdString();
+    EXPECT_FALSE(sent[0].text.contains(QString("=%1\r\n").arg(r.typed)) && QString(r.typed) != r.sent);
+  }
+}
+
 TEST_F(BankFormTest, SecuritiesToBankRetriesAfterARefusalAndNeedsTheTransferableAmount) {
   auto* form = Open<SecToBank>("SecToBankPage", 2624);
   ASSERT_TRUE(form);

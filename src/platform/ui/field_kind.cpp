@@ -86,6 +86,61 @@ QString VZFieldKindRefusal(VZFieldKind kind, int places, const QString& text) {
   return QString();
 }
 
+int VZFieldKindLength(VZFieldKind kind) {
+  switch (kind) {
+    case VZFieldKind::Shares:
+      return kVZSharesLength;
+    case VZFieldKind::Amount:
+      return kVZAmountLength;
+    case VZFieldKind::Price:
+      return kVZPriceLength;
+    default:
+      return 0;
+  }
+}
+
+QString VZFieldKindLengthWord(VZFieldKind kind, int length) {
+  switch (kind) {
+    case VZFieldKind::Shares:
+      return U("数量最多%1位").arg(length);
+    case VZFieldKind::Amount:
+      return U("金额最多%1位").arg(length);
+    case VZFieldKind::Price:
+      return U("价格最多%1位").arg(length);
+    default:
+      return U("最多%1位").arg(length);
+  }
+}
+
+QString VZFieldKindSettled(VZFieldKind kind, const QString& text) {
+  const bool decimal = kind == VZFieldKind::Amount || kind == VZFieldKind::Price;
+  if (text.isEmpty() || (!decimal && kind != VZFieldKind::Shares)) return text;
+  const qsizetype point = text.indexOf('.');
+  if (point >= 0 && !decimal) return text;
+  QString whole = point < 0 ? text : text.left(point);
+  const QString fraction = point < 0 ? QString() : text.mid(point + 1);
+  if (whole.isEmpty() || !AllDigits(whole) || !AllDigits(fraction) || fraction.contains('.')) return text;
+  qsizetype zeros = 0;
+  while (zeros + 1 < whole.size() && whole[zeros] == QLatin1Char('0')) ++zeros;
+  whole = whole.mid(zeros);
+  return fraction.isEmpty() ? whole : whole + QLatin1Char('.') + fraction;
+}
+
+bool VZFieldKindAboveZero(const QString& text) {
+  const std::optional<VZDecimal> value = VZDecimal::Parse(text);
+  return value && *value > VZDecimal();
+}
+
+VZDecimal VZPriceTick(int places) {
+  int64_t tick = 1;
+  for (int i = std::clamp(places, 0, VZDecimal::kPlaces); i < VZDecimal::kPlaces; ++i) tick *= 10;
+  return VZDecimal::FromUnits(tick);
+}
+
+QString VZPriceStepped(VZDecimal price, int places, int count) {
+  return price.Rounded(places).Stepped(VZPriceTick(places), count).Format(places);
+}
+
 int VZFieldKindKeyboardType(VZFieldKind kind) {
   switch (kind) {
     case VZFieldKind::Code:

@@ -106,9 +106,24 @@ bool VZTextField::resignFirstResponder() {
   return true;
 }
 
+QString VZTextField::settle() {
+  const QString settled = VZFieldKindSettled(m_kind, text().trimmed());
+  // A number field shows its number alone; other kinds keep what was typed, blanks too.
+  const bool number =
+      m_kind == VZFieldKind::Shares || m_kind == VZFieldKind::Amount || m_kind == VZFieldKind::Price;
+  if (number && settled != text()) setText(settled);
+  return text().trimmed();
+}
+
+QString VZSettledText(QLineEdit* field) {
+  if (auto* typed = qobject_cast<VZTextField*>(field)) return typed->settle();
+  return field ? field->text().trimmed() : QString("");
+}
+
 void VZTextField::endEditing() {
   if (!m_bEditing) return;
   m_bEditing = false;
+  settle();
   if (m_delegate) m_delegate->textFieldDidEndEditing(this);
 }
 
@@ -124,9 +139,12 @@ void VZTextField::focusInEvent(QFocusEvent* event) {
 }
 
 void VZTextField::focusOutEvent(QFocusEvent* event) {
+  const bool ends = event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+  // The form's edit-end steps read the number as it will be shown and sent.
+  if (ends && m_bEditing) settle();
   QLineEdit::focusOutEvent(event);
   // The window lost the keyboard: the field stops editing whatever the delegate would answer.
-  if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) endEditing();
+  if (ends) endEditing();
 }
 
 void VZTextField::mousePressEvent(QMouseEvent* event) {
@@ -147,7 +165,8 @@ void VZTextField::setFieldKind(VZFieldKind kind) {
 }
 
 bool VZTextField::acceptsText(const QString& text, QString* refusal) const {
-  const QString word = VZFieldKindRefusal(m_kind, m_nPlaces, text);
+  QString word = VZFieldKindRefusal(m_kind, m_nPlaces, text);
+  if (word.isEmpty() && limit() > 0 && text.size() > limit()) word = VZFieldKindLengthWord(m_kind, limit());
   if (refusal) *refusal = word;
   return word.isEmpty();
 }

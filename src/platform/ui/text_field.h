@@ -15,7 +15,11 @@
 
 #include "platform/ui/field_kind.h"
 
+class QLineEdit;
 class VZTextField;
+
+// What a form sends of a field: a VZTextField's settled text, any other line's trimmed text, "" for none.
+QString VZSettledText(QLineEdit* field);
 
 enum VZKeyboardType : int {
   VZKeyboardTypeDefault = 0,
@@ -83,11 +87,17 @@ class VZTextField : public QLineEdit {
   // A price field's places (its market's tick: three for funds and bonds).
   int places() const { return m_nPlaces; }
   void setPlaces(int places) { m_nPlaces = places; }
+  // The characters the field takes at most: its kind's, unless the form keeps it to fewer (0: the kind's).
+  int limit() const { return m_nLimit > 0 ? m_nLimit : VZFieldKindLength(m_kind); }
+  void setLimit(int characters) { m_nLimit = characters; }
   // Whether the kind takes the text as the field's whole text (else the word is said in an alert).
   bool acceptsText(const QString& text, QString* refusal = nullptr) const;
   // A page's pad key: appends text as typing would (the kind and the delegate may refuse it, the field
   // says why); true when it went in.
   bool typeText(const QString& text);
+  // The field's text as the number its kind reads, put in the field so that what it shows is what the form
+  // sends (VZFieldKindSettled), trimmed. Editing's end settles it too.
+  QString settle();
   // Whether keys reach the field now: not while an alert shows that the field is not in.
   bool takesKeys() const;
 
@@ -123,6 +133,7 @@ class VZTextField : public QLineEdit {
   bool m_bShowsSoftKeyboard = false;
   VZFieldKind m_kind = VZFieldKind::Unset;
   int m_nPlaces = kVZPricePlaces;
+  int m_nLimit = 0;
 
  signals:
   // The field refused a change and says why.

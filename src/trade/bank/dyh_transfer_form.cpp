@@ -18,6 +18,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/text_field.h"
 #include "trade/kit/trade_request.h"
 #include "trade/transfer_form/bank_form_steps.h"
 #include "ui/common_process.h"
@@ -289,7 +290,12 @@ void DYHTransferForm::transForm() {
   closeKeyboard();
   const int amountSlot = rowOf(TransferGroup::Transfer, TransferEntry::Plain);
   VZTextField* amount = amountSlot >= 0 && isShown(amountSlot) ? m_fields.value(amountSlot).data() : nullptr;
-  if (!amount || amount->text().isEmpty()) {
+  // The amount goes as the number it reads and shows it ("0100." as 100); none of nothing.
+  if (amount) {
+    const QString settled = VZFieldKindSettled(VZFieldKind::Amount, amount->text().trimmed());
+    if (settled != amount->text()) amount->setText(settled);
+  }
+  if (!amount || !VZFieldKindAboveZero(amount->text())) {
     QX_UI_Public_Proxy::ShowTipNs(QString::fromUtf8(kDYHNeedAmount));
     return;
   }

@@ -136,7 +136,8 @@ bool VZFundAmountFormat(const QString& amount) {
   if (amount.isNull()) return false;
   for (QChar c : amount)
     if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && c != QLatin1Char('.')) return false;
-  return true;
+  // The broker takes no amount of nothing ("0", "0.00"): the form's own word says so first.
+  return VZFieldKindAboveZero(amount);
 }
 
 QString VZFundNamePickerText(const QStringList& names) {
@@ -372,7 +373,7 @@ bool FundOrderForm::checkBuyAmountValid(const QString& amount) {
 
 std::optional<std::vector<std::pair<int, QString>>> FundOrderForm::submitPairs() {
   const QString code = m_codeField ? m_codeField->text().trimmed() : QString();
-  const QString amount = m_amountField ? m_amountField->text().trimmed() : QString();
+  const QString amount = VZSettledText(m_amountField);
   if (!checkProductCodeValid(code) || !checkBuyAmountValid(amount)) return std::nullopt;
   return std::vector<std::pair<int, QString>>{{m_member.codeCtrl, code}, {m_member.amountCtrl, amount}};
 }

@@ -185,7 +185,7 @@ std::optional<std::vector<std::pair<int, QString>>> FundRedeem::submitPairs() {
     return std::nullopt;
   }
   const QString code = _fundCodes.at(_pickerSelectedIndex).trimmed();
-  const QString units = amountField() ? amountField()->text().trimmed() : QString();
+  const QString units = VZSettledText(amountField());
   if (!checkBuyAmountValid(units)) return std::nullopt;
   return std::vector<std::pair<int, QString>>{{kTradeCtrlFundCode, code},
                                               {kTradeCtrlFundAmount, units},

@@ -302,7 +302,7 @@ std::optional<std::vector<std::pair<int, QString>>> FundTransform::submitPairs()
     return std::nullopt;
   }
   const QString outName = at(0, 0, leftTablePickerIndex), outCode = at(0, 1, leftTablePickerIndex);
-  const QString shares = amountField() ? amountField()->text().trimmed() : QString();
+  const QString shares = VZSettledText(amountField());
   if (rightTablePickerIndex < 0) {
     showTip("请选择转入基金");
     return std::nullopt;

@@ -235,7 +235,7 @@ std::optional<std::vector<std::pair<int, QString>>> LOFTransform::submitPairs() 
   const QString in = m_inField ? m_inField->text().trimmed() : QString();
   const QString outName = label(kTradeFieldName) ? label(kTradeFieldName)->text().trimmed() : QString("");
   const QString inName = m_inName ? m_inName->text().trimmed() : QString("");
-  const QString shares = amountField() ? amountField()->text().trimmed() : QString();
+  const QString shares = VZSettledText(amountField());
   if (!checkProductCodeValid(out) || !checkProductCodeValid(in) || !checkBuyAmountValid(shares))
     return std::nullopt;
   return std::vector<std::pair<int, QString>>{{kTradeCtrlFundOutCode, out},

@@ -60,6 +60,8 @@ void TradeOrderKeypad::setFields(VZTextField* code, VZTextField* price, VZTextFi
   m_price = price;
   m_amount = amount;
   m_bBuyLimits = buyLimits;
+  // The buy form's amount keeps to its digits with the word of its kind, as every refused key does.
+  if (amount) amount->setLimit(buyLimits ? m_nAmountLength : 0);
   for (VZTextField* field : {code, price, amount}) {
     if (!field) continue;
     field->setDelegate(this);
@@ -145,7 +147,6 @@ bool TradeOrderKeypad::shouldChangeCharactersInRange(VZTextField* field, VZTextR
     if (field->text().size() < kTradeCodeDigits && m_hooks.codeChangesShort) m_hooks.codeChangesShort();
     return range.location < kTradeCodeDigits;
   }
-  if (field && field == m_amount && m_bBuyLimits) return range.location < m_nAmountLength;
   return true;
 }
 
@@ -242,4 +243,9 @@ void TradeOrderKeypad::btnKeyBoardClick() {
     default:
       VZ_ASSERT_FAIL();
   }
+}
+
+void TradeOrderKeypad::setAmountLength(int characters) {
+  m_nAmountLength = characters;
+  if (m_amount && m_bBuyLimits) m_amount->setLimit(characters);
 }

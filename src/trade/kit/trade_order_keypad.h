@@ -56,12 +56,13 @@ class TradeOrderKeypad : public QObject, public IVZTextFieldDelegate {
   explicit TradeOrderKeypad(QObject* owner = nullptr);
   ~TradeOrderKeypad() override;
 
-  // Takes the fields (any may be null) as their delegate; buyLimits: the amount keeps to 8 digits and the
-  // extra key fills it up to them (the buy form), else "000" is always appended.
+  // Takes the fields (any may be null) as their delegate; buyLimits: the amount keeps to 8 digits (its
+  // field's limit, refused with its word) and the extra key fills it up to them (the buy form), else "000"
+  // is always appended and the amount keeps to its kind's length.
   void setFields(VZTextField* code, VZTextField* price, VZTextField* amount, bool buyLimits);
   void setHooks(TradeOrderKeypadHooks hooks) { m_hooks = std::move(hooks); }
   // With buy limits, how many characters the amount takes (the extra key still fills to 8 digits).
-  void setAmountLength(int characters) { m_nAmountLength = characters; }
+  void setAmountLength(int characters);
 
   bool textFieldShouldBeginEditing(VZTextField* field) override;
   void textFieldDidBeginEditing(VZTextField* field) override;

@@ -160,7 +160,7 @@ void RZRQCollateral::confirm(CVZStuffTextStruct& text) {
 // ---- Submit
 
 void RZRQCollateral::onClickPay() {
-  const QString code = Typed(_stockCode), quantity = Typed(_transAmount);
+  const QString code = Typed(_stockCode), quantity = VZSettledText(_transAmount);
   if (!codeTyped(code)) return;
   if (!VZCollateralAmountValid(quantity)) {
     tip(kNoAmount);

@@ -35,7 +35,7 @@ bool VZRepayAmountFormatValid(const QString& amount) {
   if (amount.isEmpty()) return false;
   for (QChar c : amount)
     if (c != u'.' && (c < u'0' || c > u'9')) return false;
-  return true;
+  return VZFieldKindAboveZero(amount);
 }
 
 RZRQRepay::RZRQRepay(const RZRQRepayKind& kind, VZNibDecoding decoding, QWidget* parent)
@@ -153,7 +153,7 @@ void RZRQRepay::confirm(CVZStuffTextStruct& text) {
 // ---- Actions
 
 void RZRQRepay::onClickPay() {
-  const QString amount = t_payAmount ? t_payAmount->text().trimmed() : QString();
+  const QString amount = VZSettledText(t_payAmount);
   if (m_kind.cash) {
     if (!VZRepayAmountFormatValid(amount)) {
       tip(m_kind.noAmountTip);

@@ -829,9 +829,9 @@ void TradeAction::changePriceByClick(QObject* sender) {
   // The step leaves the focus where it was: the pad it would bring up covers the step buttons, and the
   // next taps there would type stray digits into the price.
   if (wt_MaiMaiPan) wt_MaiMaiPan->removeHighlight();
-  const VZDecimal step = VZDecimal::FromFen(1);
-  const VZDecimal price = LeadingDecimal(m_pPrice->text()).Stepped(step, sender == btnAddPrice ? 1 : -1);
-  m_pPrice->setText(price.Format2());
+  // One tick of the places the security takes: a fund's 1.995 steps to 1.996, not to 2.01.
+  m_pPrice->setText(
+      VZPriceStepped(LeadingDecimal(m_pPrice->text()), pricePlaces(), sender == btnAddPrice ? 1 : -1));
   changeNeedMoney();
 }
 
@@ -869,7 +869,7 @@ bool TradeAction::changePriceByBtn(int tag) {
       VZ_ASSERT_FAIL();
       break;
   }
-  if (m_pPrice) m_pPrice->setText(price.Format2());
+  if (m_pPrice) m_pPrice->setText(price.Format(pricePlaces()));
   return moved;
 }
 

@@ -56,10 +56,6 @@ QString ActionOrderU(const char* utf8) {
   return QString::fromUtf8(utf8);
 }
 
-QString Trimmed(const QLineEdit* field) {
-  return field ? field->text().trimmed() : QString("");
-}
-
 // The whole text as a non-negative integer; none when it holds anything but digits or is too long.
 std::optional<int64_t> WholeNumber(const QString& text) {
   if (text.isEmpty() || text.size() > 18) return std::nullopt;
@@ -123,9 +119,10 @@ void TradeAction::didSubmitTrade(QObject* sender) {
     VZ_ASSERT_FAIL();
     return;
   }
-  const QString code = Trimmed(m_pStockCode);
-  const QString price = Trimmed(m_pPrice);
-  const QString amount = Trimmed(m_pAmount);
+  // The numbers go as the fields show them once settled ("00100" as 100, the confirmation's figure).
+  const QString code = VZSettledText(m_pStockCode);
+  const QString price = VZSettledText(m_pPrice);
+  const QString amount = VZSettledText(m_pAmount);
   int failed = checkStockCode(code);
   if (!failed && !m_bSJWT) failed = checkPrice(price);
   if (!failed) failed = checkAmount(amount);
@@ -204,6 +201,8 @@ void TradeAction::didFinishEdit(QObject* sender) {
   if (m_TradeType != 0 || field != m_pAmount || field->text().trimmed().isEmpty()) return;
   const int64_t lot = _isZhaiQuan ? kBondLot : kLot;
   const std::optional<int64_t> value = WholeNumber(field->text().trimmed());
+  // One word an edit: an amount over the cap was told so already, its lots are not told too.
+  if (value && *value > kTradeMaxBuyAmount) return;
   if (!value || *value <= 0 || *value % lot != 0) showFormMessage(_isZhaiQuan ? 52 : 51);
 }
 

@@ -239,7 +239,7 @@ void BJWTAction::requestHQ(const QVariant& value) {
 void BJWTAction::onClickBuyBtn() {
   resignFields();
   const QString code = Trimmed(productCodeTF);
-  const QString amount = Trimmed(buyAmountTF);
+  const QString amount = VZSettledText(buyAmountTF);
   const QString endDate = endTimeBtn ? endTimeBtn->normalTitle() : QString();
   if (!checkProductCodeValid(code)) return;
   if (!checkBuyAmountValid(amount)) return;

@@ -300,9 +300,9 @@ void XSBTradeAction::didSubmitTrade(QObject* sender) {
     return;
   }
   endEditing();
-  const QString code = Trimmed(stockCodeField());
-  const QString price = Trimmed(priceField());
-  const QString amount = Trimmed(amountField());
+  const QString code = VZSettledText(stockCodeField());
+  const QString price = VZSettledText(priceField());
+  const QString amount = VZSettledText(amountField());
   if (const int failed = checkStockCode(code)) return showMessage(failed);
   switch (checkXSBPrice(price)) {
     case 1:

@@ -18,6 +18,7 @@
 #include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/soft_keyboard.h"
+#include "platform/ui/text_field.h"
 #include "platform/ui/view_animation.h"
 #include "trade/transfer_form/bank_form_steps.h"
 
@@ -244,10 +245,12 @@ void BankTransferForm::transForm() {
   isResetFrame = true;
   const int amountRow = rowOf(TransferGroup::Transfer, TransferEntry::Plain);
   const int shownRow = rowOf(TransferGroup::Transfer, TransferEntry::Shown);
-  const std::optional<QString>& amount = m_values[size_t(amountRow)];
+  std::optional<QString>& amount = m_values[size_t(amountRow)];
+  // The amount goes as the number it reads ("0100." as 100), and none of nothing.
+  if (amount) amount = VZFieldKindSettled(VZFieldKind::Amount, amount->trimmed());
   const bool noShown = m_config.needsShownAmount && shownRow >= 0 && m_values[size_t(shownRow)] &&
                        m_values[size_t(shownRow)]->isEmpty();
-  if (!amount || amount->isEmpty() || noShown) {
+  if (!amount || !VZFieldKindAboveZero(*amount) || noShown) {
     badInput();
     return;
   }
