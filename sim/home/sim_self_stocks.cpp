@@ -56,6 +56,13 @@ bool SimSelfStocks::Add(const std::string& code) {
   return true;
 }
 
+bool SimSelfStocks::Remove(const std::string& code) {
+  const auto at = std::find(m_codes.begin(), m_codes.end(), code);
+  if (at == m_codes.end()) return false;
+  m_codes.erase(at);
+  return true;
+}
+
 void SimSelfStocks::Replace(const std::string& list) {
   m_codes.clear();
   std::istringstream parts(list);

@@ -28,6 +28,8 @@ class SimSelfStocks {
  public:
   // Keeps code (once; an empty code is not kept). Whether it was kept.
   bool Add(const std::string& code);
+  // Drops code; whether it was kept.
+  bool Remove(const std::string& code);
   // The order of a commit's list ("C|A|B|"); empty parts, repeats and overlong codes are left out.
   void Replace(const std::string& list);
   const std::vector<std::string>& Codes() const { return m_codes; }

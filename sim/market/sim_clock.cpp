@@ -169,6 +169,11 @@ int SimSessionPoints(const SimMoment& m) {
   }
 }
 
+int SimHistoryAnchor() {
+  std::lock_guard<std::mutex> lock(g_pinLock);
+  return g_pin.bPinned && g_pin.bTodayTrades ? g_pin.start.nDate : kSimFixedHistoryAnchor;
+}
+
 SimMoment SimNow() {
   std::lock_guard<std::mutex> lock(g_pinLock);
   if (!g_pin.bPinned) return WallNow();

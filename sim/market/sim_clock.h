@@ -51,6 +51,11 @@ int SimBarDate(const SimMoment& moment);
 // 121 at lunch, else up to the current minute.
 int SimSessionPoints(const SimMoment& moment);
 
+// The trading day the market's history is drawn from: every other day's bar is counted from it in trading
+// days. The pinned "today" is that day (so the tests' figures are the same on any date), else 20261228.
+int SimHistoryAnchor();
+constexpr int kSimFixedHistoryAnchor = 20261228;
+
 // Now, by the pinned clock or the wall clock.
 SimMoment SimNow();
 int SimNowDate();

@@ -26,6 +26,7 @@ constexpr uint64_t kSaltBook = 3;
 constexpr uint64_t kSaltClose = 4;
 constexpr uint64_t kSaltTrend = 5;
 constexpr uint64_t kSaltLimit = 6;
+constexpr uint64_t kSaltBar = 7;
 
 // Plausible previous closes of the best-known codes, so the strip and the charts look like a market;
 // other codes draw theirs.
@@ -221,6 +222,8 @@ void SimMarket::AddSecurity(int market, const std::string& code, const std::stri
     Walk walk(SeedOf(s, kSaltClose));
     s.dPreClose = Round2(DrawnClose(PriceKindOf(s), walk.Next()));
   }
+  s.dBaseClose = s.dPreClose;
+  ShowPreClose(s);
 }
 
 uint64_t SimMarket::SeedOf(const SimSecurity& security, uint64_t salt) const {
@@ -235,6 +238,16 @@ uint64_t SimMarket::SeedOf(const SimSecurity& security, uint64_t salt) const {
   return h;
 }
 
+uint64_t SimMarket::SeedOf(const SimSecurity& security, uint64_t salt, int day) const {
+  // The anchor day keeps the seeds it always had.
+  if (day == 0) return SeedOf(security, salt);
+  // Mixed through (splitmix64), so neighbouring days draw unrelated walks.
+  uint64_t z = SeedOf(security, salt) + static_cast<uint64_t>(day) * 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
 const SimSecurity& SimMarket::Security(const std::string& code) {
   // A code names one security: the lists give every index a code no share has.
   if (auto named = m_byCode.find(code); named != m_byCode.end()) return *named->second;
@@ -246,6 +259,8 @@ const SimSecurity& SimMarket::Security(const std::string& code) {
     slot->name = code;
     Walk walk(SeedOf(*slot, kSaltClose));
     slot->dPreClose = Round2(slot->bIndex ? 2800 + 400 * (walk.Next() + 1) : 5 + 20 * (walk.Next() + 1));
+    slot->dBaseClose = slot->dPreClose;
+    ShowPreClose(*slot);
   }
   return *slot;
 }
@@ -280,26 +295,284 @@ std::vector<const SimSecurity*> SimMarket::MainIndices() const {
 const std::vector<SimMinute>& SimMarket::DayPath(const SimSecurity& security) {
   auto known = m_paths.find(&security);
   if (known != m_paths.end()) return known->second;
-  return m_paths.emplace(&security, MakeDayPath(security)).first->second;
+  if (m_nDay == 0) return m_paths.emplace(&security, MakeDayPath(security, 0)).first->second;
+  const DayEnds ends = ShownEnds(security);
+  const SimDailyBar bar = DrawBar(security, m_nDay, ends, UsualDayVolume(security));
+  return m_paths.emplace(&security, PathOfBar(security, m_nDay, ends, bar)).first->second;
 }
 
-void SimMarket::KeepDayPaths(std::map<const SimSecurity*, std::vector<SimMinute>> paths) {
-  m_paths.merge(paths);
+void SimMarket::KeepDayPaths(std::map<const SimSecurity*, std::vector<SimMinute>> paths, int day) {
+  if (day == m_nDay) m_paths.merge(paths);
 }
 
-std::vector<SimMinute> SimMarket::MakeDayPath(const SimSecurity& security) const {
+std::vector<SimMinute> SimMarket::MakeDayPath(const SimSecurity& security, int day) const {
+  const DayEnds ends = EndsOfDays(security, day, day).front();
+  if (day == 0) return DrawDay(security, 0, ends);
+  return PathOfBar(security, day, ends, DrawBar(security, day, ends, UsualDayVolume(security)));
+}
+
+double SimMarket::UsualDayVolume(const SimSecurity& security) const {
+  if (security.bIndex) return 0;
+  // Of the free float a day: large caps trade a fraction of a percent (茅台 about 0.2 %), small caps a few
+  // percent.
+  const double floatShares = SimFactsOf(security.code).dFloatShares;
+  const double floatValue = std::max(1e8, floatShares * security.dBaseClose);
+  return floatShares * std::clamp(0.015 * std::sqrt(5e10 / floatValue), 0.002, 0.05);
+}
+
+SimDailyBar SimMarket::DrawBar(const SimSecurity& security, int day, const DayEnds& ends,
+                               double usualVolume) const {
+  Walk walk(SeedOf(security, kSaltBar, day));
+  const int percent = SimIsAShare(security) ? SimLimitPercent(security) : 10;
+  const int64_t up = SimLimitFen(ends.nPreFen, percent, true),
+                down = SimLimitFen(ends.nPreFen, percent, false);
+  const double swing = SwingOf(PriceKindOf(security)) * (security.bIndex ? 0.5 : 1);
+  auto fen = [&](double v) { return std::max<int64_t>(1, std::clamp<int64_t>(std::llround(v), down, up)); };
+  const int64_t open = fen(static_cast<double>(ends.nPreFen) * (1 + 0.01 * swing * walk.Next()));
+  const int64_t top = std::max(open, ends.nCloseFen), bottom = std::min(open, ends.nCloseFen);
+  const int64_t high = fen(static_cast<double>(top) * (1 + 0.01 * swing * (walk.Next() + 1) / 2));
+  const int64_t low = fen(static_cast<double>(bottom) * (1 - 0.01 * swing * (walk.Next() + 1) / 2));
+  SimDailyBar bar{0, open / 100.0, high / 100.0, low / 100.0, ends.nCloseFen / 100.0, 0, 0};
+  const double spread = 1 + 0.4 * walk.Next();
+  if (security.bIndex) {
+    const double sharePrice = security.nMarket == kSimMarketShenzhenIndex ? 13.0 : 11.5;
+    bar.dAmount = std::round(SimIndexDayAmount(security.nMarket, security.code) * (0.8 + 0.2 * spread));
+    bar.dVolume = std::max(1e5, std::round(bar.dAmount / sharePrice / 100) * 100);
+  } else {
+    // A limit move trades two and a half times the usual day.
+    const double volume = usualVolume * spread * (ends.nLimit ? 2.5 : 1);
+    bar.dVolume = std::max(2.0 * kSimDayMinutes, std::round(volume / 100)) * 100;
+    bar.dAmount = std::round(bar.dVolume * static_cast<double>(open + high + low + ends.nCloseFen) / 400);
+  }
+  return bar;
+}
+
+std::vector<SimMinute> SimMarket::PathOfBar(const SimSecurity& security, int day, const DayEnds& ends,
+                                            const SimDailyBar& bar) const {
+  constexpr int kLast = kSimDayMinutes - 1;
+  Walk walk(SeedOf(security, kSaltDay, day));
+  const int64_t open = SimFen(bar.dOpen), high = SimFen(bar.dHigh), low = SimFen(bar.dLow);
+  const int64_t close = ends.nCloseFen;
+  // A limit move seals the board between 09:50 and 13:50 and stays there.
+  const int sealAt = ends.nLimit ? 20 + static_cast<int>((walk.Next() + 1) * 90) : kLast;
+  // A walk tied down at the open and at the seal (or the close), then stretched to the day's high and low
+  // about the straight line between open and close.
+  std::vector<double> bend(kSimDayMinutes, 0), busy(kSimDayMinutes, 0);
+  double drift = 0;
+  for (int i = 1; i <= kLast; ++i) {
+    drift = 0.9 * drift + 0.1 * walk.Next();
+    bend[i] = bend[i - 1] + walk.Next() + 0.5 * drift;
+  }
+  double most = 0, least = 0;
+  int mostAt = 1, leastAt = 1;
+  for (int i = 0; i <= kLast; ++i) {
+    bend[i] -= bend[static_cast<size_t>(sealAt)] * std::min(i, sealAt) / sealAt;
+    if (i > 0 && i < sealAt && bend[i] > most) most = bend[i], mostAt = i;
+    if (i > 0 && i < sealAt && bend[i] < least) least = bend[i], leastAt = i;
+  }
+  const double above = static_cast<double>(high - std::max(open, close));
+  const double below = static_cast<double>(std::min(open, close) - low);
+  std::vector<int64_t> fen(kSimDayMinutes);
+  for (int i = 0; i <= kLast; ++i) {
+    const double line =
+        static_cast<double>(open) + static_cast<double>(close - open) * std::min(i, sealAt) / sealAt;
+    const double b =
+        bend[i] > 0 ? (most > 0 ? bend[i] / most * above : 0) : (least < 0 ? bend[i] / -least * below : 0);
+    fen[i] = i >= sealAt ? close : std::clamp<int64_t>(std::llround(line + b), low, high);
+  }
+  fen[0] = open;
+  fen[kLast] = close;
+  if (*std::max_element(fen.begin(), fen.end()) < high) fen[mostAt] = high;
+  if (leastAt == mostAt) leastAt = mostAt + 1;
+  if (*std::min_element(fen.begin(), fen.end()) > low) fen[leastAt] = low;
+  // The day's volume spread by the day's shape (busy at the open and the close, quiet at noon), whole hands;
+  // a sealed board trades thinly.
+  double totalBusy = 0;
+  for (int i = 0; i <= kLast; ++i) {
+    busy[i] =
+        (1.8 - std::sin(kPi * i / kLast)) * (1 + 0.5 * walk.Next()) * (ends.nLimit && i > sealAt ? 0.3 : 1);
+    totalBusy += busy[i];
+  }
+  const int64_t hands = std::llround(bar.dVolume / 100);
+  std::vector<SimMinute> path(kSimDayMinutes);
+  double busyGone = 0, weightGone = 0, weightTotal = 0;
+  int64_t handsBefore = 0;
+  std::vector<double> weight(kSimDayMinutes);
+  for (int i = 0; i <= kLast; ++i) {
+    busyGone += busy[i];
+    int64_t handsNow = std::llround(static_cast<double>(hands) * busyGone / totalBusy);
+    handsNow = std::max(handsBefore + 1, std::min(handsNow, hands - (kLast - i)));
+    if (i == kLast) handsNow = hands;
+    weight[i] = security.bIndex ? busy[i] : static_cast<double>((handsNow - handsBefore) * fen[i]);
+    weightTotal += weight[i];
+    path[i].dPrice = static_cast<double>(fen[i]) / 100;
+    path[i].dVolume = static_cast<double>(handsNow) * 100;
+    path[i].dDrift = std::clamp(bend[i] / (1 + std::abs(most) + std::abs(least)), -1.0, 1.0);
+    handsBefore = handsNow;
+  }
+  for (int i = 0; i <= kLast; ++i) {
+    weightGone += weight[i];
+    path[i].dAmount = i == kLast ? bar.dAmount : std::round(bar.dAmount * weightGone / weightTotal);
+  }
+  return path;
+}
+
+int SimMarket::LimitDraw(const SimSecurity& security, int day) const {
+  if (day == 0) return LimitMove(security);
+  if (!SimIsAShare(security)) return 0;
+  for (const KnownClose& k : kKnownCloses)
+    if (k.market == security.nMarket && security.code == k.code) return 0;
+  const uint64_t draw = (SeedOf(security, kSaltLimit, day) >> 20) % 1000;
+  return draw < 40 ? 1 : draw < 58 ? -1 : 0;
+}
+
+double SimMarket::ChangeDraw(const SimSecurity& security, int day) const {
+  Walk walk(SeedOf(security, kSaltHistory, day));
+  const int percent = SimIsAShare(security) ? SimLimitPercent(security) : 10;
+  const double scale = security.bIndex ? 0.015 : 0.03 * SwingOf(PriceKindOf(security));
+  return std::min(scale, 0.008 * percent) * walk.Next();
+}
+
+std::vector<SimMarket::DayEnds> SimMarket::EndsOfDays(const SimSecurity& security, int from, int to,
+                                                      int64_t anchorCloseFen) const {
+  const int percent = SimIsAShare(security) ? SimLimitPercent(security) : 10;
+  const bool aShare = SimIsAShare(security);
+  auto limitOf = [&](int64_t pre, int64_t close) {
+    if (!aShare) return 0;
+    return close == SimLimitFen(pre, percent, true) ? 1 : close == SimLimitFen(pre, percent, false) ? -1 : 0;
+  };
+  std::map<int, DayEnds> ends;
+  const int64_t baseFen = SimFen(security.dBaseClose);
+  ends[0] = {baseFen, -1, LimitMove(security)};
+  // Forward from the anchor day's drawn close.
+  if (to >= 1) {
+    int64_t pre = anchorCloseFen >= 0 ? anchorCloseFen : SimFen(DrawDay(security, 0, ends[0]).back().dPrice);
+    for (int day = 1; day <= to; ++day) {
+      const int64_t up = SimLimitFen(pre, percent, true), down = SimLimitFen(pre, percent, false);
+      const int draw = aShare ? LimitDraw(security, day) : 0;
+      int64_t close = draw > 0 ? up : draw < 0 ? down : std::llround(pre * (1 + ChangeDraw(security, day)));
+      if (!draw) close = down + 1 <= up - 1 ? std::clamp(close, down + 1, up - 1) : pre;
+      close = std::max<int64_t>(1, close);
+      if (day >= from) ends[day] = {pre, close, limitOf(pre, close)};
+      pre = close;
+    }
+  }
+  // Back from the anchor day's previous close: each day's previous close is found from its close.
+  int64_t close = baseFen;
+  for (int day = -1; day >= from; --day) {
+    int64_t pre = -1;
+    const int draw = aShare ? LimitDraw(security, day) : 0;
+    if (draw) {
+      const int64_t near = std::llround(close / (1 + draw * percent / 100.0));
+      for (int64_t p = near - 2; p <= near + 2 && pre < 0; ++p)
+        if (p >= 1 && SimLimitFen(p, percent, draw > 0) == close) pre = p;
+    }
+    if (pre < 0) {
+      pre = std::max<int64_t>(1, std::llround(close / (1 + ChangeDraw(security, day))));
+      if (close <= SimLimitFen(pre, percent, false) || close >= SimLimitFen(pre, percent, true)) pre = close;
+    }
+    if (day <= to) ends[day] = {pre, close, limitOf(pre, close)};
+    close = pre;
+  }
+  std::vector<DayEnds> out;
+  for (int day = from; day <= to; ++day) out.push_back(ends[day]);
+  return out;
+}
+
+void SimMarket::ShowPreClose(SimSecurity& security) {
+  security.dPreClose =
+      m_nDay == 0 ? security.dBaseClose : static_cast<double>(ShownEnds(security).nPreFen) / 100;
+}
+
+SimMarket::DayEnds SimMarket::ShownEnds(const SimSecurity& security) {
+  return EndsOfDays(security, m_nDay, m_nDay, m_nDay > 0 ? AnchorCloseFen(security) : -1).front();
+}
+
+void SimMarket::FollowDate(int date) {
+  const int anchor = SimHistoryAnchor();
+  if (anchor == m_nAnchor && date == m_nDate) return;
+  const int day = SimTradingDaysFrom(anchor, date);
+  m_nAnchor = anchor;
+  m_nDate = date;
+  if (day == m_nDay) return;
+  m_nDay = day;
+  m_paths.clear();
+  m_kept.clear();
+  m_bars.clear();
+  for (auto& entry : m_securities) ShowPreClose(*entry.second);
+  for (auto& entry : m_unlisted) ShowPreClose(*entry.second);
+}
+
+int SimMarket::ShownDate() const {
+  return m_nDate ? m_nDate : SimBarDate(SimNow());
+}
+
+SimDailyBar SimMarket::BarOfDay(const SimSecurity& security, int day) {
+  return BarsOfDays(security, day, day).front();
+}
+
+std::vector<SimDailyBar> SimMarket::BarsOfDays(const SimSecurity& security, int from, int to) {
+  std::vector<SimDailyBar> bars;
+  std::vector<DayEnds> ends;
+  for (int day = from; day <= to; ++day) {
+    if (day == m_nDay) {
+      const SimQuote q = QuoteAt(security, kSimDayMinutes - 1);
+      bars.push_back({0, q.dOpen, q.dHigh, q.dLow, q.dLast, q.dVolume, q.dAmount});
+      continue;
+    }
+    auto known = m_bars.find({&security, day});
+    if (known != m_bars.end()) {
+      bars.push_back(known->second);
+      continue;
+    }
+    if (ends.empty()) ends = EndsOfDays(security, from, to, to >= 1 ? AnchorCloseFen(security) : -1);
+    SimDailyBar bar;
+    if (day == 0) {
+      const std::vector<SimMinute> path = DrawDay(security, 0, ends[0 - from]);
+      bar = {0,
+             path[0].dPrice,
+             path[0].dPrice,
+             path[0].dPrice,
+             path.back().dPrice,
+             path.back().dVolume,
+             path.back().dAmount};
+      for (const SimMinute& m : path) {
+        bar.dHigh = std::max(bar.dHigh, m.dPrice);
+        bar.dLow = std::min(bar.dLow, m.dPrice);
+      }
+    } else {
+      auto usual = m_usualVolume.find(&security);
+      if (usual == m_usualVolume.end())
+        usual = m_usualVolume.emplace(&security, UsualDayVolume(security)).first;
+      bar = DrawBar(security, day, ends[static_cast<size_t>(day - from)], usual->second);
+    }
+    bars.push_back(m_bars.emplace(std::make_pair(&security, day), bar).first->second);
+  }
+  return bars;
+}
+
+int64_t SimMarket::AnchorCloseFen(const SimSecurity& security) {
+  if (m_nDay == 0) return SimFen(DayPath(security).back().dPrice);
+  auto known = m_anchorClose.find(&security);
+  if (known != m_anchorClose.end()) return known->second;
+  const int64_t close = SimFen(DrawDay(security, 0, EndsOfDays(security, 0, 0).front()).back().dPrice);
+  return m_anchorClose.emplace(&security, close).first->second;
+}
+
+std::vector<SimMinute> SimMarket::DrawDay(const SimSecurity& security, int dayIndex,
+                                          const DayEnds& ends) const {
   std::vector<SimMinute> path;
   path.reserve(kSimDayMinutes);
-  Walk walk(SeedOf(security, kSaltDay));
-  Walk day(SeedOf(security, kSaltTrend));
+  Walk walk(SeedOf(security, kSaltDay, dayIndex));
+  Walk day(SeedOf(security, kSaltTrend, dayIndex));
   // Prices are whole fen; the limits are the exchanges' own, rounded half up to the fen.
-  const int64_t closeFen = SimFen(security.dPreClose);
+  const int64_t closeFen = ends.nPreFen;
   const double close = static_cast<double>(closeFen) / 100;
   const bool aShare = SimIsAShare(security);
   const int percent = aShare ? SimLimitPercent(security) : 10;
   const int64_t upFen = SimLimitFen(closeFen, percent, true);
   const int64_t downFen = SimLimitFen(closeFen, percent, false);
-  const int limitMove = LimitMove(security);
+  const int limitMove = ends.nLimit;
   // A limit move seals the board between 09:50 and 13:50 and stays there.
   const int sealAt = limitMove ? 20 + static_cast<int>((day.Next() + 1) * 90) : kSimDayMinutes;
   const double limitPrice = static_cast<double>(limitMove > 0 ? upFen : downFen) / 100;
@@ -374,28 +647,18 @@ SimQuote SimMarket::QuoteAt(const SimSecurity& security, int minute) {
   return q;
 }
 
-std::vector<SimDailyBar> SimMarket::DailyHistory(const SimSecurity& security, int days, int minute,
-                                                 int today) {
+std::vector<SimDailyBar> SimMarket::DailyHistory(const SimSecurity& security, int days, int minute) {
   std::vector<SimDailyBar> bars;
   if (days <= 0) return bars;
   const SimQuote now = QuoteAt(security, minute);
-  bars.push_back({today, now.dOpen, now.dHigh, now.dLow, now.dLast, now.dVolume, now.dAmount});
-  // Back from today: each earlier day closes at the later day's previous close.
-  Walk walk(SeedOf(security, kSaltHistory));
-  // A limit move trades well above the stock's usual day.
-  const double fullDayVolume = DayPath(security).back().dVolume / (LimitMove(security) ? 2.5 : 1);
-  double close = security.dPreClose;
-  int date = today;
+  int date = ShownDate();
+  bars.push_back({date, now.dOpen, now.dHigh, now.dLow, now.dLast, now.dVolume, now.dAmount});
+  const std::vector<SimDailyBar> before = BarsOfDays(security, m_nDay - days + 1, m_nDay - 1);
   for (int k = 1; k < days; ++k) {
     date = SimTradingDayBefore(date);
-    const double change = 0.03 * walk.Next();
-    const double preClose = close / (1 + change);
-    const double open = Round2(preClose * (1 + 0.01 * walk.Next()));
-    const double high = Round2(std::max(open, close) * (1 + 0.01 * (walk.Next() + 1) / 2));
-    const double low = Round2(std::min(open, close) * (1 - 0.01 * (walk.Next() + 1) / 2));
-    const double volume = std::round(fullDayVolume * (1 + 0.4 * walk.Next()));
-    bars.push_back({date, open, high, low, Round2(close), volume, std::round(volume * (open + close) / 2)});
-    close = preClose;
+    SimDailyBar bar = before[static_cast<size_t>(days - 1 - k)];
+    bar.nDate = date;
+    bars.push_back(bar);
   }
   std::reverse(bars.begin(), bars.end());
   return bars;
@@ -478,6 +741,21 @@ const SimSecurity* SimMarket::FindSectorOf(const SimSecurity& security) const {
   return nullptr;
 }
 
+int SimTradingDaysFrom(int anchor, int date) {
+  int days = 0;
+  for (int d = anchor; d < date; d = SimAddDays(d, 1))
+    if (SimIsTradingDay(SimAddDays(d, 1))) ++days;
+  for (int d = anchor; d > date; d = SimAddDays(d, -1))
+    if (SimIsTradingDay(d)) --days;
+  return days;
+}
+
+int SimMarketPointsNow() {
+  const SimMoment now = SimNow();
+  TheSimMarket().FollowDate(SimBarDate(now));
+  return SimSessionPoints(now);
+}
+
 SimMarket& TheSimMarket() {
   static SimMarket* market = [] {
     auto* m = new SimMarket(kSimDefaultSeed);
@@ -534,7 +812,7 @@ SimStockFacts SimFactsOf(const std::string& code) {
 
 double SimVolumeRatio(SimMarket& market, const SimSecurity& security, int minute) {
   const int at = std::max(0, std::min(minute, kSimDayMinutes - 1));
-  const std::vector<SimDailyBar> days = market.DailyHistory(security, 6, at, 20130614);
+  const std::vector<SimDailyBar> days = market.DailyHistory(security, 6, at);
   if (days.size() < 2) return 1.0;
   double past = 0;
   for (size_t i = 0; i + 1 < days.size(); ++i) past += days[i].dVolume;

@@ -1,8 +1,10 @@
 // The simulated market: one model that every simulated answer reads, so that quotes, minute bars, K-line
 // histories, order books and rankings of a code always agree. Every security of the seed stock list (and
-// any other code asked for) has a previous close and a day path of 242 minutes (09:30-11:30 and
-// 13:00-15:00) drawn from a generator seeded by the model's seed and the code: the same seed gives the
-// same market on every run.
+// any other code asked for) has one continuous history of trading days: each day a path of 242 minutes
+// (09:30-11:30 and 13:00-15:00) from the day before's close to its own, drawn from a generator seeded by
+// the model's seed, the code and the day, so a day keeps its figures whatever the clock says and the same
+// seed gives the same market on every run. Days are counted in trading days from the history's anchor
+// (SimHistoryAnchor); the market shows one of them, the day of the clock's last bar (FollowDate).
 #pragma once
 
 #include <cstdint>
@@ -39,7 +41,9 @@ struct SimSecurity {
   bool bIndex = false;
   // Listed in the bundle's well-known list (stocklist_known.txt), not one of the codes made up around it.
   bool bWellKnown = false;
+  // The previous close of the shown day; the anchor day's is dBaseClose.
   double dPreClose = 0;
+  double dBaseClose = 0;
 };
 
 // One minute of the day path; volume and amount count from the open.
@@ -109,19 +113,30 @@ class SimMarket {
   // The main indices of both markets that the list holds: 上证指数, 深证成指, 创业板指, 沪深300.
   std::vector<const SimSecurity*> MainIndices() const;
 
-  // The whole day path of the security.
+  // Shows the trading day date (the clock's last bar, SimBarDate): its paths are the quotes' and every
+  // security's previous close is the day before's close. Days are counted from SimHistoryAnchor.
+  void FollowDate(int date);
+  // The shown day, in trading days from the anchor, and its date (by the clock until one is followed).
+  int ShownDay() const { return m_nDay; }
+  int ShownDate() const;
+
+  // The whole day path of the security on the shown day.
   const std::vector<SimMinute>& DayPath(const SimSecurity& security);
-  // The day path DayPath keeps, made and kept nowhere: a worker may make them while no security is added.
-  std::vector<SimMinute> MakeDayPath(const SimSecurity& security) const;
-  // Keeps paths made by MakeDayPath; a path already kept stays as it is.
-  void KeepDayPaths(std::map<const SimSecurity*, std::vector<SimMinute>> paths);
+  // The path of a day (trading days from the anchor), made and kept nowhere: a worker may make them while
+  // no security is added.
+  std::vector<SimMinute> MakeDayPath(const SimSecurity& security, int day) const;
+  // Keeps paths of the day made by MakeDayPath; a path already kept stays as it is, and paths of a day no
+  // longer shown are dropped.
+  void KeepDayPaths(std::map<const SimSecurity*, std::vector<SimMinute>> paths, int day);
+  // The whole bar of a day (trading days from the anchor), as its path closed.
+  SimDailyBar BarOfDay(const SimSecurity& security, int day);
   const std::vector<SimMinute>& DayPath(const std::string& code) { return DayPath(Security(code)); }
   // The day so far at minute (cut to 0 .. kSimDayMinutes - 1).
   SimQuote QuoteAt(const SimSecurity& security, int minute);
   SimQuote QuoteAt(const std::string& code, int minute) { return QuoteAt(Security(code), minute); }
-  // days daily bars, oldest first, ending with today's bar as it stands at minute; the close of each bar
-  // is the next bar's previous close. Dates are weekdays counted back from today (yyyymmdd).
-  std::vector<SimDailyBar> DailyHistory(const SimSecurity& security, int days, int minute, int today);
+  // days daily bars, oldest first, ending with the shown day's bar as it stands at minute; the close of
+  // each bar is the next bar's previous close. Dates are the trading days back from the shown one.
+  std::vector<SimDailyBar> DailyHistory(const SimSecurity& security, int days, int minute);
   // levels price levels each side of the last price at minute, one tick (0.01) apart.
   SimBook BookAt(const SimSecurity& security, int minute, int levels);
   // Listed securities (indices or stocks) by rise at minute, highest first unless ascending; at most count.
@@ -131,7 +146,8 @@ class SimMarket {
   // name starts with a word of the stock's name (银行, 证券, …). Null for indices, sectors and stocks of
   // no listed industry.
   const SimSecurity* SectorOf(const SimSecurity& security) const;
-  // +1 for an A share that runs to its upper limit today and stays there, -1 for its lower, else 0.
+  // +1 for an A share that runs to its upper limit on the anchor day and stays there, -1 for its lower,
+  // else 0.
   int LimitMove(const SimSecurity& security) const;
 
   // A ranking's order as it stood at a minute, kept between its pages (sim_market_tables.cpp) and made
@@ -151,8 +167,31 @@ class SimMarket {
 
  private:
   using Key = std::pair<int, std::string>;
+  // A day's ends in fen and its limit move; the anchor day's close is its drawn path's own (-1 here).
+  struct DayEnds {
+    int64_t nPreFen = 0;
+    int64_t nCloseFen = -1;
+    int nLimit = 0;
+  };
   const SimSecurity* FindSectorOf(const SimSecurity& security) const;
   uint64_t SeedOf(const SimSecurity& security, uint64_t salt) const;
+  uint64_t SeedOf(const SimSecurity& security, uint64_t salt, int day) const;
+  // The ends of the days from .. to (trading days from the anchor), chained from the anchor day.
+  // anchorCloseFen: the anchor day's close when known (else drawn again).
+  std::vector<DayEnds> EndsOfDays(const SimSecurity& security, int from, int to,
+                                  int64_t anchorCloseFen = -1) const;
+  // Another day than the anchor is drawn as its bar first, then a path that makes that bar.
+  double UsualDayVolume(const SimSecurity& security) const;
+  SimDailyBar DrawBar(const SimSecurity& security, int day, const DayEnds& ends, double usualVolume) const;
+  std::vector<SimMinute> PathOfBar(const SimSecurity& security, int day, const DayEnds& ends,
+                                   const SimDailyBar& bar) const;
+  std::vector<SimDailyBar> BarsOfDays(const SimSecurity& security, int from, int to);
+  int64_t AnchorCloseFen(const SimSecurity& security);
+  int LimitDraw(const SimSecurity& security, int day) const;
+  double ChangeDraw(const SimSecurity& security, int day) const;
+  std::vector<SimMinute> DrawDay(const SimSecurity& security, int day, const DayEnds& ends) const;
+  void ShowPreClose(SimSecurity& security);
+  DayEnds ShownEnds(const SimSecurity& security);
 
   uint64_t m_nSeed;
   std::map<Key, std::unique_ptr<SimSecurity>> m_securities;
@@ -164,7 +203,21 @@ class SimMarket {
   // Emptied when a security is added.
   mutable std::map<const SimSecurity*, const SimSecurity*> m_sectorOf;
   std::map<std::string, KeptOrder> m_kept;
+  // The anchor the shown day was counted from, the shown day and its date (0: none followed yet).
+  int m_nAnchor = 0;
+  int m_nDay = 0;
+  int m_nDate = 0;
+  // Whole bars of days not shown, once drawn; the anchor day's closes and usual volumes, once drawn.
+  std::map<std::pair<const SimSecurity*, int>, SimDailyBar> m_bars;
+  std::map<const SimSecurity*, int64_t> m_anchorClose;
+  std::map<const SimSecurity*, double> m_usualVolume;
 };
+
+// Trading days from the anchor to date (a trading day), negative before it.
+int SimTradingDaysFrom(int anchor, int date);
+// The market follows the clock: TheSimMarket() shows the day of the clock's last bar. The minute points of
+// that day gone (SimSessionPoints).
+int SimMarketPointsNow();
 
 // ---- Stock facts: what the quote head shows beside the day's prices (sector, shares, earnings, rating).
 struct SimStockFacts {

@@ -212,10 +212,9 @@ std::string SmartSelection(SimMarket& market, const Request& request, int minute
   if (c.pick == Pick::None) return MarketListsBuild(rows, columns, request, 40);
   const bool indicator = c.pick == Pick::Kdj || c.pick == Pick::Boll || c.pick == Pick::Macd;
   const int days = indicator ? 60 : c.days;
-  const int today = SimBarDate(SimNow());
   for (const SimSecurity* s : Stocks(market)) {
     const SimQuote q = market.QuoteAt(*s, minute);
-    const std::vector<SimDailyBar> bars = market.DailyHistory(*s, days + 1, minute, today);
+    const std::vector<SimDailyBar> bars = market.DailyHistory(*s, days + 1, minute);
     if (bars.size() < 2) continue;
     MarketListsRow row;
     row.colour = SimSignColour(q.Change());

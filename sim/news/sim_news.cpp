@@ -1,7 +1,10 @@
 #include "news/sim_news.h"
 
 #include <QByteArray>
+#include <QDate>
+#include <QDateTime>
 #include <QString>
+#include <QTime>
 
 #include <zlib.h>
 
@@ -13,6 +16,7 @@
 #include <map>
 #include <mutex>
 
+#include "market/sim_clock.h"
 #include "market/sim_market.h"
 #include "server/sim_hash.h"
 #include "server/sim_texts.h"
@@ -64,6 +68,7 @@ struct SimNewsItem {
   std::string subject;
   std::string event;
   std::string source;
+  int nMinutesBack = 0;
   std::string time;
 };
 
@@ -86,15 +91,8 @@ SimNewsItem ItemOf(const std::string& code, bool industry, int n) {
   item.source = kSources[(h / 7 + n) % (sizeof kSources / sizeof *kSources)];
   // Newest first: every item some minutes before the one above it.
   const int minutesBack = 17 + n * 53 + static_cast<int>((h >> (n % 40)) % 29);
-  // Shanghai time, counted back from now as the news lists count theirs, so a list's age and the
-  // article's date agree.
-  const std::time_t t =
-      std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()) + 8 * 3600 - minutesBack * 60;
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char time[32];
-  std::strftime(time, sizeof time, "%Y-%m-%d %H:%M", &tm);
-  item.time = time;
+  item.nMinutesBack = minutesBack;
+  item.time = SimNewsTime(minutesBack, false);
   return item;
 }
 
@@ -240,9 +238,21 @@ std::optional<std::string> BuildSimArticlePage(int seq, bool summary, const std:
   return html;
 }
 
+std::string SimNewsTime(int minutesBack, bool seconds) {
+  constexpr int kDeskOpens = SimSecondOf(7, 0), kDeskCloses = SimSecondOf(22, 0);
+  SimMoment last = SimNow();
+  if (!SimIsTradingDay(last.nDate) || last.nSecond < kDeskOpens)
+    last = {SimTradingDayBefore(last.nDate), kDeskCloses};
+  last.nSecond = std::min(last.nSecond, kDeskCloses);
+  const QDateTime at = QDateTime(QDate(last.nDate / 10000, last.nDate / 100 % 100, last.nDate % 100),
+                                 QTime(0, 0).addSecs(last.nSecond))
+                           .addSecs(-60LL * minutesBack);
+  return at.toString(seconds ? "yyyy-MM-dd HH:mm:ss" : "yyyy-MM-dd HH:mm").toStdString();
+}
+
 SimNewsItemText SimStockNewsItem(const std::string& code, bool industry, int n) {
   const SimNewsItem item = ItemOf(code, industry, n);
-  return SimNewsItemText{item.seq, item.subject + "：" + item.event, item.source};
+  return SimNewsItemText{item.seq, item.subject + "：" + item.event, item.source, item.nMinutesBack};
 }
 
 SimNewsItemText SimStockNotice(const std::string& code, int n) {

@@ -34,7 +34,13 @@ struct SimNewsItemText {
   int seq = 0;
   std::string title;
   std::string source;
+  // Its age before the news desk's last moment (SimNewsTime): the same in every list and in the article.
+  int nMinutesBack = 0;
 };
+// The time minutesBack minutes before the news desk's last moment: vz-sim's clock on a trading day from
+// 07:00 to 22:00, else 22:00 of the last trading day before (no news at night, on weekends or holidays);
+// "yyyy-MM-dd HH:mm", with ":ss" when seconds.
+std::string SimNewsTime(int minutesBack, bool seconds);
 SimNewsItemText SimStockNewsItem(const std::string& code, bool industry, int n);
 // The notice at place n (0..49) of a code's announcements (the F10 notice lists), with seqs of their own
 // beside the news items', so a notice opens its own text in the reader.

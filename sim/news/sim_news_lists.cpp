@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -24,22 +25,18 @@ std::string NewsListsHost() {
 }
 constexpr int kPerPage = 10;
 
-// Shanghai time minutesBack minutes before now, as "yyyy-MM-dd HH:mm:ss".
-std::string TimeBefore(int minutesBack) {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t t = std::chrono::system_clock::to_time_t(now) + 8 * 3600 - minutesBack * 60;
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
-  return text;
-}
-
 struct Item {
   SimNewsItemText text;
   std::string code;
   int minutesBack = 0;
 };
+
+// An item carries its own time in every list: a page lists its items newest first.
+std::vector<Item> NewestFirst(std::vector<Item> items) {
+  std::stable_sort(items.begin(), items.end(),
+                   [](const Item& a, const Item& b) { return a.minutesBack < b.minutesBack; });
+  return items;
+}
 
 std::string Feed(const std::vector<Item>& items, int total, int pages, int page, const std::string& column,
                  bool headline) {
@@ -51,8 +48,8 @@ std::string Feed(const std::vector<Item>& items, int total, int pages, int page,
     const Item& item = items[i];
     const std::string seq = std::to_string(item.text.seq);
     xml += "<item>\n<title><![CDATA[" + item.text.title + "]]></title>\n";
-    xml += headline ? "<ctime><![CDATA[" + TimeBefore(item.minutesBack) + "]]></ctime>\n"
-                    : "<ctime>" + TimeBefore(item.minutesBack) + "</ctime>\n";
+    xml += headline ? "<ctime><![CDATA[" + SimNewsTime(item.minutesBack, true) + "]]></ctime>\n"
+                    : "<ctime>" + SimNewsTime(item.minutesBack, true) + "</ctime>\n";
     xml += "<source>" + item.text.source + "</source>\n";
     xml += "<url><![CDATA[" + NewsListsHost() + "/news/html/" + seq + ".html]]></url>\n";
     xml += "<seq>" + seq + "</seq>\n";
@@ -73,9 +70,10 @@ std::vector<Item> Drawn(int first, int count, bool industry, int shift) {
     const int n = (k * 7 + shift) / static_cast<int>(listed.size()) % 50;
     const std::string& code = listed[static_cast<size_t>(at)]->code;
     // A few minutes old at the top, days old further down.
-    items.push_back(Item{SimStockNewsItem(code, industry, n), code, 3 + k * k * 4 + k * 11});
+    const SimNewsItemText text = SimStockNewsItem(code, industry, n);
+    items.push_back(Item{text, code, text.nMinutesBack});
   }
-  return items;
+  return NewestFirst(std::move(items));
 }
 
 std::vector<std::string> Split(const std::string& text, char by) {
@@ -203,12 +201,12 @@ std::optional<std::string> BuildSimNewsList(const std::string& path) {
   if (ListPath(path, "/stock_mlist/", name, page)) {
     if (page != 1) return std::nullopt;
     std::vector<Item> items;
-    int k = 0;
     for (const std::string& code : Split(name, ',')) {
       if (!IsListed(code)) continue;
-      for (int n = 0; n < 2; ++n, ++k)
-        items.push_back(Item{SimStockNewsItem(code, false, n), code, 5 + k * 97});
+      for (int n = 0; n < 2; ++n) items.push_back(Item{SimStockNewsItem(code, false, n), code, 0});
     }
+    for (Item& item : items) item.minutesBack = item.text.nMinutesBack;
+    items = NewestFirst(std::move(items));
     return Feed(items, static_cast<int>(items.size()), 1, 1, "自选资讯", false);
   }
   if (!ListPath(path, "/news_mlist/", name, page)) return std::nullopt;

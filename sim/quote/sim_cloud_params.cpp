@@ -119,8 +119,8 @@ std::string BuildSimCloudJson(SimMarket& market, const std::string& code) {
   const CloudCode* fitted = Find(code);
   const CloudCode derived = fitted ? *fitted : Derived(code);
   const CloudCode* c = &derived;
-  const std::vector<SimDailyBar> bars = market.DailyHistory(market.Security(code), kSimKLineHistoryDays,
-                                                            kSimDayMinutes - 1, SimBarDate(SimNow()));
+  const std::vector<SimDailyBar> bars =
+      market.DailyHistory(market.Security(code), kSimKLineHistoryDays, kSimDayMinutes - 1);
   const int wr[3] = {c->wr, 0, 0};
   QJsonObject wrEntry = Entry(wr, Signals(bars, 4, 12));
   wrEntry.remove("DIF_L");

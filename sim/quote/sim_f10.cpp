@@ -132,7 +132,8 @@ std::optional<std::string> DetailPage(const std::string& code, const std::string
   SimMarket& market = TheSimMarket();
   const SimSecurity& security = market.Security(code);
   const SimStockFacts facts = SimFactsOf(code);
-  const SimQuote quote = market.QuoteAt(security, kSimDayMinutes - 1);
+  // The day as it stands, as the quote head shows it.
+  const SimQuote quote = market.QuoteAt(security, SimMarketPointsNow() - 1);
   const char* heading = topic == "profile"   ? "公司简介"
                         : topic == "finance" ? "主要财务指标"
                         : topic == "holders" ? "十大股东"

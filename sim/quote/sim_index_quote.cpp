@@ -95,6 +95,12 @@ double IndexQuoteDraw(uint64_t& state) {
   return static_cast<double>((state >> 11) & 0xFFFFF) / 0x80000 - 1.0;
 }
 
+// An index's dynamic P/E moves with its level: 13.2 (38.6 for 创业板指) at the history's anchor close.
+double IndexPE(const SimSecurity& s, const SimQuote& q) {
+  const double anchorPE = s.code == "399006" ? 38.6 : 13.2;
+  return s.dBaseClose > 0 ? anchorPE * q.dLast / s.dBaseClose : anchorPE;
+}
+
 }  // namespace
 
 SimBreadth SimBreadthOf(SimMarket& market, const std::string& indexCode, int minute) {
@@ -147,7 +153,7 @@ std::string BuildSimIndexHeadAnswer(SimMarket& market, const std::string& code, 
                 {kDataIdTurnoverRate, Fixed(value > 0 ? q.dAmount / value * 100 : 0, "%"), kWhitePageBlack},
                 {kDataIdVolumeRatio, Fixed(SimVolumeRatio(market, s, minute)), kWhitePageBlack},
                 {kDataIdIndexTotalValue, LargeAmountText(value), kWhitePageBlack},
-                {kDataIdIndexPE, Fixed(code == "399006" ? 38.6 : 13.2), kWhitePageBlack},
+                {kDataIdIndexPE, Fixed(IndexPE(s, q)), kWhitePageBlack},
                 {kDataIdAmount, SimAmountText(q.dAmount), kWhitePageBlack},
                 {kDataIdRisingCount, Count(breadth.nRising), kWhitePageRed},
                 {kDataIdFlatCount, Count(breadth.nFlat), kWhitePageBlack},
@@ -183,7 +189,7 @@ std::string BuildSimIndexDetailAnswer(SimMarket& market, const std::string& code
                 {kDataIdRisingCount, Count(breadth.nRising), kWhitePageRed},
                 {kDataIdFlatCount, Count(breadth.nFlat), kWhitePageBlack},
                 {kDataIdFallingCount, Count(breadth.nFalling), kWhitePageGreen},
-                {kDataIdIndexPE, Fixed(code == "399006" ? 38.6 : 13.2), kWhitePageBlack},
+                {kDataIdIndexPE, Fixed(IndexPE(s, q)), kWhitePageBlack},
             });
 }
 
@@ -200,8 +206,6 @@ std::string BuildSimStockDetailAnswer(SimMarket& market, const std::string& code
   const int percent = SimLimitPercent(s);
   const double up = static_cast<double>(SimLimitFen(SimFen(q.dPreClose), percent, true)) / 100;
   const double down = static_cast<double>(SimLimitFen(SimFen(q.dPreClose), percent, false)) / 100;
-  // Book value per share: a steady multiple of the earnings, so P/B stays in a usual range.
-  const double bookValue = facts.dEarningsPerShare * 7.5;
   return Build(
       code,
       {
@@ -229,7 +233,8 @@ std::string BuildSimStockDetailAnswer(SimMarket& market, const std::string& code
           {kDataIdInnerVolume, HandsText(q.dVolume * (1 - kOuterShare)), kWhitePageGreen},
           {kDataIdFloatMarketValue, SimAmountText(q.dLast * facts.dFloatShares), kWhitePageBlack},
           {kDataIdTotalMarketValue, SimAmountText(q.dLast * facts.dTotalShares), kWhitePageBlack},
-          {kDataIdPriceBookRatio, bookValue > 0 ? Fixed(q.dLast / bookValue) : "--", kWhitePageBlack},
+          {kDataIdPriceBookRatio, facts.dEarningsPerShare > 0 ? Fixed(SimPriceBook(q, facts)) : "--",
+           kWhitePageBlack},
       });
 }
 

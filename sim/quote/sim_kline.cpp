@@ -35,11 +35,14 @@ QDate DateOf(int ymd) {
   return QDate(ymd / 10000, ymd / 100 % 100, ymd % 100);
 }
 
-// The two ex-rights days of 600000: 10 bonus shares for 100 with a dividend, then a dividend alone.
-VZExRightsEvents ExRightsOf(const std::string& code, const std::vector<SimDailyBar>& days) {
+// The two ex-rights days of 600000, 149 and 59 trading days before the history's anchor: 10 bonus shares for
+// 100 with a dividend, then a dividend alone. days ends with the shown day.
+VZExRightsEvents ExRightsOf(const std::string& code, const std::vector<SimDailyBar>& days, int shownDay) {
   VZExRightsEvents e;
-  if (code != "600000" || days.size() < 200) return e;
-  e.aDates = {days[days.size() - 150].nDate, days[days.size() - 60].nDate};
+  const long first = static_cast<long>(days.size()) - 1 - (shownDay + 149);
+  const long second = static_cast<long>(days.size()) - 1 - (shownDay + 59);
+  if (code != "600000" || first < 0 || second >= static_cast<long>(days.size())) return e;
+  e.aDates = {days[static_cast<size_t>(first)].nDate, days[static_cast<size_t>(second)].nDate};
   e.aRightsPrice = {0, 0};
   e.aDividend = {0.3, 0.2};
   e.aRightsRatio = {0, 0};
@@ -158,7 +161,7 @@ std::vector<VZKLineBar> MinuteHistory(SimMarket& market, const SimSecurity& s, i
   const int wanted = kSimKLineMinuteBars - static_cast<int>(today.size());
   if (wanted <= 0) return today;
   const int days = (wanted + perDay - 1) / perDay;
-  std::vector<SimDailyBar> history = market.DailyHistory(s, days + 1, minute, SimBarDate(SimNow()));
+  std::vector<SimDailyBar> history = market.DailyHistory(s, days + 1, minute);
   history.pop_back();                    // today's bar: its minutes come from the day path
   const double lot = kSimSharesPerHand;  // hands for indices too, as the quote head counts them
   std::vector<VZKLineBar> bars;
@@ -172,8 +175,8 @@ std::vector<VZKLineBar> MinuteHistory(SimMarket& market, const SimSecurity& s, i
 
 std::vector<VZKLineBar> DayBars(SimMarket& market, const SimSecurity& s, const SimKLineAsk& ask, int minute,
                                 VZExRightsEvents& events) {
-  std::vector<SimDailyBar> days = market.DailyHistory(s, kSimKLineHistoryDays, minute, SimBarDate(SimNow()));
-  events = ExRightsOf(ask.code, days);
+  std::vector<SimDailyBar> days = market.DailyHistory(s, kSimKLineHistoryDays, minute);
+  events = ExRightsOf(ask.code, days, market.ShownDay());
   // Minute and day answers come in ex-rights form; week and month in the form the request names.
   if (ask.nPeriod == kPeriodDay || ask.nFuquan == kFuquanExRights) ToExRightsForm(days, events);
   if (ask.nPeriod == kPeriodWeek) days = Group(days, false);

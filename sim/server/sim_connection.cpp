@@ -410,6 +410,14 @@ bool SimConnection::AnswerControlRequest(uint32_t packetId, uint16_t instanceId,
   // The market lists carry a "reqctrl=" line of their own and are table requests, as is the commit of a
   // self-selected order.
   if (request.nCtrl == 0 || request.nCtrl == kVZSelfStockCommitCtrl || AsksForMarketList(text)) return false;
+  // A list kept across connections keeps its deletions as it keeps its adds.
+  const SimAnswer* adds = m_config.FindAnswer(kVZSelfStockAddCtrl);
+  if (request.nCtrl == kVZSelfStockDelCtrl && adds && adds->Is(SimPayload::SelfStocks)) {
+    const bool kept = SimSelfStocksOfUser(m_config).Remove(request.code);
+    m_recorder.Record("self-stocks delete user=" + SimSessionUser(m_config) + " code=" + request.code +
+                      (kept ? " removed" : " absent") +
+                      " left=" + std::to_string(SimSelfStocksOfUser(m_config).Codes().size()));
+  }
   const SimAnswer* answer = m_config.FindAnswer(request.nCtrl);
   if (answer && answer->Is(SimPayload::SelfStocks)) {
     SimSelfStocksOfUser(m_config).Add(request.code);
@@ -460,7 +468,7 @@ std::string SimConnection::CodeAnswer(const SimAnswer& answer, const std::string
 }
 
 int SimConnection::FenShiMinutesNow() const {
-  return std::min(kFenShiDayMinutes, SimSessionPoints(SimNow()));
+  return std::min(kFenShiDayMinutes, SimMarketPointsNow());
 }
 
 // The account= of the session's passport text.

@@ -331,8 +331,8 @@ std::string SimHttpFace::AnswerFor(int number, const std::string& host, const st
     if (!answer) return std::string();
     type = answer->nType;
     page = static_cast<uint32_t>(frame.nFrameId);
-    answerData = SimPayloadKindOf(answer->payload)
-                     .handler.poll(SimPoll{*answer, code, asked, SimSessionPoints(SimNow())});
+    answerData =
+        SimPayloadKindOf(answer->payload).handler.poll(SimPoll{*answer, code, asked, SimMarketPointsNow()});
   }
   m_recorder.Record("http-send conn=" + std::to_string(number) +
                     " packet=" + std::to_string(head.m_nPacketId) + " type=" + TypeText(type) +

@@ -30,16 +30,18 @@ void LowerThisThread() {
 SimRankingKeeper::SimRankingKeeper() {
   // Loaded here, on the main thread: a connection's first answer must never wait for a worker that
   // yields to everything else.
+  SimMarketPointsNow();
   const std::vector<const SimSecurity*> listed = TheSimMarket().Listed();
-  m_worker = std::thread([this, listed] {
+  const int day = TheSimMarket().ShownDay();
+  m_worker = std::thread([this, listed, day] {
     LowerThisThread();
     const SimMarket& market = TheSimMarket();
     std::map<const SimSecurity*, std::vector<SimMinute>> paths;
-    for (const SimSecurity* security : listed) paths.emplace(security, market.MakeDayPath(*security));
+    for (const SimSecurity* security : listed) paths.emplace(security, market.MakeDayPath(*security, day));
     QMetaObject::invokeMethod(
         this,
-        [this, paths = std::move(paths)]() mutable {
-          TheSimMarket().KeepDayPaths(std::move(paths));
+        [this, day, paths = std::move(paths)]() mutable {
+          TheSimMarket().KeepDayPaths(std::move(paths), day);
           KeepForNow();
           connect(&m_minuteWatch, &QTimer::timeout, this, &SimRankingKeeper::KeepForNow);
           m_minuteWatch.start(kMinuteWatchMs);
@@ -54,7 +56,7 @@ SimRankingKeeper::~SimRankingKeeper() {
 
 void SimRankingKeeper::KeepForNow() {
   // The minute the connections answer for (SimConnection::FenShiMinutesNow() - 1).
-  SimKeepRankings(TheSimMarket(), std::min(kFenShiDayMinutes, SimSessionPoints(SimNow())) - 1);
+  SimKeepRankings(TheSimMarket(), std::min(kFenShiDayMinutes, SimMarketPointsNow()) - 1);
 }
 
 }  // namespace vzsim

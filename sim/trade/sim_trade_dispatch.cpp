@@ -10,6 +10,7 @@
 #include "comm/packet_head.h"
 #include "comm/trade_text_ids.h"
 #include "market/sim_clock.h"
+#include "market/sim_market.h"
 #include "server/sim_config.h"
 #include "server/sim_texts.h"
 #include "trade/bank/sim_trade_bank.h"
@@ -187,7 +188,7 @@ long SimTradeControlNumber(const SimTradeAsk& ask, long ctrlId, long fallback, l
 }
 
 int SimTradeMinute(const SimTradeAsk& ask) {
-  return ask.session.nMinute >= 0 ? ask.session.nMinute : SimSessionPoints(SimNow()) - 1;
+  return ask.session.nMinute >= 0 ? ask.session.nMinute : SimMarketPointsNow() - 1;
 }
 
 bool SimAnswerTradeText(const SimConfig& config, SimTradeSession& session, const SimFrameRequest& frame,

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "chart/kline_cloud.h"
+#include "market/sim_clock.h"
 #include "market/sim_market.h"
 #include "platform/plist.h"
 #include "quote/sim_kline.h"
@@ -139,9 +140,10 @@ TEST(KLineCloudTest, TheMacdCloudPageFetchesTheFileOnceStoresItsParametersAndDra
   QImage image(png);
   ASSERT_FALSE(image.isNull());
   if (const char* keep = getenv("VZ_CHART_SHOTS")) image.save(QString("%1/e2e_2216_cloud.png").arg(keep));
+  // The day vz-sim shows, pinned as the harness pins it.
+  vzsim::SimPinClock("today", vzsim::kSimDayMinutes);
   const std::vector<vzsim::SimDailyBar> days = vzsim::TheSimMarket().DailyHistory(
-      vzsim::TheSimMarket().Security("600000"), vzsim::kSimKLineHistoryDays, vzsim::kSimDayMinutes - 1,
-      QDate::currentDate().year() * 10000 + QDate::currentDate().month() * 100 + QDate::currentDate().day());
+      vzsim::TheSimMarket().Security("600000"), vzsim::kSimKLineHistoryDays, vzsim::kSimDayMinutes - 1);
   std::map<int, int> barOfDate;
   for (size_t i = 0; i < days.size(); ++i) barOfDate[days[i].nDate] = static_cast<int>(i);
   std::map<int, int> signalAt;  // bar → 1 buy, -1 sell

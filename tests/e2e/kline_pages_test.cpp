@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "market/sim_clock.h"
 #include "market/sim_market.h"
 
 #include "page_checks.h"
@@ -64,9 +65,9 @@ TEST(KLinePagesTest, PinchingToTheNarrowestBarsFetchesAndDrawsTheOlderBars) {
 
   // The history request ends at the oldest of the 100 day bars first answered.
   const vzsim::SimSecurity& stock = vzsim::TheSimMarket().Security("600000");
-  const QDate today = QDate::currentDate();
-  const int ymd = today.year() * 10000 + today.month() * 100 + today.day();
-  const int oldest = vzsim::TheSimMarket().DailyHistory(stock, 100, 241, ymd).front().nDate;
+  // The day vz-sim shows, pinned as the harness pins it.
+  vzsim::SimPinClock("today", vzsim::kSimDayMinutes);
+  const int oldest = vzsim::TheSimMarket().DailyHistory(stock, 100, 241).front().nDate;
   const std::string history =
       "klineperiod=5\\r\\nklinecount=-101\\r\\nklineendtime=" + std::to_string(oldest) + "\\r\\n";
   EXPECT_EQ(sim.RecordLines("recv", history).size(), 1u) << "no single history request ending at " << oldest;

@@ -39,12 +39,12 @@ struct PageCase {
 const PageCase kPages[] = {
     {"stock_quote_600519", "2205", "600519", false, {R"(^16\d\d\.\d\d$)", "^市盈动$", "^总市值$"}},
     {"fenshi_600519", "2214", "600519", false, {R"(^:16\d\d\.\d\d$)"}},
-    {"kline_600519", "2216", "600519", false, {R"(^MA5:16\d\d\.\d\d$)", R"(^30:16\d\d\.\d\d$)", "^开 ?$"}},
+    {"kline_600519", "2216", "600519", false, {R"(^MA5:\d{4}\.\d\d$)", R"(^30:\d{4}\.\d\d$)", "^开 ?$"}},
     {"index_quote_1A0001", "2210", "1A0001", false, {R"(^30\d\d\.\d\d$)"}},
     {"fenshi_1A0001", "2214", "1A0001", false, {R"(^30\d\d\.\d\d$)"}},
-    {"index_kline_1A0001", "2225", "1A0001", false, {R"(^MA5:30\d\d\.\d\d$)", R"(^30:30\d\d\.\d\d$)"}},
+    {"index_kline_1A0001", "2225", "1A0001", false, {R"(^MA5:\d{4}\.\d\d$)", R"(^30:\d{4}\.\d\d$)"}},
     {"wide_fenshi_600519", "2214", "600519", true, {}},
-    {"wide_kline_600519", "2216", "600519", true, {R"(^30:16\d\d\.\d\d$)"}},
+    {"wide_kline_600519", "2216", "600519", true, {R"(^30:\d{4}\.\d\d$)"}},
     {"wide_index_kline_1A0001", "2225", "1A0001", true, {}},
     // The 首页 and 行情 tabs' pages in the turned window: laid out for it, their landscape form where they
     // have one, the search pop-up too; the home screens stand upright.

@@ -90,6 +90,8 @@ TEST(StockQuoteHeadTest, TheAddButtonFollowsTheServersListAndATapDeletesAListedS
       << "a stock of the server's list shows the delete mark";
   EXPECT_EQ(sim.RecordLines("recv", "reqctrl=1402\\r\\nstockcode=600519").size(), 1u) << "the tap deletes it";
   EXPECT_TRUE(sim.RecordLines("recv", "reqctrl=1401").empty()) << "and adds nothing";
+  EXPECT_EQ(sim.RecordLines("self-stocks delete user=10001 code=600519 removed left=1").size(), 1u)
+      << "vz-sim's list keeps the deletion for the next start";
   EXPECT_EQ(ShowsAddMark(QImage(QString::fromStdString(deleted))), std::optional<bool>(true))
       << "a deleted stock shows the add mark";
 }

@@ -177,12 +177,12 @@ TEST(StockTitleTest, AStockOpenedFromTheSmartSelectionIsNamedByTheList) {
   Journey j;
   j.extra << "--shot-texts" << QString::fromStdString(j.dir.File("end.txt"));
   j.Step("open 2236\n", "list");
-  // 天山股份's row (000877), wherever the list's pushes have sorted it.
-  j.Step("tap-text 天山股份\n", "stock");
+  // 工业富联's row (601138), wherever the list's pushes have sorted it.
+  j.Step("tap-text 工业富联\n", "stock");
   ASSERT_NO_FATAL_FAILURE(j.Go());
   const QStringList title =
       vztest::BarTitle(vztest::ReadTexts(QString::fromStdString(j.shots.at("stock") + ".txt")), 320);
-  EXPECT_EQ(title, QStringList({"天山股份", "000877"})) << title.join(" | ").toStdString();
+  EXPECT_EQ(title, QStringList({"工业富联", "601138"})) << title.join(" | ").toStdString();
 }
 
 // A company the bundle's generator made up (贵州高速, 600280) is one vz-sim lists too: found by its pinyin

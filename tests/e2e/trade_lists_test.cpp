@@ -2,8 +2,8 @@
 // the buy form (100 at 卖1, which fills, and 100 at the lower limit, which rests); both in 当日委托 (from
 // 查询), the resting one in 撤单, cancelled through the panel (vz-sim's record: the row index, then 1822
 // under page 2619) and gone from the list; 持仓 shows 600000 at its cost and the available cash lower by
-// price × amount + commission; a tap on the position opens 卖出 with the code; a 7-day history query, pulled
-// past its end, asks for rows 41-80.
+// price × amount + commission; a tap on the position opens 卖出 with the code; a 7-day history query (ten
+// deals a trading day before today), pulled past its end, asks for its rows from 41 on.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -13,12 +13,12 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRectF>
-#include <QRegularExpression>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "market/sim_clock.h"
 #include "market/sim_market.h"
 #include "market/sim_market_universe.h"
 #include "page_checks.h"
@@ -26,6 +26,7 @@
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
+#include "trade/stock/sim_trade_history.h"
 #include "trade_logins.h"
 
 namespace {
@@ -104,12 +105,23 @@ TEST(TradeListsTest, OrdersCancelPositionsAndTheHistoryPages) {
                     positions = dir.File("positions.png"), sell = dir.File("sell.png"),
                     history = dir.File("history.png"), paged = dir.File("paged.png"),
                     typed = dir.File("typed.png"), accepted = dir.File("accepted.png");
-  // Slow drags down the forty rows until rows near the first page's end are in view: its 30th row
-  // (500059), then its 36th (500045), far enough from the end that no seek pulls past it. A seek's finger
-  // rests before it lifts, so each drag moves the list by its own 150 points, less than the list's 206
-  // less a row's text: no row passes by unseen. Then pulls past the end, each followed by the wait for the
-  // next page's answer (once it is in, a pull only moves down the last page, which asks for nothing more).
-  std::string pull = "seek-text 160 400 160 250 500059\nseek-text 160 400 160 250 500045\n";
+  // The week's history as vz-sim draws it (the day vz-sim shows pinned as the harness pins it): the
+  // trading days from a week ago to yesterday, oldest first.
+  vzsim::SimPinClock("today", vzsim::kSimDayMinutes);
+  const int today = vzsim::SimNowDate();
+  const std::vector<vzsim::SimHistoryDeal> week =
+      vzsim::SimHistoryOf("880001", vzsim::SimAddDays(today, -7), today, today);
+  // A week holds more than a page but on the longest holidays.
+  const bool twoPages = week.size() > 40;
+  auto contract = [&week](size_t i) { return std::to_string(week.at(i).nContract); };
+  // Slow drags down the forty rows until rows near the first page's end are in view: its 30th row, then
+  // its 36th, far enough from the end that no seek pulls past it. A seek's finger rests before it lifts, so
+  // each drag moves the list by its own 150 points, less than the list's 206 less a row's text: no row
+  // passes by unseen. Then pulls past the end, each followed by the wait for the next page's answer (once
+  // it is in, a pull only moves down the last page, which asks for nothing more).
+  std::string pull = twoPages ? "seek-text 160 400 160 250 " + contract(29) + "\nseek-text 160 400 160 250 " +
+                                    contract(35) + "\n"
+                              : std::string();
   for (int i = 0; i < 3; ++i) pull += "drag 160 400 160 200 400\nsettle\n";
   // The lower-limit price typed over the price field's text.
   std::string lowerPrice = "tap 85 168\nsettle\nkey End\n";
@@ -220,19 +232,22 @@ TEST(TradeListsTest, OrdersCancelPositionsAndTheHistoryPages) {
   EXPECT_FALSE(sim.RecordLines("trade sell-", "code=600000").empty());
   EXPECT_TRUE(Drawn(sell).contains("600000"));
 
-  // The week's history (80 deals), then its rows 41-80 on the pull.
+  // The week's history, then its rows from 41 on the pull: the oldest deal opens the first page, the newest
+  // ends the second.
   const std::vector<std::string> query = sim.RecordLines("trade history-deals reqctrl=2011 rowcount=40");
   ASSERT_EQ(query.size(), 1u);
-  EXPECT_EQ(vztest::RecordField(query[0], "rows"), "80");
-  EXPECT_FALSE(sim.RecordLines("trade history-deal-page keydown=0 rows=41-80").empty());
-  // vz-sim numbers the week's deals 500000 (today) to 500079 (a week ago), oldest first in the list: the
-  // first page holds 500040-500079, the second 500000-500039.
-  const QRegularExpression firstHalf(QStringLiteral("5000[4-7][0-9]")),
-      secondHalf(QStringLiteral("5000[0-3][0-9]"));
-  EXPECT_TRUE(Drawn(history).contains(firstHalf)) << Drawn(history).toStdString();
-  EXPECT_FALSE(Drawn(history).contains(secondHalf));
-  EXPECT_TRUE(Drawn(paged).contains(secondHalf)) << Drawn(paged).toStdString();
-  EXPECT_FALSE(Drawn(paged).contains(firstHalf));
+  EXPECT_EQ(vztest::RecordField(query[0], "rows"), std::to_string(week.size()));
+  if (week.empty()) return;
+  const QString oldest = QString::fromStdString(contract(0)),
+                newest = QString::fromStdString(contract(week.size() - 1));
+  EXPECT_TRUE(Drawn(history).contains(oldest)) << Drawn(history).toStdString();
+  if (!twoPages) return;
+  EXPECT_FALSE(Drawn(history).contains(newest));
+  EXPECT_FALSE(sim.RecordLines("trade history-deal-page keydown=0 rows=41-" +
+                               std::to_string(std::min<size_t>(80, week.size())))
+                   .empty());
+  EXPECT_TRUE(Drawn(paged).contains(newest)) << Drawn(paged).toStdString();
+  EXPECT_FALSE(Drawn(paged).contains(oldest));
 }
 
 }  // namespace

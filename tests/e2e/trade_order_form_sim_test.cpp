@@ -442,7 +442,8 @@ TEST_F(TradeOrderTickTest, RestingOrdersFillOnTheTickThatReachesThem) {
 }
 
 // vz-sim's clock pinned at a moment of the test's own: no deal outside the continuous sessions, where an
-// order waits (已报) with the time it was placed, and no order at all on a day the exchanges are closed.
+// order waits (已报) with the time it was placed, and no order at all on a day the exchanges are closed or
+// outside a trading day's order hours (09:15-15:00).
 class TradeOrderClockTest : public TradeOrderFormSimTest {
  protected:
   void SetUp() override {
@@ -456,8 +457,13 @@ class TradeOrderLunchTest : public TradeOrderClockTest {
   std::string Moment() const override { return "20261228 12:10:00"; }
 };
 
-class TradeOrderSundayTest : public TradeOrderClockTest {
-  std::string Moment() const override { return "20261227 21:02:00"; }
+struct ClosedMoment {
+  const char* moment;
+  const char* text;  // what the refusal says
+};
+
+class TradeOrderClosedTest : public TradeOrderClockTest, public testing::WithParamInterface<ClosedMoment> {
+  std::string Moment() const override { return GetParam().moment; }
 };
 
 TEST_F(TradeOrderLunchTest, ABuyAtSellOneRestsWithTheTimeItWasPlaced) {
@@ -490,16 +496,24 @@ TEST_F(TradeOrderLunchTest, AFundsBuyHoldsItsExactCash) {
   EXPECT_EQ(vztest::RecordField(booked[0], "cash"), "250000.00");
 }
 
-TEST_F(TradeOrderSundayTest, NoOrderIsTakenOnADayTheExchangesAreClosed) {
+TEST_P(TradeOrderClosedTest, NoOrderIsTakenThatCouldNotBeDealtThatDay) {
   LogIn();
   Send(Lookup(1804, "600000", 4491));
   const std::string sellOne = BookRow(m_app.controls.back()[36618], 0)[1];
   Send(Order(1804, 2001, "600000", sellOne, 36615, "100"));
   EXPECT_EQ(m_app.texts.back().id, 3019);
-  EXPECT_NE(m_app.texts.back().text.find("非交易日"), std::string::npos);
+  EXPECT_NE(m_app.texts.back().text.find(GetParam().text), std::string::npos) << m_app.texts.back().text;
   Send(Order(1805, 2002, "600000", sellOne, 36621, "100"));
   EXPECT_EQ(m_app.texts.back().id, 3023);
+  EXPECT_NE(m_app.texts.back().text.find(GetParam().text), std::string::npos) << m_app.texts.back().text;
   EXPECT_TRUE(m_sim.RecordLines("trade buy-confirm").empty());
+  EXPECT_TRUE(m_sim.RecordLines("trade sell-confirm").empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, TradeOrderClosedTest,
+                         testing::Values(ClosedMoment{"20261227 21:02:00", "非交易日"},
+                                         ClosedMoment{"20261228 15:00:01", "非交易时间"},
+                                         ClosedMoment{"20261228 21:30:00", "非交易时间"},
+                                         ClosedMoment{"20261229 08:50:00", "非交易时间"}));
 
 }  // namespace

@@ -216,8 +216,8 @@ TEST_F(SimMarketTablesTest, KeptOrdersAnswerAsAFreshSortDoes) {
   ASSERT_TRUE(ahead.AddStockList(kMarketTablesList, aheadError));
   std::map<const vzsim::SimSecurity*, std::vector<vzsim::SimMinute>> paths;
   for (const vzsim::SimSecurity* security : ahead.Listed())
-    paths.emplace(security, ahead.MakeDayPath(*security));
-  ahead.KeepDayPaths(std::move(paths));
+    paths.emplace(security, ahead.MakeDayPath(*security, 0));
+  ahead.KeepDayPaths(std::move(paths), 0);
   for (const Ask& a : asks) {
     vzsim::SimKeepRankings(ahead, a.minute);
     SimMarket fresh;

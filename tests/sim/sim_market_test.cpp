@@ -15,6 +15,7 @@
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
 #include "comm/curve_data.h"
+#include "market/sim_clock.h"
 #include "market/sim_market.h"
 #include "quote/sim_fenshi.h"
 #include "quote/sim_index_bar.h"
@@ -247,19 +248,19 @@ TEST(SimMarketTest, HistoryBookAndRankingAgreeWithTheQuote) {
   const int minute = 200;
   const vzsim::SimQuote q = market.QuoteAt(s, minute);
 
-  const auto bars = market.DailyHistory(s, 30, minute, 20130614);
+  const auto bars = market.DailyHistory(s, 30, minute);
   ASSERT_EQ(bars.size(), 30u);
-  EXPECT_EQ(bars.back().nDate, 20130614);
+  EXPECT_EQ(bars.back().nDate, vzsim::SimNowDate());
   EXPECT_EQ(bars.back().dClose, q.dLast);
   EXPECT_EQ(bars.back().dHigh, q.dHigh);
   EXPECT_NEAR(bars[bars.size() - 2].dClose, s.dPreClose, 0.006) << "yesterday closed at the previous close";
-  EXPECT_EQ(bars[bars.size() - 2].nDate, 20130613);
-  EXPECT_EQ(bars[bars.size() - 6].nDate, 20130607) << "weekends have no bars";
+  for (size_t i = 1; i < bars.size(); ++i)
+    EXPECT_EQ(bars[i - 1].nDate, vzsim::SimTradingDayBefore(bars[i].nDate)) << "trading days only";
   for (const auto& bar : bars) {
     EXPECT_LE(bar.dLow, std::min(bar.dOpen, bar.dClose) + 0.006);
     EXPECT_GE(bar.dHigh, std::max(bar.dOpen, bar.dClose) - 0.006);
   }
-  EXPECT_EQ(market.DailyHistory(s, 30, minute, 20130614)[3].dClose, bars[3].dClose);
+  EXPECT_EQ(market.DailyHistory(s, 30, minute)[3].dClose, bars[3].dClose);
 
   for (int levels : {5, 10}) {
     const vzsim::SimBook book = market.BookAt(s, minute, levels);

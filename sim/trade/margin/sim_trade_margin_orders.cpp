@@ -165,9 +165,9 @@ std::vector<SimTradeReply> OrderAnswer(SimTradeAsk& ask, int kind, bool market) 
   ask.record = "trade margin-order request=" + std::to_string(ask.nRequestId) + " code=" + code +
                " price=" + priceText + " amount=" + amountText +
                (market ? " strategy=" + ask.ControlValue(kTradeCtrlMarketStrategy) : "");
-  if (!SimIsTradingDay(SimNowDate())) {
+  if (const char* closed = SimOrderRefusalNow()) {
     ask.record += " result=closed";
-    return {SimTradeText(kSimNotTradingDayText, refusals[2])};
+    return {SimTradeText(closed, refusals[2])};
   }
   const SimSecurity* security = SimTradable(code);
   if (!security) {
@@ -329,6 +329,10 @@ std::vector<SimTradeReply> ConfirmAnswer(SimTradeAsk& ask, int kind, bool market
   }
   const TradeMarginOrdersPending p = it->second;
   TradeMarginOrdersPendingOrders().erase(it);
+  if (const char* closed = SimOrderRefusalNow()) {
+    ask.record += " result=closed";
+    return {SimTradeText(closed, kKinds[kind].buy ? kTradeTextBuyRefusals[0] : kTradeTextSellRefusals[0])};
+  }
   const SimCreditOrder& booked = TradeMarginOrdersBook(ask, p);
   const std::string number = booked.number;
   ask.record += " result=booked code=" + p.code + " amount=" + std::to_string(p.nAmount) +

@@ -107,9 +107,9 @@ std::vector<CreditDeal> CreditHistory(const SimTradeAsk& ask) {
   const int today = SimToday();
   const long begin = SimTradeControlNumber(ask, kTradeCtrlStartDate, today, kSimMarginScannedPairs),
              end = SimTradeControlNumber(ask, kTradeCtrlEndDate, today, kSimMarginScannedPairs);
-  for (const SimHistoryDeal& d : SimHistoryOf(ask.session.account + "/credit", today))
-    if (d.nDate >= begin && d.nDate <= end && d.nDate != today)
-      rows.push_back({d, d.bBuy ? "融资买入" : "担保品卖出"});
+  for (const SimHistoryDeal& d :
+       SimHistoryOf(ask.session.account + "/credit", static_cast<int>(begin), static_cast<int>(end), today))
+    rows.push_back({d, d.bBuy ? "融资买入" : "担保品卖出"});
   if (today < begin || today > end) return rows;
   for (const SimCreditOrder& o : SimCreditAccountOf(ask).orders) {
     if (!o.bDone) continue;

@@ -7,6 +7,7 @@
 #include "comm/request_ids.h"
 #include "comm/trade_field_ids.h"
 #include "comm/trade_request_ids.h"
+#include "market/sim_clock.h"
 #include "market/sim_market.h"
 #include "market/sim_market_universe.h"
 #include "quote/sim_quote_book.h"
@@ -19,6 +20,18 @@
 #include "wire_encode/page_answers.h"
 
 namespace vzsim {
+
+const char* SimOrderRefusalNow() {
+  switch (SimSessionAt(SimNow())) {
+    case SimSession::Holiday:
+      return kSimNotTradingDayText;
+    case SimSession::BeforeAuction:
+    case SimSession::Closed:
+      return kSimOutOfHoursText;
+    default:
+      return nullptr;
+  }
+}
 
 namespace {
 

@@ -21,8 +21,12 @@ class SimTradeDispatcher;
 struct SimSecurity;
 struct SimTradeAsk;
 
-// The broker takes no order on a day the exchanges are closed.
+// The broker takes no order on a day the exchanges are closed, nor on a trading day before the call auction
+// or after the close: an order then could never be dealt that day, and none is kept for the next.
 inline constexpr char kSimNotTradingDayText[] = "今日为非交易日，不接受委托";
+inline constexpr char kSimOutOfHoursText[] = "非交易时间，不接受委托（委托时间：交易日9:15-15:00）";
+// The refusal text of an order asked now, or null when orders are taken.
+const char* SimOrderRefusalNow();
 
 void AddSimTradeOrderFormBusinesses(SimTradeDispatcher& table);
 

@@ -171,6 +171,11 @@ std::vector<SimTradeReply> TradeOrdersConfirm(SimTradeAsk& ask, bool buy) {
   }
   TradeOrdersPending p = found->second;
   TradeOrdersPendingOrders().erase(found);
+  // The close may have come between the submit and its confirmation.
+  if (const char* closed = SimOrderRefusalNow()) {
+    ask.record += " refused";
+    return {SimTradeText(closed, buy ? kTradeTextBuyRefused : kTradeTextSellRefused)};
+  }
   // The ledger may have moved since the submit: checked again.
   if (std::optional<SimTradeReply> refused = Check(ask, account, p))
     return {
@@ -246,9 +251,9 @@ std::vector<SimTradeReply> AnswerSimTradeSubmit(SimTradeAsk& ask, bool buy) {
                (o.bMarket ? " strategy=" + ask.ControlValue(kTradeCtrlStrategy) : std::string());
   TradeOrdersPendingOrders().erase(&ask.session);
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
-  if (!SimIsTradingDay(SimNowDate())) {
+  if (const char* closed = SimOrderRefusalNow()) {
     ask.record += " refused";
-    return {SimTradeText(kSimNotTradingDayText, (buy ? kTradeTextBuyRefusals : kTradeTextSellRefusals)[2])};
+    return {SimTradeText(closed, (buy ? kTradeTextBuyRefusals : kTradeTextSellRefusals)[2])};
   }
   if (std::optional<SimTradeReply> refused = Check(ask, account, p)) {
     ask.record += " refused";

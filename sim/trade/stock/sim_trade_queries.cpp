@@ -27,10 +27,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr int kBookDays = 8, kRecentDeals = 80;
-// Codes the seeded history trades.
-const char* const kHistoryCodes[] = {"600000", "600036", "000001", "600519", "000002"};
-
 // A cancel waiting for its confirm, by connection: the contract.
 std::map<const SimTradeSession*, int>& PendingCancels() {
   static std::map<const SimTradeSession*, int> pending;
@@ -310,30 +306,9 @@ std::vector<SimTradeReply> TodayOrders(SimTradeAsk& ask) {
 
 // ---- History
 
-int DateBefore(int today, int days) {
-  std::tm t{};
-  t.tm_year = today / 10000 - 1900;
-  t.tm_mon = today / 100 % 100 - 1;
-  t.tm_mday = today % 100 - days;
-  t.tm_hour = 12;
-  std::mktime(&t);
-  return (t.tm_year + 1900) * 10000 + (t.tm_mon + 1) * 100 + t.tm_mday;
-}
-
-// Deals fall on trading days only: a recent one on the first trading day from its date to today (so the
-// last week keeps its deals), an older one on the last trading day up to its date.
-int DealDay(int date, int today, bool recent) {
-  if (recent)
-    for (int d = date; d <= today; d = SimAddDays(d, 1))
-      if (SimIsTradingDay(d)) return d;
-  return SimIsTradingDay(date) ? date : SimTradingDayBefore(date);
-}
-
 std::vector<SimHistoryDeal> InRange(const SimTradeAsk& ask, int begin, int end) {
-  std::vector<SimHistoryDeal> rows;
-  for (const SimHistoryDeal& d : SimHistoryOf(ask.session.account, SimToday()))
-    if (d.nDate >= begin && d.nDate <= end) rows.push_back(d);
-  return rows;
+  // The days before today: today's deals are the day's own list.
+  return SimHistoryOf(ask.session.account, begin, end, SimToday());
 }
 
 SimTradeReply HistoryPage(const SimTradeAsk& ask, const HistoryQuery& q) {
@@ -406,38 +381,6 @@ std::vector<SimTradeReply> HistoryPages(SimTradeAsk& ask, bool deals) {
 
 int SimToday() {
   return SimNowDate();
-}
-
-std::vector<SimHistoryDeal> SimHistoryOf(const std::string& account, int today) {
-  // Eighty deals over the last eight days (ten a day), fifteen more over the fifty-two days before.
-  std::vector<SimHistoryDeal> deals;
-  // The calendar day each was drawn for: deals moved to the same trading day keep that order.
-  std::vector<std::pair<int, int>> days;
-  const uint32_t seed = SimHash32(account);
-  for (int i = 0; i < kSimHistoryDeals; ++i) {
-    const int back = i < kRecentDeals ? i / 10
-                                      : kBookDays + (i - kRecentDeals) * (kSimHistoryDays - kBookDays) /
-                                                        (kSimHistoryDeals - kRecentDeals);
-    SimHistoryDeal d;
-    const int drawn = DateBefore(today, back);
-    d.nDate = DealDay(drawn, today, i < kRecentDeals);
-    days.emplace_back(d.nDate, drawn);
-    d.code = kHistoryCodes[(seed + static_cast<uint32_t>(i)) % std::size(kHistoryCodes)];
-    d.bBuy = ((seed >> (i % 16)) & 1u) == 0;
-    const SimSecurity* security = SimTradable(d.code);
-    const int64_t base = security ? SimFen(security->dPreClose) : 1000;
-    d.nPriceFen = base + static_cast<int64_t>((seed / 7 + static_cast<uint32_t>(i) * 37) % 41) - 20;
-    d.nAmount = 100 * (1 + static_cast<int64_t>((seed + static_cast<uint32_t>(i) * 13) % 9));
-    d.nContract = 500000 + i;
-    deals.push_back(d);
-  }
-  // Oldest first.
-  std::vector<size_t> order(deals.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&days](size_t a, size_t b) { return days[a] < days[b]; });
-  std::vector<SimHistoryDeal> sorted;
-  for (size_t i : order) sorted.push_back(deals[i]);
-  return sorted;
 }
 
 void AddSimTradeQueryBusinesses(SimTradeDispatcher& table) {

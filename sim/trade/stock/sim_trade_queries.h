@@ -9,26 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "trade/stock/sim_trade_history.h"
+
 namespace vzsim {
 
 class SimTradeDispatcher;
 
-// One deal of the seeded history.
-struct SimHistoryDeal {
-  int nDate = 0;  // yyyymmdd
-  std::string code;
-  bool bBuy = true;
-  int64_t nPriceFen = 0;
-  int64_t nAmount = 0;
-  int nContract = 0;
-};
-
-inline constexpr int kSimHistoryDeals = 95;
-inline constexpr int kSimHistoryDays = 60;
 inline constexpr int kSimHistoryPageRows = 40;
 
-// The history of an account as of today (yyyymmdd), oldest first; the same for the same account.
-std::vector<SimHistoryDeal> SimHistoryOf(const std::string& account, int today);
 // Today's local date as yyyymmdd.
 int SimToday();
 
