@@ -217,12 +217,8 @@ void CompView::pageLeft() {
 }
 
 void CompView::answerArrived(const CVZStuffBaseStruct* answer) {
-  // A result that comes after the time-out's message replaces it: one alert, the latest truth. A trading
-  // business says it in a server text, the account and warning services in an XML document.
-  if (_lostAnswerAlert && answer && (answer->IsTextData() || answer->IsXmlData())) {
-    _lostAnswerAlert->dismissWithClickedButtonIndex(0, false);
-    _lostAnswerAlert = nullptr;
-  }
+  // After an action's loss was told, its late result may be this answer.
+  if (_actionOutcomeAwaited) takeLateActionAnswer(answer);
   auto awaited = Awaited().find(_instanceId);
   // Answers cannot be told apart: any one of them counts for the oldest request.
   if (awaited != Awaited().end() && --awaited->count > 0) return;
@@ -236,6 +232,8 @@ bool CompView::isWaitingForAnswer() const {
 void CompView::answerTimedOut() {
   const QStringList unanswered = Awaited().value(_instanceId).shapes;
   Awaited().remove(_instanceId);
+  // What was asked after an action's loss is not coming either: the next answer may be its result.
+  _answersBeforeLateResult = 0;
   _timedOutActed = VZRequestsAct(*this, unanswered);
   const char* next = _timedOutActed   ? ", an action: not sent again"
                      : _answerRetried ? ", not asked again"
@@ -250,7 +248,7 @@ void CompView::answerTimedOut() {
 void CompView::onAnswerTimeOut() {
   // An action sent again would be done twice (a second order), or with what the form holds now.
   if (_timedOutActed) {
-    tellActionAnswerLost();
+    actionAnswerLost();
     return;
   }
   if (_answerRetried) return;
@@ -266,6 +264,53 @@ void CompView::tellActionAnswerLost() {
                                 QString::fromUtf8(kVZActionAnswerLostButton));
   _lostAnswerAlert = alert;
   alert->show();
+}
+
+void CompView::actionAnswerLost() {
+  tellActionAnswerLost();
+  outcomeUnknown();
+  // The look-ups just asked answer before the action's late result (answers cannot be told apart).
+  _answersBeforeLateResult = Awaited().value(_instanceId).count;
+  _actionOutcomeAwaited = true;
+}
+
+void CompView::takeLateActionAnswer(const CVZStuffBaseStruct* answer) {
+  if (_answersBeforeLateResult > 0) {
+    --_answersBeforeLateResult;
+    return;
+  }
+  // A result comes as a server text, from the account and warning services as an XML document.
+  if (!answer || !(answer->IsTextData() || answer->IsXmlData())) return;
+  _actionOutcomeAwaited = false;
+  // It replaces the time-out's message: one alert, the latest truth.
+  if (_lostAnswerAlert) {
+    _lostAnswerAlert->dismissWithClickedButtonIndex(0, false);
+    _lostAnswerAlert = nullptr;
+  }
+  // Once the answer itself is handled (a booked result's own steps, a refusal's tip), what it changed is
+  // asked for once more, whatever the form's own answer steps ask.
+  QTimer::singleShot(0, this, [this] { outcomeUnknown(); });
+}
+
+void CompView::outcomeUnknown() {
+  Fun_Vz_Trace_ToFile("action outcome unknown: page %d, component %u", getPageidWithGj(),
+                      static_cast<unsigned int>(_instanceId));
+  actionOutcomeUnknown();
+}
+
+void CompView::actionOutcomeUnknown() {
+  clearActionFields();
+  askPageAgain();
+}
+
+void CompView::askPageAgain() {
+  for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+    auto* page = qobject_cast<PageView*>(up);
+    if (!page) continue;
+    // A page no longer in front asks anew when it shows again.
+    if (page->isVisible()) page->askComponentsAgain();
+    return;
+  }
 }
 
 int CompView::getPageidWithGj() const {

@@ -68,8 +68,9 @@ class CompView : public UIViewPage {
   void pageLeft();
   // An answer addressed to this component came: the wait ends once every request noted under its
   // instance id (VZNoteRequestSent) is answered, so one answer does not end the wait for another. A
-  // server text or XML document after the time-out's message (an action's late result) takes the message's
-  // place.
+  // server text or XML document after an action's loss was told, past the answers to what was asked
+  // after it, is the action's late result: it takes the time-out's message's place, and once it is
+  // handled the component runs actionOutcomeUnknown again.
   void answerArrived(const CVZStuffBaseStruct* answer = nullptr);
   bool isWaitingForAnswer() const;
   // No answer came within the answer time-out (the setting variable "AnswerTimeOut" in ms, else the
@@ -82,9 +83,21 @@ class CompView : public UIViewPage {
   virtual void onAnswerTimeOut();
   // The tag of the nearest enclosing page view; -1 outside any page.
   int getPageidWithGj() const;
+  // An action's answer was lost (its time-out told) or came only after that message: the broker may have
+  // booked it, so the form must not offer it again on what it shows. The component does what it does
+  // after a booked answer: it empties what the action would send (clearActionFields) and its page, when
+  // in front, has every component ask for its figures and lists again. Forms whose booked answer does
+  // more override it and call this.
+  virtual void actionOutcomeUnknown();
   virtual void printCompDsc(const QVariant& /*what*/) {}
 
  protected:
+  // What an action of the component would send (typed amounts, prices, quantities, passwords), emptied
+  // once its outcome is unknown; nothing here (a list asks again, a form of its own empties its fields).
+  virtual void clearActionFields() {}
+  // The components of the page the component is on ask again, when that page is in front.
+  void askPageAgain();
+
   int _pageId = 0;
   unsigned short _instanceId = 0;
   VZPageData _pageData;
@@ -94,12 +107,20 @@ class CompView : public UIViewPage {
   void showPageSpinner(bool show);
   bool actionAwaited() const;
   void tellActionAnswerLost();
+  void actionAnswerLost();
+  void takeLateActionAnswer(const CVZStuffBaseStruct* answer);
+  // Logs the unknown outcome, then runs the hook.
+  void outcomeUnknown();
 
   QTimer* _answerTimer = nullptr;
   bool _answerRetried = false;
   // Whether a request that timed out acted; set before onAnswerTimeOut.
   bool _timedOutActed = false;
   QPointer<VZAlertView> _lostAnswerAlert;
+  // An action's answer was lost: the next text or document that is no answer to what was asked after
+  // the loss is its late result.
+  bool _actionOutcomeAwaited = false;
+  int _answersBeforeLateResult = 0;
 };
 
 // The answer time-out components wait for, in ms.

@@ -212,6 +212,10 @@ bool PageView::setComponentData(unsigned short instanceId, CVZStuffBaseStruct* a
 
 void PageView::setNeedRequest() {
   if (AdjustToRealPage()) return;
+  askComponentsAgain();
+}
+
+void PageView::askComponentsAgain() {
   for (CompView* comp : components()) comp->requestData(true);
   QX_Middle_Public_Proxy::RequestFlush();
 }

@@ -67,6 +67,8 @@ class PageView : public UIViewPage, public IVZNibAwaking {
   bool setComponentData(unsigned short instanceId, CVZStuffBaseStruct* answer, bool offline);
   // Every component queues its request again, then one flush; unless the page redirects itself.
   void setNeedRequest();
+  // Every component queues its request again, then one flush.
+  void askComponentsAgain();
   // Switches to the page for the current stock's market when that is another page; true when it did.
   bool AdjustToRealPage();
   void checkStopRealData(int newPage, int oldPage);

@@ -1,7 +1,9 @@
 // What the lost-answer files share: a case is one request whose every answer vz-sim's "unanswered" fault
 // loses (the request done, its answer never sent) after the steps that lead to it by taps; an action goes
 // out once however long the page waits and the page says the answer did not come, a query is asked once
-// more, silently. A late case has vz-sim answer after the time-out's message: one dialog, the result.
+// more, silently. Once an action's message is dismissed its form holds nothing typed for it and shows the
+// broker's figures after it. A late case has vz-sim answer after the time-out's message: one dialog, the
+// result, one request however often the form's button is tapped meanwhile.
 // The answer time-out is short so that two of them pass within a run. Every file's cases are listed in
 // ActionTimeoutCaseTables(), which the coverage check of the rule's table reads.
 #pragma once
@@ -17,6 +19,7 @@
 #include "page_checks.h"
 #include "page_run.h"
 #include "sim_process.h"
+#include "text_fit.h"
 #include "trade_logins.h"
 #include "typed_amounts.h"
 
@@ -93,6 +96,10 @@ struct UnansweredCase {
   const char* sentPart = "";
   const char* lostRecord = nullptr;
   const char* lostPart = "";
+  // An action's message dismissed: a figure the page then draws, the broker's after the booked action
+  // (null: none checked), and a value typed for the action that no drawn text is any longer (null: none).
+  const char* figureAfter = nullptr;
+  const char* typedGone = nullptr;
 };
 
 // The cases of one file, for the coverage check.
@@ -194,16 +201,10 @@ inline std::string FaultLine(int requestId, const std::string& rest, int reqctrl
          (when.empty() ? "" : " " + when) + "\n";
 }
 
-// The case's run and its checks: how often the request went out and was lost, what the program logged
-// of it and whether the page said the answer did not come.
-inline void RunUnansweredCase(const UnansweredCase& c) {
-  StepsRun run(std::string("unanswered_") + c.name);
-  ASSERT_NO_FATAL_FAILURE(
-      run.Go(TradeLedger(c.words, c.more) + FaultLine(c.requestId, "unanswered 0", c.reqctrl, c.when),
-             (c.login ? c.login : kTradeLogin) + c.steps + PastTwoTimeOuts() + run.Shot("waited"), 90,
-             ShortTimeOutArguments(run)));
-  const std::string asked = "\r\nid=" + std::to_string(c.requestId) + "\r\n";
-  const std::string acts = "\nreqctrl=" + std::to_string(c.reqctrl);
+// How many trading texts of the id vz-sim opened (with the reqctrl line, unless 0).
+inline int SentTexts(const SimProcess& sim, int requestId, int reqctrl) {
+  const std::string asked = "\r\nid=" + std::to_string(requestId) + "\r\n";
+  const std::string acts = "\nreqctrl=" + std::to_string(reqctrl);
   // The bank forms spell the key reqCtrl; the line ends the text or a CR follows it.
   auto carries = [&acts](const std::string& text) {
     const std::string lower = QString::fromStdString(text).toLower().toStdString();
@@ -211,8 +212,36 @@ inline void RunUnansweredCase(const UnansweredCase& c) {
     return at != std::string::npos && (at + acts.size() == lower.size() || lower[at + acts.size()] == '\r');
   };
   int sent = 0;
-  for (const std::string& p : Payloads(run.sim))
-    sent += p.find(asked) != std::string::npos && (!c.reqctrl || carries(p)) ? 1 : 0;
+  for (const std::string& p : Payloads(sim))
+    sent += p.find(asked) != std::string::npos && (!reqctrl || carries(p)) ? 1 : 0;
+  return sent;
+}
+
+// Once an action's message is dismissed the form offers nothing on old figures: it emptied what the action
+// would send and asked its figures again (figure: one the broker's ledger holds after the action; typed:
+// a value typed for it, which no drawn text is any longer).
+inline void ExpectBrokersFiguresAfterLoss(const StepsRun& run, const std::string& log, const char* figure,
+                                          const char* typed) {
+  EXPECT_NE(log.find("action outcome unknown"), std::string::npos) << log;
+  const std::string file = run.dir.File("dismissed.png.txt");
+  const std::string drawn = ReadWholeFile(file);
+  EXPECT_EQ(drawn.find("未收到应答"), std::string::npos) << drawn;
+  if (figure) EXPECT_NE(drawn.find(figure), std::string::npos) << "the broker's " << figure << "\n" << drawn;
+  if (!typed) return;
+  for (const Text& t : ReadTexts(QString::fromStdString(file)))
+    EXPECT_FALSE(Shown(t) && t.text == QString::fromUtf8(typed)) << "still typed: " << typed << "\n" << drawn;
+}
+
+// The case's run and its checks: how often the request went out and was lost, what the program logged
+// of it and whether the page said the answer did not come.
+inline void RunUnansweredCase(const UnansweredCase& c) {
+  StepsRun run(std::string("unanswered_") + c.name);
+  ASSERT_NO_FATAL_FAILURE(
+      run.Go(TradeLedger(c.words, c.more) + FaultLine(c.requestId, "unanswered 0", c.reqctrl, c.when),
+             (c.login ? c.login : kTradeLogin) + c.steps + PastTwoTimeOuts() + run.Shot("waited") +
+                 (c.action ? "tap-text 确定\nsettle\n" + run.Shot("dismissed") : std::string()),
+             90, ShortTimeOutArguments(run)));
+  int sent = SentTexts(run.sim, c.requestId, c.reqctrl);
   if (c.sentRecord) sent = int(run.sim.RecordLines(c.sentRecord, c.sentPart).size());
   const size_t lost =
       c.lostRecord ? run.sim.RecordLines(c.lostRecord, c.lostPart).size()
@@ -226,6 +255,7 @@ inline void RunUnansweredCase(const UnansweredCase& c) {
   // The page says that the answer did not come (the texts the last picture drew).
   const std::string drawn = ReadWholeFile(run.dir.File("waited.png.txt"));
   EXPECT_EQ(drawn.find("未收到应答") != std::string::npos, c.action) << drawn;
+  if (c.action) ExpectBrokersFiguresAfterLoss(run, log, c.figureAfter, c.typedGone);
 }
 
 struct LateCase {
@@ -236,6 +266,13 @@ struct LateCase {
   const char* result;  // a text of the result's dialog
   const char* more = "";
   int reqctrl = 0;
+  // Steps once the time-out's message shows and before the result: its 确定, then the form's button
+  // tapped again, which must send nothing a second time (no settle: the late answer holds it to its
+  // limit). Empty: the message stays until the result replaces it.
+  const char* again = "";
+  // The form's submit before the confirm (id and reqctrl; 0: none), sent once as well.
+  int againSubmit = 0;
+  int againSubmitReqctrl = 0;
 };
 
 // The action's answer comes after the time-out's message: the result replaces it, one dialog, and once it
@@ -245,13 +282,18 @@ inline void RunLateCase(const LateCase& c) {
   // Later than the settle after the tap, which outlasts the time-out and the message's fade-in.
   ASSERT_NO_FATAL_FAILURE(
       run.Go(TradeLedger(c.words, c.more) + FaultLine(c.requestId, "late 1 16000", c.reqctrl),
-             kTradeLogin + c.steps + "wait-text 8000 未收到应答\n" + run.Shot("lost") + "wait-text 30000 " +
-                 c.result + "\n" + run.Shot("late") + "tap-text 确定\nsettle\n" + run.Shot("dismissed"),
+             kTradeLogin + c.steps + "wait-text 8000 未收到应答\n" + run.Shot("lost") + c.again +
+                 "wait-text 30000 " + c.result + "\n" + run.Shot("late") + "tap-text 确定\nsettle\n" +
+                 run.Shot("dismissed"),
              90, ShortTimeOutArguments(run)));
   EXPECT_EQ(run.sim.RecordLines("trade late request=" + std::to_string(c.requestId)).size(), 1u);
+  EXPECT_EQ(SentTexts(run.sim, c.requestId, c.reqctrl), 1) << "requests " << c.requestId;
+  if (c.againSubmit)
+    EXPECT_EQ(SentTexts(run.sim, c.againSubmit, c.againSubmitReqctrl), 1) << "submits " << c.againSubmit;
   run.sim.Stop();
   const std::string lost = ReadWholeFile(run.dir.File("lost.png.txt"));
   EXPECT_NE(lost.find("未收到应答"), std::string::npos) << lost;
+  if (*c.again) return;
   const std::string shown = ReadWholeFile(run.dir.File("late.png.txt"));
   EXPECT_EQ(shown.find("未收到应答"), std::string::npos) << "the time-out's message under the result\n"
                                                          << shown;

@@ -30,10 +30,32 @@ constexpr char kCollateralAccount[] = "credit=1 fund=880001 position=600000:1000
 constexpr char kCollateralBook[] = "answer 1211 file order-book\n";
 
 const UnansweredCase kCollateralCases[] = {
-    {"CollateralInConfirm", kCollateralAccount, 1960, kCollateralIn.c_str(), 1, true},
+    // The 100 moved in no longer usable in the normal account (900 of 1000), the quantity gone.
+    {.name = "CollateralInConfirm",
+     .words = kCollateralAccount,
+     .requestId = 1960,
+     .steps = kCollateralIn.c_str(),
+     .expectedRequests = 1,
+     .action = true,
+     .figureAfter = "900",
+     .typedGone = "100"},
     {"CollateralOutConfirm", kCollateralAccount, 1962, kCollateralOut.c_str(), 1, true},
-    {"CollateralBuyConfirm", kCollateralAccount, 1993, kCollateralBuy.c_str(), 1, true, kCollateralBook},
-    {"CollateralSellConfirm", kCollateralAccount, 1995, kCollateralSell.c_str(), 1, true, kCollateralBook},
+    {.name = "CollateralBuyConfirm",
+     .words = kCollateralAccount,
+     .requestId = 1993,
+     .steps = kCollateralBuy.c_str(),
+     .expectedRequests = 1,
+     .action = true,
+     .more = kCollateralBook,
+     .typedGone = "100"},
+    {.name = "CollateralSellConfirm",
+     .words = kCollateralAccount,
+     .requestId = 1995,
+     .steps = kCollateralSell.c_str(),
+     .expectedRequests = 1,
+     .action = true,
+     .more = kCollateralBook,
+     .typedGone = "100"},
 };
 
 class CollateralActionTimeoutTest : public ::testing::TestWithParam<UnansweredCase> {};

@@ -26,8 +26,16 @@ const std::string kMoneyFundDividendConfirm = kMoneyFundDividend + "tap-text 确
 constexpr char kMoneyFundAccount[] = "fund=880001";
 
 const UnansweredCase kMoneyFundCases[] = {
-    {"MoneyPurchaseConfirm", kMoneyFundAccount, 20403, kMoneyFundMoneyPurchaseConfirm.c_str(), 1, true,
-     vztest::kFundHoldingLines},
+    // The fund looked up again: 可用资金 less the 1000 purchased, the amount gone.
+    {.name = "MoneyPurchaseConfirm",
+     .words = kMoneyFundAccount,
+     .requestId = 20403,
+     .steps = kMoneyFundMoneyPurchaseConfirm.c_str(),
+     .expectedRequests = 1,
+     .action = true,
+     .more = vztest::kFundHoldingLines,
+     .figureAfter = "249000.00",
+     .typedGone = "1000"},
     {"MoneyRedeemConfirm", kMoneyFundAccount, 20407, kMoneyFundMoneyRedeemConfirm.c_str(), 1, true,
      vztest::kFundHoldingLines},
     {"DividendSetting", kMoneyFundAccount, 2034, kMoneyFundDividend.c_str(), 1, true,

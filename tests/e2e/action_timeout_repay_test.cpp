@@ -41,7 +41,15 @@ constexpr char kRepayAccount[] = "credit=1 fund=880001 position=600000:1000:9.50
 const UnansweredCase kRepayCases[] = {
     {"SellToRepayConfirm", kRepayAccount, 1958, kRepaySellToRepay.c_str(), 1, true,
      "answer 1211 file order-book\n"},
-    {"RepayCashConfirm", kRepayAccount, 1967, kRepayCash.c_str(), 1, true},
+    // The debt 1000 lower and the amount gone.
+    {.name = "RepayCashConfirm",
+     .words = kRepayAccount,
+     .requestId = 1967,
+     .steps = kRepayCash.c_str(),
+     .expectedRequests = 1,
+     .action = true,
+     .figureAfter = "172449.53",
+     .typedGone = "1000"},
     {"RepayStockConfirm", kRepayAccount, 1969, kRepayStock.c_str(), 1, true},
     {"CollateralCancel", kRepayAccount, 1965, kCollateralCancel.c_str(), 1, true, "", 5114},
 };
@@ -56,6 +64,20 @@ INSTANTIATE_TEST_SUITE_P(Repay, RepayActionTimeoutTest, ::testing::ValuesIn(kRep
                          [](const ::testing::TestParamInfo<UnansweredCase>& info) {
                            return info.param.name;
                          });
+
+// The repayment's result comes after the time-out's message: a second tap on 直接还款 meanwhile finds the
+// amount gone and opens no second confirmation; one repayment goes out, one submit.
+TEST(RepayLateAnswerTest, ASecondTapWhileTheResultIsLateSendsNothing) {
+  vztest::RunLateCase(
+      {.name = "RepayCashConfirm",
+       .words = kRepayAccount,
+       .requestId = 1967,
+       .steps = kRepayCash.c_str(),
+       .result = "还款成功",
+       .again = "tap-text 确定\nwait-text 8000 还款金额\ntap 160 240\nwait-text 8000 请输入还款金额\n",
+       .againSubmit = 1966,
+       .againSubmitReqctrl = 5113});
+}
 
 }  // namespace
 

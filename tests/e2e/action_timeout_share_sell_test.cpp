@@ -33,7 +33,17 @@ constexpr char kIntentionLedger[] =
 
 const UnansweredCase kIntentionCases[] = {
     {"IntentionSell", "", 20103, kIntentionSell.c_str(), 1, true, kIntentionLedger, 2027},
-    {"IntentionSellConfirm", "", 20103, kIntentionSellConfirm.c_str(), 1, true, kIntentionLedger, 2028},
+    // The 1000 sold no longer usable (4000 of 5000) and the amount gone.
+    {.name = "IntentionSellConfirm",
+     .words = "",
+     .requestId = 20103,
+     .steps = kIntentionSellConfirm.c_str(),
+     .expectedRequests = 1,
+     .action = true,
+     .more = kIntentionLedger,
+     .reqctrl = 2028,
+     .figureAfter = "4000",
+     .typedGone = "1000"},
     {"MakerSell", "", 20105, kMakerSell.c_str(), 1, true, kIntentionLedger, 2027},
     {"MakerSellConfirm", "", 20105, kMakerSellConfirm.c_str(), 1, true, kIntentionLedger, 2028},
 };

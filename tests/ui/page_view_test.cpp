@@ -345,6 +345,48 @@ TEST_F(PageViewTest, AnUnansweredActionIsToldWhateverThePageShowsAndALateResultR
   QX_Setting_Vars_Proxy::SetVariableValue("AnswerTimeOut", 0, "default");
 }
 
+// An action whose outcome is unknown: once its loss is told, every component of its page in front asks
+// for its figures again (queued, as a booked answer's refresh), nothing is sent now; its late result,
+// once handled, has them ask once more. A page no longer in front asks nothing (it asks when it shows).
+TEST_F(PageViewTest, AnActionsLossAndItsLateResultHaveThePageInFrontAskAgain) {
+  QX_Setting_Vars_Proxy::SetVariableValue("AnswerTimeOut", 30, "default");
+  VZSetActingRequestRule(&ActsWhen1820);
+  DismissAnswerLostAlerts();
+  VZRef<PageView> page = LoadPage();
+  page->show();
+  auto* list = page->findChild<TestComp*>("list");
+  const unsigned short id = list->getInstanceId();
+  auto waitEnded = [&] { return !list->isWaitingForAnswer(); };
+  const QString confirm = QStringLiteral("[%1]\r\nid=1820\r\n").arg(id);
+  const QStringList everyComponent{"head", "list", "holder"};
+
+  VZNoteRequestSent(id, confirm);
+  ASSERT_TRUE(vztest::PumpUntil(waitEnded));
+  ASSERT_TRUE(ShownAnswerLostAlert());
+  EXPECT_EQ(Calls("requestData queue"), everyComponent);
+  EXPECT_TRUE(Calls("requestData now").isEmpty()) << "an action is never sent again";
+
+  CVZStuffTextStruct late;
+  page->setComponentData(id, &late, false);
+  EXPECT_FALSE(ShownAnswerLostAlert());
+  vztest::Pump(20);
+  EXPECT_EQ(Calls("requestData queue"), everyComponent + everyComponent) << "asked again after the result";
+  // A text that comes later still is no late result any more.
+  page->setComponentData(id, &late, false);
+  vztest::Pump(20);
+  EXPECT_EQ(Calls("requestData queue").size(), 6);
+
+  page->hide();
+  VZNoteRequestSent(id, confirm);
+  ASSERT_TRUE(vztest::PumpUntil(waitEnded));
+  EXPECT_TRUE(ShownAnswerLostAlert());
+  EXPECT_EQ(Calls("requestData queue").size(), 6) << "a page not in front asks when it shows";
+  DismissAnswerLostAlerts();
+
+  VZSetActingRequestRule(nullptr);
+  QX_Setting_Vars_Proxy::SetVariableValue("AnswerTimeOut", 0, "default");
+}
+
 TEST_F(PageViewTest, EachAppearanceFlushesTheRequestsAllComponentsQueued) {
   ASSERT_EQ(uitest::PendingRequests(), 0);
   VZRef<PageView> page = LoadPage();

@@ -485,6 +485,20 @@ void FundOrderForm::clearState() {
   }
 }
 
+void FundOrderForm::clearActionFields() {
+  if (!clearsOnAccept()) return;
+  endEditing();
+  if (!m_amountField) return;
+  const QSignalBlocker quiet(m_amountField);
+  m_amountField->clear();
+}
+
+void FundOrderForm::actionOutcomeUnknown() {
+  CompView::actionOutcomeUnknown();
+  const QString code = m_codeField ? m_codeField->text().trimmed() : QString();
+  if (clearsOnAccept() && !code.isEmpty()) requestDataWithCode(code);
+}
+
 void FundOrderForm::endEditing() {
   for (VZTextField* field : {m_codeField.data(), m_amountField.data()})
     if (field) field->resignFirstResponder();

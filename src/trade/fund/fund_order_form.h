@@ -136,6 +136,7 @@ class FundOrderForm : public CompView,
   void willDisappear() override;
   void requestData(bool queued) override;
   void setData(CVZStuffBaseStruct* answer) override;
+  void actionOutcomeUnknown() override;
   int onNotifyProcess(const QVariant&) override { return -1; }
 
   virtual void requestDataWithCode(const QString& code);
@@ -199,6 +200,9 @@ class FundOrderForm : public CompView,
   static QString confirmMessage(const QString& text);
 
  protected:
+  // A submit or confirm whose outcome is unknown: the amount goes (a form that keeps its choices keeps
+  // them); the fund stays and is looked up again, so its 可用 and holding are the broker's.
+  void clearActionFields() override;
   // The submit's pairs after the checks; none stops the submit (the tip shown).
   virtual std::optional<std::vector<std::pair<int, QString>>> submitPairs();
   // A control of the answer with its trimmed, non-empty text; true when the member took it.

@@ -58,6 +58,8 @@ class RZRQForm : public CompView, public IVZNibAwaking, public IVZTextFieldDeleg
   RZRQFormKeys* keys() const { return m_keys.get(); }
 
  protected:
+  // A transfer or repayment whose outcome is unknown: emptied as after a booked one.
+  void clearActionFields() override { clearData(); }
   // What the form's nib leaves to code: the submit button and the fields.
   struct Parts {
     const char* buttonName;

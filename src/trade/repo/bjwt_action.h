@@ -57,6 +57,11 @@ class BJWTAction : public TradeActionBase, public IVZTextFieldDelegate, public I
   void setAutoSettingShow(bool show);
   void clearAll();
 
+ protected:
+  // A buy whose outcome is unknown: emptied as after a booked one.
+  void clearActionFields() override { clearAll(); }
+
+ public:
   static bool checkProductCodeFormate(const QString& code);
   static bool checkBuyAmountFormate(const QString& amount);
   // As the format checks with the length of a code; a refusal shows its tip.

@@ -70,6 +70,9 @@ class ChangePasswordPage : public CompView,
 
   void changePasswordButtonClicked();
   void clearData();
+  // A change whose outcome is unknown: the passwords go; nothing else is asked, the page shows no
+  // figures and its request is the change itself.
+  void actionOutcomeUnknown() override { clearData(); }
   void ResignAllField();
   // The page's cells and fields, for a form built in code (tests): old, new, new again.
   void setRows(const QList<VZTableViewCell*>& cells, VZTableView* table);

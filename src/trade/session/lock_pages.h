@@ -52,6 +52,8 @@ class LockPageBase : public CompView, public IVZNibAwaking, public IVZTextFieldD
   void setData(CVZStuffBaseStruct* answer) override;
   void didPressSubmit();
   void clearData();
+  // A lock action whose outcome is unknown: the codes go; the page shows no figures.
+  void actionOutcomeUnknown() override { clearData(); }
   bool shouldChangeCharactersInRange(VZTextField* field, VZTextRange range,
                                      const QString& replacement) override;
   bool textFieldShouldReturn(VZTextField* field) override;
@@ -158,6 +160,9 @@ class InfoModify : public CompView, public IVZNibAwaking {
   void setData(CVZStuffBaseStruct* answer) override;
   void didPressSubmit() { requestData(false); }
   void clearData();
+  // A change whose outcome is unknown: the text goes; nothing is asked, the component's request is the
+  // change itself.
+  void actionOutcomeUnknown() override { clearData(); }
   void requestKillInfo();
 
   void setTextView(QPlainTextEdit* view);
