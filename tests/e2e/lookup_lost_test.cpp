@@ -24,9 +24,10 @@ const std::string kBanks =
     "trade-bank 880001 招商银行 password=333333 balance=5000.00 query=bank\n";
 
 // 银行转证券 on 招商银行, whose balance query takes its password alone: the password, then 查询余额.
-const std::string kThirdBankBalance = "open 2621\nsettle\ntap 160 90\nsettle\ntap 60 390\nsettle\ntap 245 445\n"
-                                      "settle\n" +
-                                      vztest::KeyboardTyped(200, 338, "333333") + "settle\ntap-text 查询余额\n";
+const std::string kThirdBankBalance =
+    "open 2621\nsettle\ntap 160 90\nsettle\ntap 60 390\nsettle\ntap 245 445\n"
+    "settle\n" +
+    vztest::KeyboardTyped(200, 338, "333333") + "settle\ntap-text 查询余额\n";
 // A buy of 100 600000 at a price that rests, confirmed, then the 撤单 tab.
 const std::string kRestingThenCancelList =
     "tap 23 85\nsettle\ntap 60 131\ntype 600000\nsettle\ntap 250 294\nsettle\ntap 80 244\ntype 100\nsettle\n"
@@ -67,11 +68,11 @@ TEST_P(LostLookupTest, AskedOnceMoreAsItWasThenToldWithRefreshAndNothingTypedIsL
   vztest::StepsRun run(std::string("lost_lookup_") + c.name);
   ASSERT_NO_FATAL_FAILURE(
       run.Go(vztest::TradeLedger("", kBanks) + vztest::FaultLine(c.requestId, "unanswered 0", c.reqctrl),
-             // A page that asks anew meanwhile (the order's booking on 撤单) takes the word away until that is
-             // lost twice too.
+             // A page that asks anew meanwhile (the order's booking on 撤单) takes the word away until that
+             // is lost twice too.
              vztest::kTradeLogin + c.steps + "wait-text 12000 " + kLostWords + "\nsettle\nwait-text 12000 " +
-                 kLostWords + "\n" + run.Shot("told") +
-                 "tap-text 刷新\n" + vztest::PastTwoTimeOuts() + run.Shot("again"),
+                 kLostWords + "\n" + run.Shot("told") + "tap-text 刷新\n" + vztest::PastTwoTimeOuts() +
+                 run.Shot("again"),
              120, vztest::ShortTimeOutArguments(run)));
   const std::vector<std::string> sent = SentTexts(run.sim, c.requestId, c.reqctrl);
   run.sim.Stop();
@@ -89,6 +90,8 @@ TEST_P(LostLookupTest, AskedOnceMoreAsItWasThenToldWithRefreshAndNothingTypedIsL
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, LostLookupTest, ::testing::ValuesIn(kLostLookupCases),
-                         [](const ::testing::TestParamInfo<LostLookupCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<LostLookupCase>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace

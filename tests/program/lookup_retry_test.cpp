@@ -233,7 +233,8 @@ TEST_F(LookupRetryTest, AnActionIsNeverSentAgain) {
   auto probe = std::make_unique<LookupProbe>(&window);
   const unsigned short id = probe->getInstanceId();
   const QString order =
-      QStringLiteral("[%1]\r\nid=1804\r\nreqctrl=2001\r\nctrlcount=1\r\nctrlid_0=2102\r\nctrlvalue_0=600000\r\n")
+      QStringLiteral(
+          "[%1]\r\nid=1804\r\nreqctrl=2001\r\nctrlcount=1\r\nctrlid_0=2102\r\nctrlvalue_0=600000\r\n")
           .arg(id);
   ASSERT_TRUE(VZRequestActs(VZRequestShape(order)));
   VZNoteRequestSent(id, order, RecordedRoute(kBusiness, 2604));
