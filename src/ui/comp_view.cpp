@@ -38,8 +38,6 @@ class VZKeptLookupText {
 };
 
 struct VZKeptLookup {
-  // Its place among the requests noted under its instance id.
-  qint64 order = 0;
   VZRequestRoute route;
   std::shared_ptr<const VZKeptLookupText> text;
 };
@@ -66,8 +64,7 @@ VZActingRequestRule& ActingRule() {
 struct AwaitedAnswers {
   int count = 0;
   QStringList shapes;
-  // How many were noted, and the look-ups among them that may go again (the newest kMaxAwaitedShapes).
-  qint64 noted = 0;
+  // The look-ups among them that may go again (the newest kMaxAwaitedShapes).
   QList<VZKeptLookup> lookups;
 };
 // Shapes kept per instance id; a component that never hears back keeps no more than these.
@@ -104,17 +101,16 @@ QString AddressVerb(const QString& address) {
   return QString();
 }
 
-// The look-ups noted under the id that are still unanswered: answers count for the oldest requests, so
-// these are among the newest `count`. Null when there is none to send again.
+// The look-ups noted under the id since it last waited for none, while one is still unanswered. Answers
+// cannot be told apart (the security message's may come before the funds'), so every one goes again: a
+// look-up asked twice costs one answer more, one left out leaves its figures unasked. Null when there is
+// none to send again.
 std::shared_ptr<VZLostLookups> TakeUnansweredLookups(unsigned short instanceId) {
   auto awaited = Awaited().find(instanceId);
-  if (awaited == Awaited().end() || awaited->count < 1) return nullptr;
-  const qint64 firstUnanswered = awaited->noted - awaited->count;
+  if (awaited == Awaited().end() || awaited->count < 1 || awaited->lookups.isEmpty()) return nullptr;
   auto lost = std::make_shared<VZLostLookups>();
-  for (const VZKeptLookup& lookup : awaited->lookups)
-    if (lookup.order >= firstUnanswered) lost->lookups << lookup;
-  awaited->lookups.clear();
-  return lost->lookups.isEmpty() ? nullptr : lost;
+  lost->lookups.swap(awaited->lookups);
+  return lost;
 }
 
 // Sends a look-up again through the facade as it first went, at once.
@@ -173,10 +169,9 @@ void VZNoteRequestSent(unsigned short instanceId, const QString& text, const VZR
   awaited.shapes << shape;
   if (awaited.shapes.size() > kMaxAwaitedShapes) awaited.shapes.removeFirst();
   CompView* holder = Holders().value(instanceId);
-  const qint64 order = awaited.noted++;
   // Only a look-up may go again; an action's text is not kept.
   if (route.sender && holder && !VZRequestsAct(*holder, QStringList{shape})) {
-    awaited.lookups << VZKeptLookup{order, route, std::make_shared<const VZKeptLookupText>(text)};
+    awaited.lookups << VZKeptLookup{route, std::make_shared<const VZKeptLookupText>(text)};
     if (awaited.lookups.size() > kMaxAwaitedShapes) awaited.lookups.removeFirst();
   }
   if (holder) holder->startAnswerWait();

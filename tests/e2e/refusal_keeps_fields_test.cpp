@@ -1,6 +1,7 @@
 // A refusal of the broker leaves every field of the acting form as typed, by taps against vz-sim: the
-// order form over the cash it holds (可用资金不足) and below 跌停, the bank forms over the bank's balance and over the cash
-// that may go. What was typed is drawn after the refusal's dialog as before the tap that sent it.
+// order form over the cash it holds (可用资金不足) and below 跌停, the bank forms over the bank's balance and
+// over the cash that may go. What was typed is drawn after the refusal's dialog as before the tap that
+// sent it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -60,8 +61,8 @@ TEST_P(RefusalKeepsFieldsTest, EveryFieldStaysAsTyped) {
   ASSERT_NE(shot, std::string::npos);
   steps.replace(shot, 5, run.Shot("typed"));
   ASSERT_NO_FATAL_FAILURE(run.Go(vztest::TradeLedger("", kBanks),
-                                 vztest::kTradeLogin + steps + "wait-text 12000 " + c.refusal + "\ntap-text 确定\nsettle\n" +
-                                     run.Shot("refused"),
+                                 vztest::kTradeLogin + steps + "wait-text 12000 " + c.refusal +
+                                     "\ntap-text 确定\nsettle\n" + run.Shot("refused"),
                                  120, run.Texts()));
   run.sim.Stop();
   const std::string before = vztest::ReadWholeFile(run.dir.File("typed.png.txt"));

@@ -214,8 +214,9 @@ TEST_F(LookupRetryTest, ALostLookUpIsAskedOnceMoreAsItWentThenToldWithRefreshAnd
   std::printf("look-ups asked again as they went: %zu\n", std::size(kLookupCases));
 }
 
-// An answered look-up is not asked again: only the ones still unanswered at the time-out go.
-TEST_F(LookupRetryTest, OnlyTheLookUpsStillUnansweredGoAgain) {
+// Answers cannot be told apart: the security message's may come before the funds', so with one of two
+// answered both go again, each once, in the order they first went.
+TEST_F(LookupRetryTest, EveryLookUpOfTheWaitGoesAgainOnce) {
   auto probe = std::make_unique<LookupProbe>(&window);
   const unsigned short id = probe->getInstanceId();
   const QString funds = QStringLiteral("[%1]\r\nid=1807\r\n").arg(id);
@@ -224,8 +225,9 @@ TEST_F(LookupRetryTest, OnlyTheLookUpsStillUnansweredGoAgain) {
   VZNoteRequestSent(id, positions, RecordedRoute(kBusiness, 2605));
   probe->answerArrived();
   ASSERT_TRUE(vztest::PumpUntil([&] { return !SentLog().empty(); }));
-  ASSERT_EQ(SentLog().size(), 1u);
-  EXPECT_EQ(SentLog()[0].text, positions);
+  ASSERT_EQ(SentLog().size(), 2u);
+  EXPECT_EQ(SentLog()[0].text, funds);
+  EXPECT_EQ(SentLog()[1].text, positions);
 }
 
 // An action's text is never kept: its loss is told (the action's own message), nothing goes again.
