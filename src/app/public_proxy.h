@@ -163,8 +163,8 @@ class QX_Middle_Public_Proxy {
 // character is Y, y, T, t or a digit 1 to 9. A null text is off.
 int VZIsSwitchTextOn(const CVZString16* text);
 
-// Told of every component text request the facade handed on (queued or sent), with its instance id and
-// text, so that the component that took the id waits for its answer whatever its page shows. The ui
-// layer installs it; none is told before.
-using VZRequestSentObserver = void (*)(int instanceId, const QString& text);
+// Told of every component text request the facade handed on (queued or sent), with its request type,
+// page, instance id and text, so that the component that took the id waits for its answer whatever its
+// page shows, and may ask a lost look-up again as it went. The ui layer installs it; none is told before.
+using VZRequestSentObserver = void (*)(int requestType, int pageId, int instanceId, const QString& text);
 void VZSetRequestSentObserver(VZRequestSentObserver observer);

@@ -77,10 +77,11 @@ VZRequestSentObserver& SentObserver() {
 }
 
 // A text the manager took: its component waits for the answer. A data request has no shape to judge.
-int NoteSent(int taken, int instanceId, const unsigned short* text, int textLength, int dataLength) {
+int NoteSent(int taken, int requestType, int pageId, int instanceId, const unsigned short* text,
+             int textLength, int dataLength) {
   if (!taken || !SentObserver() || !text || textLength < 1 || dataLength > 0) return taken;
   QString copy(reinterpret_cast<const QChar*>(text), textLength);
-  SentObserver()(instanceId, copy);
+  SentObserver()(requestType, pageId, instanceId, copy);
   // The text may hold a password: no copy stays behind.
   copy.fill(QLatin1Char(' '));
   return taken;
@@ -117,7 +118,7 @@ int QX_Middle_Public_Proxy::RequestWithWaitMode(int requestType, int reserved, i
   if (!comm) return 0;
   return NoteSent(comm->RequestWithWaitMode(requestType, reserved, pageId, instanceId, text, textLength, data,
                                             dataLength),
-                  instanceId, text, textLength, data ? dataLength : 0);
+                  requestType, pageId, instanceId, text, textLength, data ? dataLength : 0);
 }
 
 int QX_Middle_Public_Proxy::RequestFlush() {
@@ -132,7 +133,7 @@ int QX_Middle_Public_Proxy::RequestWithImmediate(int requestType, int reserved, 
   if (!comm) return 0;
   return NoteSent(comm->RequestWithImmediate(requestType, reserved, pageId, instanceId, text, textLength,
                                              data, dataLength, newPacketId),
-                  instanceId, text, textLength, data ? dataLength : 0);
+                  requestType, pageId, instanceId, text, textLength, data ? dataLength : 0);
 }
 
 int QX_Middle_Public_Proxy::RequestSendSpecialAction(int pageId, int instanceId, unsigned short* text,

@@ -1,6 +1,7 @@
 #include "ui/comp_view.h"
 
 #include <QHash>
+#include <QLabel>
 #include <QTimer>
 #include <algorithm>
 #include <iterator>
@@ -13,11 +14,37 @@
 #include "config/setting_vars_proxy.h"
 #include "kit/request_sections.h"
 #include "kit/vz_trace.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image_plus.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/scroll_view.h"
 #include "ui/alert_view_ex.h"
 #include "ui/common_process.h"
+#include "ui/look.h"
 #include "ui/page_view.h"
+
+// A look-up's text kept to be asked again as it went; overwritten when let go, as it may carry a password.
+class VZKeptLookupText {
+ public:
+  // A copy of its own, so that overwriting it touches no other string's buffer.
+  explicit VZKeptLookupText(const QString& text) : m_text(text.constData(), text.size()) {}
+  ~VZKeptLookupText() { m_text.fill(QChar(0)); }
+  VZKeptLookupText(const VZKeptLookupText&) = delete;
+  VZKeptLookupText& operator=(const VZKeptLookupText&) = delete;
+  const QString& text() const { return m_text; }
+
+ private:
+  QString m_text;
+};
+
+struct VZKeptLookup {
+  VZRequestRoute route;
+  std::shared_ptr<const VZKeptLookupText> text;
+};
+
+struct VZLostLookups {
+  QList<VZKeptLookup> lookups;
+};
 
 namespace {
 
@@ -37,6 +64,8 @@ VZActingRequestRule& ActingRule() {
 struct AwaitedAnswers {
   int count = 0;
   QStringList shapes;
+  // The look-ups among them that may go again (the newest kMaxAwaitedShapes).
+  QList<VZKeptLookup> lookups;
 };
 // Shapes kept per instance id; a component that never hears back keeps no more than these.
 constexpr qsizetype kMaxAwaitedShapes = 32;
@@ -71,11 +100,41 @@ QString AddressVerb(const QString& address) {
   return QString();
 }
 
+// The look-ups noted under the id since it last waited for none, while one is still unanswered. Answers
+// cannot be told apart (the security message's may come before the funds'), so every one goes again: a
+// look-up asked twice costs one answer more, one left out leaves its figures unasked. Null when there is
+// none to send again.
+std::shared_ptr<VZLostLookups> TakeUnansweredLookups(unsigned short instanceId) {
+  auto awaited = Awaited().find(instanceId);
+  if (awaited == Awaited().end() || awaited->count < 1 || awaited->lookups.isEmpty()) return nullptr;
+  auto lost = std::make_shared<VZLostLookups>();
+  lost->lookups.swap(awaited->lookups);
+  return lost;
+}
+
+// Sends a look-up again through the facade as it first went, at once.
+int SendAgainThroughFacade(int requestType, int pageId, unsigned short instanceId, const QString& text) {
+  std::u16string units = text.toStdU16String();
+  const int sent = QX_Middle_Public_Proxy::RequestWithImmediate(
+      requestType, 0, pageId, instanceId, reinterpret_cast<unsigned short*>(units.data()),
+      static_cast<int>(units.size()), nullptr, 0, 1);
+  std::fill(units.begin(), units.end(), u'\0');
+  return sent;
+}
+
+// The look-up tip's box: 300 by 76 points at most, in the middle of the component's part in its window.
+constexpr int kLookupTipWidth = 300;
+constexpr int kLookupTipHeight = 76;
+constexpr int kLookupTipButtonWidth = 80;
+constexpr int kLookupTipButtonHeight = 30;
+
 }  // namespace
 
 // The break keeps the second clause whole on the alert's lines.
 const char kVZActionAnswerLost[] = "未收到应答，\n请稍后在查询中查看办理结果";
 const char kVZActionAnswerLostButton[] = "确定";
+const char kVZLookupAnswerLost[] = "数据未返回，请刷新";
+const char kVZLookupAnswerLostButton[] = "刷新";
 
 void VZSetActingRequestRule(VZActingRequestRule rule) {
   ActingRule() = rule;
@@ -101,17 +160,25 @@ QString VZRequestShape(const QString& text) {
   return kept.join(u'\n');
 }
 
-void VZNoteRequestSent(unsigned short instanceId, const QString& text) {
+void VZNoteRequestSent(unsigned short instanceId, const QString& text, const VZRequestRoute& route) {
   AwaitedAnswers& awaited = Awaited()[instanceId];
   ++awaited.count;
-  awaited.shapes << VZRequestShape(text);
+  const QString shape = VZRequestShape(text);
+  awaited.shapes << shape;
   if (awaited.shapes.size() > kMaxAwaitedShapes) awaited.shapes.removeFirst();
-  if (CompView* holder = Holders().value(instanceId)) holder->startAnswerWait();
+  CompView* holder = Holders().value(instanceId);
+  // Only a look-up may go again; an action's text is not kept.
+  if (route.sender && holder && !VZRequestsAct(*holder, QStringList{shape})) {
+    awaited.lookups << VZKeptLookup{route, std::make_shared<const VZKeptLookupText>(text)};
+    if (awaited.lookups.size() > kMaxAwaitedShapes) awaited.lookups.removeFirst();
+  }
+  if (holder) holder->startAnswerWait();
 }
 
 void VZWatchRequestsSent() {
-  VZSetRequestSentObserver([](int instanceId, const QString& text) {
-    VZNoteRequestSent(static_cast<unsigned short>(instanceId), text);
+  VZSetRequestSentObserver([](int requestType, int pageId, int instanceId, const QString& text) {
+    VZNoteRequestSent(static_cast<unsigned short>(instanceId), text,
+                      VZRequestRoute{requestType, pageId, &SendAgainThroughFacade});
   });
 }
 
@@ -136,6 +203,8 @@ CompView::~CompView() {
   // components at once.
   if (_instanceId != kVZNoInstanceId && _instanceId != 0) {
     if (Holders().value(_instanceId) == this) Holders().remove(_instanceId);
+    // Nothing of its look-ups stays behind it.
+    if (auto awaited = Awaited().find(_instanceId); awaited != Awaited().end()) awaited->lookups.clear();
     QX_Middle_Public_Proxy::UnRegistComponentInstanceId(_instanceId);
   }
 }
@@ -207,6 +276,7 @@ void CompView::endAnswerWait() {
   Awaited().remove(_instanceId);
   // Answered, or left: either way the next lost answer may be asked for once more.
   _answerRetried = false;
+  forgetLostLookups();
 }
 
 void CompView::pageLeft() {
@@ -231,6 +301,7 @@ bool CompView::isWaitingForAnswer() const {
 
 void CompView::answerTimedOut() {
   const QStringList unanswered = Awaited().value(_instanceId).shapes;
+  _lostLookups = TakeUnansweredLookups(_instanceId);
   Awaited().remove(_instanceId);
   // What was asked after an action's loss is not coming either: the next answer may be its result.
   _answersBeforeLateResult = 0;
@@ -251,9 +322,82 @@ void CompView::onAnswerTimeOut() {
     actionAnswerLost();
     return;
   }
-  if (_answerRetried) return;
+  askLostLookupsAgain();
+}
+
+void CompView::askLostLookupsAgain() {
+  // A second loss in a row is told; nothing more goes until the user asks (刷新) or the page comes again.
+  if (_answerRetried) {
+    tellLookupAnswerLost();
+    return;
+  }
   _answerRetried = true;
-  requestData(false);
+  // The same texts: the component's opening request would answer another question, and reload what the
+  // user typed.
+  if (!resendLostLookups()) requestData(false);
+}
+
+bool CompView::resendLostLookups() {
+  const std::shared_ptr<VZLostLookups> lost = std::move(_lostLookups);
+  if (!lost) return false;
+  for (const VZKeptLookup& lookup : lost->lookups)
+    lookup.route.sender(lookup.route.requestType, lookup.route.pageId, _instanceId, lookup.text->text());
+  return true;
+}
+
+void CompView::tellLookupAnswerLost() {
+  if (!_lookupLostTip) {
+    auto* tip = new QWidget(this);
+    tip->setObjectName(QStringLiteral("lookupAnswerLostTip"));
+    tip->setAttribute(Qt::WA_StyledBackground);
+    tip->setStyleSheet(QStringLiteral("#lookupAnswerLostTip { background: white; border: 1px solid %1; "
+                                      "border-radius: 6px; }")
+                           .arg(kVZRuleLine.name()));
+    auto* words = new QLabel(QString::fromUtf8(kVZLookupAnswerLost), tip);
+    words->setAlignment(Qt::AlignCenter);
+    words->setStyleSheet(
+        QStringLiteral("background: transparent; color: black; font-size: %1px;").arg(kVZBodyFontSize));
+    words->setObjectName(QStringLiteral("lookupAnswerLostWords"));
+    auto* again = new VZButton(tip);
+    again->setObjectName(QStringLiteral("lookupAnswerLostButton"));
+    again->setNormalTitle(QString::fromUtf8(kVZLookupAnswerLostButton));
+    again->setBackgroundImage(UIImagePlus::stretchableImageNamed(QStringLiteral("refresh_btn_bg.png")),
+                              VZControlState::Normal);
+    again->setBackgroundImage(UIImagePlus::stretchableImageNamed(QStringLiteral("refresh_btn_fg.png")),
+                              VZControlState::Highlighted);
+    again->setTitleColor(Qt::white, VZControlState::Normal);
+    again->setTitleColor(Qt::black, VZControlState::Highlighted);
+    // The user's tap asks again: once more as they went, then told again.
+    connect(again, &VZButton::clicked, this, [this] {
+      hideLookupAnswerLost();
+      _answerRetried = false;
+      askLostLookupsAgain();
+    });
+    _lookupLostTip = tip;
+  }
+  // In the middle of what the window shows of the component.
+  QRect shown = rect();
+  if (QWidget* top = window()) shown &= QRect(mapFrom(top, QPoint(0, 0)), top->size());
+  if (shown.isEmpty()) shown = rect();
+  const int tipWidth = std::min(kLookupTipWidth, std::max(kLookupTipButtonWidth + 16, width() - 20));
+  _lookupLostTip->setGeometry(shown.center().x() - tipWidth / 2, shown.center().y() - kLookupTipHeight / 2,
+                              tipWidth, kLookupTipHeight);
+  if (auto* words = _lookupLostTip->findChild<QLabel*>(QStringLiteral("lookupAnswerLostWords")))
+    words->setGeometry(8, 6, tipWidth - 16, kLookupTipHeight - kLookupTipButtonHeight - 14);
+  if (auto* again = _lookupLostTip->findChild<VZButton*>(QStringLiteral("lookupAnswerLostButton")))
+    again->setGeometry((tipWidth - kLookupTipButtonWidth) / 2, kLookupTipHeight - kLookupTipButtonHeight - 8,
+                       kLookupTipButtonWidth, kLookupTipButtonHeight);
+  _lookupLostTip->raise();
+  _lookupLostTip->show();
+}
+
+void CompView::hideLookupAnswerLost() {
+  if (_lookupLostTip) _lookupLostTip->hide();
+}
+
+void CompView::forgetLostLookups() {
+  hideLookupAnswerLost();
+  _lostLookups.reset();
 }
 
 void CompView::tellActionAnswerLost() {

@@ -16,6 +16,7 @@
 
 class CVZStuffBaseStruct;
 class QTimer;
+struct VZLostLookups;
 class VZAlertView;
 class VZBarButtonItem;
 
@@ -75,8 +76,9 @@ class CompView : public UIViewPage {
   bool isWaitingForAnswer() const;
   // No answer came within the answer time-out (the setting variable "AnswerTimeOut" in ms, else the
   // request time-out) after the component showed the spinner: the spinner is gone already. When the
-  // requests left unanswered only asked (see VZSetActingRequestRule), the component asks once more
-  // (requestData); a second time-out in a row leaves it until the page appears again. When one of them
+  // requests left unanswered only asked (see VZSetActingRequestRule), the component asks them once more
+  // as they went (the same texts, or requestData when none was noted with its route); a second time-out
+  // in a row leaves them and says so over the component with "刷新", which asks them again. When one of them
   // acted (an order, a cancel, a transfer …), nothing is sent again: the component says the answer did
   // not come (an alert with "确定" that stays until dismissed). Components that hold a lock of their own
   // while they wait release it here, then call this.
@@ -111,6 +113,12 @@ class CompView : public UIViewPage {
   void takeLateActionAnswer(const CVZStuffBaseStruct* answer);
   // Logs the unknown outcome, then runs the hook.
   void outcomeUnknown();
+  // The look-ups' side of the time-out: asked once more as they went, then told.
+  void askLostLookupsAgain();
+  bool resendLostLookups();
+  void tellLookupAnswerLost();
+  void hideLookupAnswerLost();
+  void forgetLostLookups();
 
   QTimer* _answerTimer = nullptr;
   bool _answerRetried = false;
@@ -121,6 +129,9 @@ class CompView : public UIViewPage {
   // the loss is its late result.
   bool _actionOutcomeAwaited = false;
   int _answersBeforeLateResult = 0;
+  // The look-ups left unanswered at the last time-out, kept to be asked again; overwritten when let go.
+  std::shared_ptr<VZLostLookups> _lostLookups;
+  QPointer<QWidget> _lookupLostTip;
 };
 
 // The answer time-out components wait for, in ms.
@@ -132,8 +143,18 @@ int VZAnswerTimeOutMs();
 // in an address) are left out, so the shape may be kept while the answer is awaited.
 QString VZRequestShape(const QString& text);
 inline constexpr const char* kVZShapeAddressVerb = "urlreqtype";
-// A request went out under the instance id: its component waits for one more answer.
-void VZNoteRequestSent(unsigned short instanceId, const QString& text);
+// How a noted request may go out again as it went: its request type and page, and the sender that sent it
+// (the facade's, or a stand-in of the tests); without a sender it is not sent again.
+using VZRequestSender = int (*)(int requestType, int pageId, unsigned short instanceId, const QString& text);
+struct VZRequestRoute {
+  int requestType = 0;
+  int pageId = 0;
+  VZRequestSender sender = nullptr;
+};
+// A request went out under the instance id: its component waits for one more answer. A look-up with a
+// route is kept (its text overwritten once let go, as it may carry a password) so that its component may
+// ask it again as it went when its answer is lost.
+void VZNoteRequestSent(unsigned short instanceId, const QString& text, const VZRequestRoute& route = {});
 // Has every component text request the facade hands on (QX_Middle_Public_Proxy) noted as above, whatever
 // sends it: the trading kit, the account pages, the price warnings, the quote pages.
 void VZWatchRequestsSent();
@@ -152,6 +173,10 @@ bool VZRequestsAct(const CompView& component, const QStringList& requestShapes);
 // What an acting component says when its answer did not come, and its button.
 extern const char kVZActionAnswerLost[];
 extern const char kVZActionAnswerLostButton[];
+// What a component says when its look-up was asked again and that answer did not come either, and the
+// button that asks again.
+extern const char kVZLookupAnswerLost[];
+extern const char kVZLookupAnswerLostButton[];
 
 class CompViewExForNewsBack : public CompView {
   Q_OBJECT

@@ -78,6 +78,7 @@ TEST_P(SimNewsTimesTest, AnItemHasOneTimeEverywhereAndNoneAfterTheDesksLastMomen
 
 INSTANTIATE_TEST_SUITE_P(Moments, SimNewsTimesTest,
                          testing::Values(Moment{"20261227 21:02:00", "2026-12-25 22:00", "2026-12-25 18:00"},
-                                         Moment{"20261228 10:00:00", "2026-12-28 10:00", "2026-12-28 06:00"}));
+                                         Moment{"20261228 10:00:00", "2026-12-28 10:00",
+                                                "2026-12-28 06:00"}));
 
 }  // namespace

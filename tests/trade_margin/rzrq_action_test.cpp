@@ -193,7 +193,7 @@ TEST_F(RZRQActionTest, LimitAndMarketOrdersAndTheirConfirms) {
   EXPECT_EQ(Last(), I(form) +
                         "id=1953\r\nreqctrl=5113\r\nctrlcount=3\r\nctrlid_0=2102\r\nctrlvalue_0=600000\r\n"
                         "ctrlid_1=2127\r\nctrlvalue_1=10.5\r\nctrlid_2=36615\r\nctrlvalue_2=300\r\n");
-  EXPECT_TRUE(form->amountField()->text().isEmpty());
+  EXPECT_EQ(form->amountField()->text(), QStringLiteral("300")) << "kept until the order is booked";
   EXPECT_FALSE(form->submitButton()->isEnabled());
   form->didSumbitOk(form->confirmPanel()->getProtocalId(), -1);
   EXPECT_EQ(Last(), I(form) + "id=1957\r\nreqctrl=-1\r\n");

@@ -118,7 +118,7 @@ TEST_F(RZRQRepayTest, TheCashPageQueriesFillsCopiesTheTotalAndSubmitsTheTrimmedA
   EXPECT_EQ(form->label("l_availBalance")->text(), "12345.67");
   EXPECT_EQ(form->label("l_debtAmountTtl")->text(), "8000.00");
   EXPECT_EQ(form->label("l_debetInterestTtl")->text(), "68.80");
-  EXPECT_EQ(form->amountField()->text(), "") << "the amount is empty after every control answer";
+  EXPECT_EQ(form->amountField()->text(), "9") << "a look-up's answer leaves what was typed";
   emit form->owedButton()->clicked();
   EXPECT_EQ(form->amountField()->text(), "1234.56");
 

@@ -182,10 +182,10 @@ TEST_F(TradeOrderTest, TheLimitAndMarketPriceOrderTextsByteForByte) {
                       .arg(c.reqctrl)
                       .arg(c.amountCtrl) +
                   Device());
-    // Sent: the button dimmed and off until an answer, the amount emptied.
+    // Sent: the button dimmed and off until an answer, the amount kept as typed (a refusal leaves it).
     EXPECT_FALSE(form->submitButton()->isEnabled());
     EXPECT_DOUBLE_EQ(VZAlpha(form->submitButton()), 0.6);
-    EXPECT_TRUE(form->amountField()->text().isEmpty());
+    EXPECT_EQ(form->amountField()->text(), QStringLiteral("100"));
     m_page->release();
     m_page = nullptr;
   }

@@ -120,9 +120,10 @@ TEST_F(XSBTradeActionTest, RequestTextsByteForByte) {
                 "]\r\nid=20104\r\nreqctrl=2027\r\nctrlcount=3\r\nctrlid_0=36714\r\nctrlvalue_0=430002\r\n"
                 "ctrlid_1=36716\r\nctrlvalue_1=3.50\r\nctrlid_2=36719\r\nctrlvalue_2=1000\r\n");
   EXPECT_FALSE(form->submitButton()->isEnabled());
-  EXPECT_EQ(form->amountField()->text(), "");
+  EXPECT_EQ(form->amountField()->text(), "1000") << "kept until the order is booked";
   form->didSumbitOk(20104, 2028);
   EXPECT_EQ(Last(), "[" + i + "]\r\nid=20104\r\nreqctrl=2028\r\n");
+  EXPECT_EQ(form->amountField()->text(), "") << "the confirmation's 确定 empties the form";
   EXPECT_TRUE(form->submitButton()->isEnabled());
   EXPECT_EQ(m_ui.calls.filter("CloseHqDlg").size(), 1);
 

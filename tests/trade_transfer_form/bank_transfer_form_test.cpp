@@ -437,9 +437,10 @@ TEST_F(BankFormTest, SecuritiesToBankRetriesAfterARefusalAndNeedsTheTransferable
   sent.clear();
   form->transForm();
   ASSERT_EQ(sent.size(), 1u);
-  // The server refuses; the customer types again and is not told the data is wrong.
+  // The server refuses; what was typed stays to be put right, and the customer is not told the data is wrong.
   Text(form, u"转账金额超过可转金额", -1);
-  EXPECT_EQ(form->value(3).value_or("<unset>"), "") << "typed values go";
+  EXPECT_EQ(form->value(3).value_or("<unset>"), "900.00") << "a refusal leaves what was typed";
+  EXPECT_EQ(form->value(1).value_or("<unset>"), "2") << "a refusal leaves the password typed";
   EXPECT_EQ(form->value(2).value_or("<unset>"), "800.00") << "the server's amount stays";
   form->setCellContent("2", 23);
   form->setCellContent("500.00", 22);

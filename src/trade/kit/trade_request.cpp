@@ -16,6 +16,17 @@ TradeRequestSink& Sink() {
   return sink;
 }
 
+// A look-up asked again while a sink stands in for the facade goes to the sink too, as it first went.
+int SendAgainToSink(int requestType, int pageId, unsigned short instanceId, const QString& text) {
+  TradeRequest request;
+  request.sealed = requestType == static_cast<int>(kRequestTypeSealedPage);
+  request.requestType = request.sealed ? kTradeRequestPlain : requestType;
+  request.pageId = pageId;
+  request.instanceId = instanceId;
+  request.text = text;
+  return VZSendTradeRequest(request);
+}
+
 }  // namespace
 
 int VZTradeWireRequestType(const TradeRequest& request) {
@@ -28,7 +39,8 @@ int VZSendTradeRequest(const TradeRequest& request) {
   if (Sink()) {
     // The facade notes what it sends (VZWatchRequestsSent); a sink stands in for it.
     if (request.data.isEmpty())
-      VZNoteRequestSent(static_cast<unsigned short>(request.instanceId), request.text);
+      VZNoteRequestSent(static_cast<unsigned short>(request.instanceId), request.text,
+                        VZRequestRoute{VZTradeWireRequestType(request), request.pageId, &SendAgainToSink});
     return Sink()(request);
   }
   const int type = VZTradeWireRequestType(request);

@@ -175,13 +175,17 @@ void RZRQCollateral::clearData() {
   for (VZTextField* field :
        {_stockCode.data(), _transAmount.data(), _normalSeat.data(), _normalAccount.data()})
     CollateralSetText(field, QString());
-  for (QLabel* label : {_stockName.data(), userInfo.data(), amount.data()})
-    CollateralSetText(label, QString());
+  clearFigures();
   for (VZTextField* field : {_stockCode.data(), _transAmount.data()})
     if (field) field->resignFirstResponder();
   if (m_kind.in)
     for (VZTextField* field : {_normalSeat.data(), _normalAccount.data()})
       if (field) field->resignFirstResponder();
+}
+
+void RZRQCollateral::clearFigures() {
+  for (QLabel* label : {_stockName.data(), userInfo.data(), amount.data()})
+    CollateralSetText(label, QString());
 }
 
 void VZRegisterRZRQCollateralNibClasses() {

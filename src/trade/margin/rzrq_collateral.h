@@ -38,6 +38,7 @@ class RZRQCollateral : public RZRQForm {
   void fundCodeTextFiledValueChanged(QObject* sender) override;
   void onClickPay() override;
   void clearData() override;
+  void clearFigures() override;
   // The 2121 cell of the sibling grid row whose 2102 cell is the code (both trimmed); empty when none.
   QString getKYYE(const QString& code) const;
 

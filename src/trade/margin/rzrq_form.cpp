@@ -123,7 +123,7 @@ void RZRQForm::setData(CVZStuffBaseStruct* answer) {
   }
   if (!answer->IsCtrlData()) return;
   auto* ctrl = static_cast<CVZStuffCtrlStruct*>(answer);
-  clearData();
+  clearFigures();
   VZForEachControl(*ctrl, [&](const VZControl& c) {
     if (c.text) applyControl(c.id, CopyVZStringToNsString(c.text));
   });

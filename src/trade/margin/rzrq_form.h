@@ -46,6 +46,8 @@ class RZRQForm : public CompView, public IVZNibAwaking, public IVZTextFieldDeleg
   virtual void fundCodeTextFiledValueChanged(QObject* sender) = 0;
   virtual void onClickPay() = 0;
   virtual void clearData() = 0;
+  // The server's figures only, before a control answer writes its own: no answer empties a typed field.
+  virtual void clearFigures() = 0;
   void hideKeyBoard();
 
   bool textFieldShouldBeginEditing(VZTextField* field) override;

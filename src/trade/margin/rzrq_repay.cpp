@@ -178,11 +178,15 @@ void RZRQRepay::onClickOwnTtl() {
   if (b_amountOwnTtl && t_payAmount) t_payAmount->setText(b_amountOwnTtl->title(VZControlState::Normal));
 }
 
-void RZRQRepay::clearData() {
+void RZRQRepay::clearFigures() {
   for (QLabel* label : {l_availBalance.data(), l_debtAmountTtl.data(), l_debetInterestTtl.data(),
                         l_stockName.data(), l_debtAmount.data(), l_availAmount.data()})
     if (label) label->clear();
   if (b_amountOwnTtl) b_amountOwnTtl->setTitle(QString(), VZControlState::Normal);
+}
+
+void RZRQRepay::clearData() {
+  clearFigures();
   for (VZTextField* field : {t_payAmount.data(), t_stockCode.data()})
     if (field) {
       field->setText(QString());

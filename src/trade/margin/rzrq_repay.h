@@ -46,6 +46,7 @@ class RZRQRepay : public RZRQForm {
   void onClickPay() override;
   void onClickOwnTtl();
   void clearData() override;
+  void clearFigures() override;
 
   bool textFieldShouldBeginEditing(VZTextField* field) override;
 

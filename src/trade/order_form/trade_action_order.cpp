@@ -136,8 +136,8 @@ void TradeAction::didSubmitTrade(QObject* sender) {
     m_pSubmitTrade->setEnabled(false);
     VZSetAlpha(m_pSubmitTrade, kTradeSubmitDimmed);
   }
-  // The sent amount is the typed one; emptying the field asks the server nothing.
-  setQuietText(m_pAmount, QString(""));
+  // The sent amount is the typed one, and it stays until the order is booked: a refusal leaves every field
+  // as typed, to be put right.
   sendNow(orderText(code, price, amount));
 }
 

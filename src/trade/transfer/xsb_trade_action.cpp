@@ -328,7 +328,7 @@ void XSBTradeAction::didSubmitTrade(QObject* sender) {
     submitButton()->setEnabled(false);
     VZSetAlpha(submitButton(), kTradeSubmitDimmed);
   }
-  if (amountField()) amountField()->setText(QString(""));
+  // What was typed stays until the order is booked: a refusal leaves it to be put right.
   sendNow(orderText(code, price, amount));
 }
 

@@ -143,7 +143,8 @@ void BankTransferForm::requestData(bool queue) {
 
 void BankTransferForm::setData(CVZStuffBaseStruct* answer) {
   if (!answer) return;
-  cleanData();
+  // No answer empties what the user typed: a refusal leaves it to be put right, a look-up's answer (the
+  // balance, the bank's rows) comes beside it. A booked transfer empties it when it is confirmed.
   if (answer->IsTextData()) {
     m_texts->ProcessTipAndSwitchId(static_cast<CVZStuffTextStruct*>(answer));
     reloadData();
@@ -200,6 +201,8 @@ void BankTransferForm::showConfirm(CVZStuffTextStruct& text) {
 void BankTransferForm::didSumbitOk(int requestId, int reqctrl) {
   if (std::optional<QString> text = VZRequestText(getInstanceId(), requestId).reqctrl(reqctrl).text())
     sendText(*text, false);
+  cleanData();
+  reloadData();
   closeConfirm();
   requestData(false);
 }
