@@ -49,7 +49,7 @@ const LostLookupCase kLostLookupCases[] = {
 };
 
 // The texts of the request id (and reqctrl) vz-sim was sent, as they came.
-std::vector<std::string> SentTexts(const vztest::SimProcess& sim, int requestId, int reqctrl) {
+std::vector<std::string> LookupTextsSent(const vztest::SimProcess& sim, int requestId, int reqctrl) {
   std::vector<std::string> texts;
   const std::string id = "\r\nid=" + std::to_string(requestId) + "\r\n";
   const std::string ctrl = "\nreqctrl=" + std::to_string(reqctrl) + "\r";
@@ -74,7 +74,7 @@ TEST_P(LostLookupTest, AskedOnceMoreAsItWasThenToldWithRefreshAndNothingTypedIsL
                  kLostWords + "\n" + run.Shot("told") + "tap-text 刷新\n" + vztest::PastTwoTimeOuts() +
                  run.Shot("again"),
              120, vztest::ShortTimeOutArguments(run)));
-  const std::vector<std::string> sent = SentTexts(run.sim, c.requestId, c.reqctrl);
+  const std::vector<std::string> sent = LookupTextsSent(run.sim, c.requestId, c.reqctrl);
   run.sim.Stop();
   // The first, its one retry, and 刷新's: all the same text.
   ASSERT_GE(sent.size(), 3u);
