@@ -3,6 +3,8 @@
 // buyable amount, book), +0.01 steps the price, the zeros key fills the amount, 买入 asks (2027) and the
 // panel's 确定 confirms (2028, answered 3004); 持仓 then lists the bought security. On 做市卖出 a positions
 // row fills the code and the usable amount, 卖出 → 确定 sells, and after 刷新 the usable amount is lower.
+// On 确认买入 the agreement number and the seat are typed on the pad; the seat field, under the pad's top
+// where the form rests, is lifted above it while it edits, and both values go out with the order.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "keyboard_taps.h"
 #include "more_menu.h"
 #include "page_checks.h"
 #include "page_run.h"
@@ -41,24 +44,45 @@ struct XSBRun : vztest::StepsRun {
   }
 };
 
+// Back to the menu, 确认买入: 430002 at its looked-up price, 1000 shares, the agreement number on the pad
+// and the pad's hide key, then the seat field, lowest of the form, typed on the pad with the pad up.
+const std::string kConfirmBuy = std::string("tap 30 43\nsettle\ntap 160 272\nsettle\n") +
+                                "tap 60 85\nsettle\ntype 430002\nsettle\ntap 85 199\nsettle\ntype 1\n" +
+                                "tap 53 453\nsettle\ntap 85 230\nsettle\n" + typedamounts::PadTaps("100002") +
+                                "tap 287 252\nsettle\ntap 85 262\nsettle\n" +
+                                typedamounts::PadTaps("0021034");
+// The hide key, 买入, the panel's 确定 and the booking's tip.
+constexpr char kConfirmBuySubmit[] =
+    "tap 287 252\nsettle\ntap 85 296\nsettle\ntap 95 320\nsettle\ntap 160 261\nsettle\n";
+
 TEST(ShareTransferTest, MakerBuyThenPositionsThenSell) {
   XSBRun run;
   ASSERT_NO_FATAL_FAILURE(run.Go(
       std::string(kShareTransferLogIn) + kShareTransferXSBRow + run.Shot("menu") + "tap 160 180\nsettle\n" +
-      run.Shot("buy0") + "tap 60 85\nsettle\ntype 430002\nsettle\n" + run.Shot("buy1") +
-      "tap 144 122\nsettle\ntap 85 199\nsettle\ntype 1\n" + "tap 53 453\nsettle\n" + run.Shot("buy2") +
-      "tap 85 232\nsettle\n" + run.Shot("panel") + "tap 95 320\nsettle\n" + run.Shot("done") +
-      "tap 160 261\nsettle\ntap 30 43\nsettle\ntap 160 360\nsettle\n" + run.Shot("positions") +
-      "tap 30 43\nsettle\n" + "tap 160 229\nsettle\n" + run.Shot("sell0") + "tap 160 300\nsettle\n" +
-      run.Shot("sell1") + "tap 85 199\nsettle\ntype 1000\ntap 85 232\nsettle\n" +
-      "tap 95 320\nsettle\ntap 160 261\nsettle\n" + "tap 288 43\nsettle\ntap 160 300\nsettle\n" +
-      run.Shot("sell2")));
+          run.Shot("buy0") + "tap 60 85\nsettle\ntype 430002\nsettle\n" + run.Shot("buy1") +
+          "tap 144 122\nsettle\ntap 85 199\nsettle\ntype 1\n" + "tap 53 453\nsettle\n" + run.Shot("buy2") +
+          "tap 85 232\nsettle\n" + run.Shot("panel") + "tap 95 320\nsettle\n" + run.Shot("done") +
+          "tap 160 261\nsettle\ntap 30 43\nsettle\ntap 160 360\nsettle\n" + run.Shot("positions") +
+          "tap 30 43\nsettle\n" + "tap 160 229\nsettle\n" + run.Shot("sell0") + "tap 160 300\nsettle\n" +
+          run.Shot("sell1") + "tap 85 199\nsettle\ntype 1000\ntap 85 232\nsettle\n" +
+          "tap 95 320\nsettle\ntap 160 261\nsettle\n" + "tap 288 43\nsettle\ntap 160 300\nsettle\n" +
+          run.Shot("sell2") + kConfirmBuy + run.Shot("seat") + kConfirmBuySubmit + run.Shot("agreed"),
+      run.Texts()));
   auto one = [&run](const std::string& line) { EXPECT_EQ(run.sim.RecordLines(line).size(), 1u) << line; };
   EXPECT_FALSE(run.sim.RecordLines("trade xsb-lookup id=20104 code=430002 price=35.49").empty());
   one("trade xsb-order id=20104 code=430002 price=35.50 amount=1000");
   one("trade xsb-confirm id=20104 code=430002 amount=1000");
   one("trade xsb-order id=20105 code=430003 price=16.53 amount=1000");
   one("trade xsb-confirm id=20105 code=430003 amount=1000");
+  // The seat field stays above the pad while it edits, and both typed values reach the order.
+  bool seatShown = false;
+  for (const vztest::Text& text : vztest::ReadTexts(QString::fromStdString(run.dir.File("seat.png.txt"))))
+    if (text.text == QStringLiteral("0021034") && vztest::Shown(text)) {
+      seatShown = true;
+      EXPECT_LE(text.visible.bottom(), vztest::kKeyboardTop) << "the seat field under the pad";
+    }
+  EXPECT_TRUE(seatShown);
+  one("trade xsb-order id=20106 code=430002 price=35.49 amount=1000 number=100002 seat=0021034");
   const std::vector<std::string> positions = run.sim.RecordLines("trade xsb-positions");
   ASSERT_GE(positions.size(), 3u);
   EXPECT_NE(positions.front().find("rows=3 430003:5000 430005:2000 430002:1000"), std::string::npos)

@@ -314,6 +314,32 @@ TEST_F(XSBTradeActionTest, KeypadZerosStepsAndNeedMoney) {
   EXPECT_EQ(form->needMoneyButton()->normalTitle(), "0.00");
 }
 
+// The confirm form's agreement-number and seat fields take the pad as the amount does; their extra key
+// stays blank and types nothing, and moving on from the amount takes its zeros off the key.
+TEST_F(XSBTradeActionTest, AgreementAndSeatFieldsTakeThePadWithABlankKey) {
+  XSBTradeAction* form = Form("XSBConfirmBuyPage", 2957);
+  ASSERT_NE(form, nullptr);
+  ASSERT_NE(form->keypad(), nullptr);
+  struct Step {
+    VZTextField* field;
+    int type;
+    const char* image;
+  } steps[] = {{form->amountField(), kKeypadAmount, "ThreeZero.png"},
+               {form->numberField(), kKeypadAgreement, ""},
+               {form->seatField(), kKeypadSeat, ""}};
+  for (const Step& step : steps) {
+    ASSERT_NE(step.field, nullptr);
+    EXPECT_TRUE(step.field->showsSoftKeyboard()) << step.type;
+    EXPECT_TRUE(form->keypad()->textFieldShouldBeginEditing(step.field));
+    EXPECT_EQ(form->keypad()->fieldType(), step.type);
+    form->keypad()->keyboardWillShow();
+    EXPECT_EQ(form->keypad()->keyButton()->imageName(), QString::fromLatin1(step.image)) << step.type;
+  }
+  form->seatField()->setText("0021034");
+  form->keypad()->btnKeyBoardClick();
+  EXPECT_EQ(form->seatField()->text(), "0021034");
+}
+
 TEST_F(XSBTradeActionTest, PositionsTextsColoursUsableAmountAndTap) {
   struct Shown {
     const char* percent;

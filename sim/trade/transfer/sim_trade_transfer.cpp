@@ -111,6 +111,7 @@ std::vector<SimTradeReply> TradeTransferOrder(SimTradeAsk& ask) {
   const bool confirmKind = ask.nRequestId >= kRequestIdXSBAgreedSell - 1;
   const std::string number = ask.ControlValue(kTradeCtrlShareAgreement),
                     seat = ask.ControlValue(kTradeCtrlShareSeat);
+  if (confirmKind) ask.record += " number=" + number + " seat=" + seat;
   if (confirmKind && (number.empty() || seat.empty()))
     return {SimTradeText("请输入约定编号和对方席位", 3017)};
   const bool buy = IsBuy(ask.nRequestId);

@@ -62,7 +62,17 @@ void TradeOrderKeypad::setFields(VZTextField* code, VZTextField* price, VZTextFi
   m_bBuyLimits = buyLimits;
   // The buy form's amount keeps to its digits with the word of its kind, as every refused key does.
   if (amount) amount->setLimit(buyLimits ? m_nAmountLength : 0);
-  for (VZTextField* field : {code, price, amount}) {
+  takeFields({code, price, amount});
+}
+
+void TradeOrderKeypad::setAgreementFields(VZTextField* number, VZTextField* seat) {
+  m_number = number;
+  m_seat = seat;
+  takeFields({number, seat});
+}
+
+void TradeOrderKeypad::takeFields(std::initializer_list<VZTextField*> fields) {
+  for (VZTextField* field : fields) {
     if (!field) continue;
     field->setDelegate(this);
     field->setShowsSoftKeyboard(true);
@@ -115,6 +125,10 @@ bool TradeOrderKeypad::textFieldShouldBeginEditing(VZTextField* field) {
   } else if (field == m_code) {
     m_btn_Type = kKeypadCode;
     field->setKeyboardType(is_ChangeKeyBoard ? VZKeyboardTypeASCIICapable : VZKeyboardTypeNumberPad);
+  } else if (field == m_number || field == m_seat) {
+    if (m_hooks.hideSearchList) m_hooks.hideSearchList();
+    is_ChangeKeyBoard = false;
+    m_btn_Type = field == m_number ? kKeypadAgreement : kKeypadSeat;
   }
   if (!_isKeyShown) {
     observeKeyboard(true);
@@ -151,7 +165,8 @@ bool TradeOrderKeypad::shouldChangeCharactersInRange(VZTextField* field, VZTextR
 }
 
 void TradeOrderKeypad::hideKeyBoard() {
-  for (VZTextField* field : {m_amount.data(), m_price.data(), m_code.data()}) {
+  for (VZTextField* field :
+       {m_amount.data(), m_price.data(), m_code.data(), m_number.data(), m_seat.data()}) {
     if (field) field->resignFirstResponder();
   }
   is_ChangeKeyBoard = false;
@@ -169,8 +184,18 @@ void TradeOrderKeypad::observeKeyboard(bool on) {
     return;
   }
   if (!m_keyboardShown.isEmpty()) return;
+  // Only for its own fields: a form whose page went with an edit open (kept in the page cache) would lay
+  // its key over the next form's.
   m_keyboardShown.observe(QString::fromLatin1(kVZKeyboardDidShowNotification),
-                          [this](const QString&, const QVariantMap&) { keyboardWillShow(); });
+                          [this](const QString&, const QVariantMap&) {
+                            if (ownsInput()) keyboardWillShow();
+                          });
+}
+
+bool TradeOrderKeypad::ownsInput() const {
+  const QWidget* input = VZSoftKeyboard::shared().input();
+  return input &&
+         (input == m_code || input == m_price || input == m_amount || input == m_number || input == m_seat);
 }
 
 // ---- The keys on the keyboard
@@ -190,7 +215,8 @@ void TradeOrderKeypad::styleKey() {
   }
   const char* image = m_btn_Type == kKeypadPrice    ? kPointKey
                       : m_btn_Type == kKeypadAmount ? kZerosKey
-                                                    : kLettersKey;
+                      : m_btn_Type == kKeypadCode   ? kLettersKey
+                                                    : "";
   btnKeyBorad->setTitle(QString(), VZControlState::Normal);
   btnKeyBorad->setBackgroundImage(VZImage(), VZControlState::Normal);
   btnKeyBorad->setBackgroundImage(VZImage(), VZControlState::Highlighted);
@@ -239,6 +265,9 @@ void TradeOrderKeypad::btnKeyBoardClick() {
       m_code->resignFirstResponder();
       m_code->setKeyboardType(is_ChangeKeyBoard ? VZKeyboardTypeASCIICapable : VZKeyboardTypeNumberPad);
       m_code->becomeFirstResponder();
+      break;
+    case kKeypadAgreement:
+    case kKeypadSeat:
       break;
     default:
       VZ_ASSERT_FAIL();

@@ -1,5 +1,6 @@
 // TradeOrderKeypad: the number pad of the order forms (the stock buy and sell form, the margin and the
-// share-transfer forms configure it). It is the delegate of the form's code, price and amount fields:
+// share-transfer forms configure it). It is the delegate of the form's code, price and amount fields
+// (and of the share-transfer confirm forms' agreement-number and seat fields):
 // it picks each field's keyboard, lays a key of its own over the pad's empty bottom-left key (a point for
 // the price, "000" for the amount, "ABC"/"123" switching the code field between digits and letters) and a
 // hide button above the keyboard's top-right corner, once the keyboard says it is shown, and keeps the
@@ -13,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 #include "platform/notification_center.h"
 #include "platform/ui/button.h"
@@ -33,7 +35,13 @@ void VZTakeKeyBack(VZButton* key);
 void VZFollowKeyboard(VZObservations& whileEditing, bool on, std::function<void()> placeKeys);
 
 // The field being edited.
-enum TradeKeypadField : int { kKeypadPrice = 0, kKeypadAmount = 1, kKeypadCode = 2 };
+enum TradeKeypadField : int {
+  kKeypadPrice = 0,
+  kKeypadAmount = 1,
+  kKeypadCode = 2,
+  kKeypadAgreement = 3,
+  kKeypadSeat = 4
+};
 
 struct TradeOrderKeypadHooks {
   // A price or amount edit starts: the form hides its search list.
@@ -60,6 +68,9 @@ class TradeOrderKeypad : public QObject, public IVZTextFieldDelegate {
   // field's limit, refused with its word) and the extra key fills it up to them (the buy form), else "000"
   // is always appended and the amount keeps to its kind's length.
   void setFields(VZTextField* code, VZTextField* price, VZTextField* amount, bool buyLimits);
+  // The share-transfer confirm forms' agreement-number and seat fields (either may be null): number pad
+  // fields whose extra key stays blank and does nothing.
+  void setAgreementFields(VZTextField* number, VZTextField* seat);
   void setHooks(TradeOrderKeypadHooks hooks) { m_hooks = std::move(hooks); }
   // With buy limits, how many characters the amount takes (the extra key still fills to 8 digits).
   void setAmountLength(int characters);
@@ -75,7 +86,7 @@ class TradeOrderKeypad : public QObject, public IVZTextFieldDelegate {
   // once when an edit starts).
   void keyboardWillShow();
   void btnKeyBoardClick();
-  // Ends every edit of the three fields.
+  // Ends every edit of the fields.
   void hideKeyBoard();
   // The page shows again, or the keyboard went: the next edit places the key anew.
   void resetForAppearance();
@@ -91,12 +102,14 @@ class TradeOrderKeypad : public QObject, public IVZTextFieldDelegate {
   VZButton* hideButton() const { return btnHideKeyBoard; }
 
  private:
+  void takeFields(std::initializer_list<VZTextField*> fields);
   void buildButtons();
   void styleKey();
   void observeKeyboard(bool on);
+  bool ownsInput() const;
   void takeButtonsBack();
 
-  QPointer<VZTextField> m_code, m_price, m_amount;
+  QPointer<VZTextField> m_code, m_price, m_amount, m_number, m_seat;
   bool m_bBuyLimits = true;
   int m_nAmountLength = 8;
   TradeOrderKeypadHooks m_hooks;

@@ -123,6 +123,9 @@ void XSBTradeAction::onFinishInflate() {
                         : _tradeTypeXSB <= 5 ? kXSBNaviIntentList
                                              : kXSBNaviNone;
   TradeAction::onFinishInflate();
+  // The agreement number and the seat are typed on the pad too; the form's scroll view keeps the one
+  // being edited above it (the shared keyboard keeper).
+  if (keypad()) keypad()->setAgreementFields(numberField(), seatField());
   followPage();
   if (!VZXSBIsBuy(_tradeTypeXSB) && !isSellKind()) SetText(ableCaption(), QString(""));
   SetText(stockNameLabel(), U(kNameCaption));
