@@ -1,7 +1,8 @@
 // Taps land where the forms draw what they aim at, in the real program against vz-sim, reached by taps:
 // the keyboard's hide key takes its taps while the keyboard slides away (the order book under it keeps
 // the price); a transfer form opened anew stands at its top, wherever it was left scrolled; a pop-up
-// open while the device turns stands whole in the turned window.
+// open while the device turns stands whole in the turned window; the code search list open under a typed
+// prefix covers none of the form's fields, and a tap on 数量 closes it without a pick.
 #include <gtest/gtest.h>
 
 #include <QRectF>
@@ -127,6 +128,70 @@ TEST(FormTapsTest, APopUpOpenWhileTheDeviceTurnsStandsWholeInTheTurnedWindow) {
     ASSERT_TRUE(found) << button << ": " << Joined(drawn).toStdString();
     EXPECT_LE(found->box.bottom(), turned.height()) << button;
     EXPECT_TRUE(found->visible.contains(found->box)) << button;
+  }
+}
+
+// The order forms' code search list, open under a five-digit prefix: a tap outside it (a blank of the form)
+// closes it; opened again by a tap on the code field, the tap on 数量 lands on 数量
+// (the typing goes there), the list closes and the code stays the prefix, no listed stock picked.
+struct SearchListForm {
+  const char* name;
+  std::string toForm;
+  int codeX, codeY;
+  int amountX, amountY;
+  // A blank of the form beside the price, outside the list.
+  int blankX, blankY;
+  const char* prefix;
+  // Out of the form, for the next row.
+  std::string back;
+};
+
+// A listed code: six characters under the prefix.
+std::optional<Drawn> ListedCode(const std::vector<Drawn>& drawn, const QString& prefix) {
+  for (const Drawn& d : drawn)
+    if (d.text.size() == 6 && d.text.startsWith(prefix) && !d.visible.isEmpty()) return d;
+  return std::nullopt;
+}
+
+TEST(FormTapsTest, TheCodeSearchListLeavesTheFormsFieldsToTheirTaps) {
+  vztest::StepsRun run("form_taps_search_list");
+  const std::string settled = "settle\n";
+  const std::vector<SearchListForm> forms = {
+      {"2604", "tap 23 85\n" + settled, 60, 131, 80, 244, 20, 198, "60000", std::string(kHideKeyTwice)},
+      {"share_confirm_buy",
+       std::string(vztest::kTradeMoreTab) + vztest::MoreMenuEndRow("股份转让") + "tap-text 确认买入\n" +
+           settled,
+       60, 85, 85, 199, 20, 152, "43000",
+       std::string(kHideKeyTwice) + "tap 45 42\nsettle\ntap 45 42\nsettle\n"},
+      {"2651", vztest::kCreditLogin + typedamounts::Row("融资买入"), 60, 85, 85, 199, 20, 152, "60000", ""},
+  };
+  std::string steps = vztest::kTradeLogin;
+  for (const SearchListForm& f : forms)
+    steps += f.toForm + Tap(f.codeX, f.codeY) + "type " + f.prefix + "\n" + settled +
+             run.Shot(f.name + std::string("_open")) + Tap(f.blankX, f.blankY) +
+             run.Shot(f.name + std::string("_closed")) + Tap(f.codeX, f.codeY) +
+             run.Shot(f.name + std::string("_again")) + Tap(f.amountX, f.amountY) + "type 300\n" + settled +
+             run.Shot(f.name + std::string("_typed")) + f.back;
+  ASSERT_NO_FATAL_FAILURE(run.Go(typedamounts::kTypedLedger, steps, 360, run.Texts()));
+  for (size_t i = 0; i < forms.size(); ++i) {
+    const SearchListForm& f = forms[i];
+    const QString prefix = QString::fromLatin1(f.prefix);
+    const std::vector<Drawn> open = keypadforms::DrawnOf(run.shots[4 * i]);
+    const std::vector<Drawn> closed = keypadforms::DrawnOf(run.shots[4 * i + 1]);
+    const std::vector<Drawn> again = keypadforms::DrawnOf(run.shots[4 * i + 2]);
+    const std::vector<Drawn> typed = keypadforms::DrawnOf(run.shots[4 * i + 3]);
+    ASSERT_TRUE(ListedCode(open, prefix))
+        << f.name << ": no list under " << f.prefix << ": " << Joined(open).toStdString();
+    EXPECT_FALSE(ListedCode(closed, prefix)) << f.name << ": the tap outside left the list open";
+    EXPECT_TRUE(Find(closed, prefix)) << f.name << ": " << Joined(closed).toStdString();
+    ASSERT_TRUE(ListedCode(again, prefix)) << f.name << ": the code field did not open the list again";
+    const std::optional<Drawn> picked = ListedCode(typed, prefix);
+    EXPECT_FALSE(picked) << f.name << ": " << picked->text.toStdString()
+                         << " after the tap on 数量: " << Joined(typed).toStdString();
+    // The form may have moved up to keep 数量 above the keyboard.
+    EXPECT_TRUE(Find(typed, prefix)) << f.name << ": " << Joined(typed).toStdString();
+    EXPECT_TRUE(Find(typed, QStringLiteral("300")))
+        << f.name << ": 数量 did not take the typing: " << Joined(typed).toStdString();
   }
 }
 

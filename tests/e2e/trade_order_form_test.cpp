@@ -281,7 +281,7 @@ TEST(TradeOrderFormTest, TheKeypadDropsTheSearchListAndItsZerosKey) {
                     extra = "tap 53 454\n";
   vztest::WriteSteps(dir.File("steps.txt"), std::string(kTradeOrderFormLogIn) + kTradeOrderFormBuyTab +
                                                 kTradeOrderFormCodeField + "settle\n" + six + zero +
-                                                "settle\nshot " + listed + "\ntap 83 165\nsettle\nshot " +
+                                                "settle\nshot " + listed + "\ntap 235 135\nsettle\nshot " +
                                                 chosen + "\n" + kTradeOrderFormAmountField + "settle\n" +
                                                 one + extra + "settle\nshot " + zeros + "\n");
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, kTradeOrderFormLedger,
@@ -295,10 +295,11 @@ TEST(TradeOrderFormTest, TheKeypadDropsTheSearchListAndItsZerosKey) {
       QFile::copy(QString::fromStdString(shot + ".txt"), QString("%1/keypad_%2.txt").arg(keep, name));
     }
 
-  // The list under the code field shows codes that start with 60; its first row is the one tapped.
+  // The list beside the code field, over the book, shows codes that start with 60; its first row is the
+  // one tapped.
   const std::vector<TradeOrderFormDrawn> listTexts = TradeOrderFormDrawnTexts(listed);
-  EXPECT_EQ(TextIn(listTexts, QRectF(12, 145, 147, 40)).isEmpty(), false);
-  const QString first = TextIn(listTexts, QRectF(14, 165, 56, 18));
+  EXPECT_EQ(TextIn(listTexts, QRectF(164, 116, 147, 40)).isEmpty(), false);
+  const QString first = TextIn(listTexts, QRectF(166, 136, 56, 18));
   ASSERT_TRUE(first.startsWith("60")) << first.toStdString();
   // The pick reached vz-sim as the form's lookup.
   EXPECT_EQ(sim.RecordLines("trade buy-lookup code=" + first.toStdString()).size(), 1u);

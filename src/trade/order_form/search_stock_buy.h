@@ -3,9 +3,13 @@
 // field: digits search codes or pinyin, letters pinyin or codes containing them, Chinese names, always
 // as bound values. A complete six-character code the search confirms is handed to the form after 1.0 s,
 // a picked row at once (and the list hides); the form then looks the code up with the trading server.
+// Shown, the list lies clear of the form's other fields (under the code field when there is room above
+// the next one, else beside the fields, over the order book, on the layer that holds the book), and a
+// tap elsewhere on its page's layer closes it without a pick, the tap going on to where it landed.
 #pragma once
 
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 
@@ -59,6 +63,9 @@ class SearchStockBuy : public SearchStock {
   void scrollViewDidEndDragging(VZScrollView* view, bool willDecelerate) override;
   void scrollViewDidScroll(VZScrollView*) override {}
 
+  // Laid clear of the form's fields before it shows.
+  void setVisible(bool visible) override;
+
   bool bKeepShow() const { return m_bKeepShow; }
   // A hand-over waits (its code).
   bool handOverPending() const { return _timerRequestStock && _timerRequestStock->isActive(); }
@@ -66,6 +73,8 @@ class SearchStockBuy : public SearchStock {
   QTimer* handOverTimer() const { return _timerRequestStock; }
 
  protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   // Hands the code to the host after ms (one pending hand-over at most).
   void startHandOver(const QString& code, int ms);
   QObject* buyDelegate() const { return _buyDelegate; }
@@ -76,4 +85,16 @@ class SearchStockBuy : public SearchStock {
   QPointer<QTimer> _timerRequestStock;
   QString m_pendingCode;
   bool m_bKeepShow = false;
+  // The view the nib put the list on (the form, whose fields it keeps clear of) and where: its width,
+  // height and left edge are kept when there is room.
+  QPointer<QWidget> m_form;
+  QRect m_nibFrame;
+  QPointer<QObject> m_outsideTaps;
+
+  // The place in the form's frame.
+  QRect placeClearOfFields() const;
+  // Lays the list at its place, lifted onto the layer where no sibling above covers it when lift.
+  void layClearOfFields(bool lift);
+  // A press on the list's host outside the list and the code field.
+  bool pressIsOutside(QObject* receiver, const QPoint& global) const;
 };
