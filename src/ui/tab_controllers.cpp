@@ -169,15 +169,13 @@ ViewControllerEx::~ViewControllerEx() {
   VZNavigationItem* source = _pageGrouper ? _pageGrouper->getCurNaviBar() : nullptr;
   QWidget* titleView = source ? source->titleView() : nullptr;
   if (titleView && navigationItem()->isAncestorOf(titleView)) source->setTitleView(titleView);
-  // So do its bar buttons (2002's 忘记密码), which would otherwise go with this controller's item.
-  if (source) {
-    VZNavigationItem* mine = navigationItem();
-    if (VZBarButtonItem* left = source->leftBarButtonItem(); left && mine->isAncestorOf(left))
-      source->setLeftBarButtonItem(left);
-    if (VZBarButtonItem* right = source->rightBarButtonItem(); right && mine->isAncestorOf(right))
-      source->setRightBarButtonItem(right);
-    if (VZBarButtonItem* back = source->backBarButtonItem(); back && mine->isAncestorOf(back))
-      source->setBackBarButtonItem(back);
+  // So do its bar buttons (2002's 忘记密码), and those of a page shown here before it (6000 under the
+  // 6011 that took its place), which would otherwise go with this controller's item.
+  VZNavigationItem* mine = navigationItem();
+  for (const auto& [view, from] : m_lent) {
+    if (!view || !from || !mine->isAncestorOf(view)) continue;
+    view->setParent(from);
+    view->hide();
   }
   _pageGrouper.reset();
   delete m_closeItem.data();
@@ -422,10 +420,25 @@ void ViewControllerEx::refreshPage() {
   UIViewplus::didAppear(indexBar);
 }
 
+void ViewControllerEx::lend(QWidget* view, QWidget* from) {
+  if (!view || view->parentWidget() == navigationItem()) return;
+  if (view->parentWidget()) from = view->parentWidget();
+  for (auto& [lent, home] : m_lent)
+    if (lent == view) {
+      home = from;
+      return;
+    }
+  m_lent.emplace_back(view, from);
+}
+
 void ViewControllerEx::setNaviItem() {
   VZNavigationItem* source = _pageGrouper ? _pageGrouper->getCurNaviBar() : nullptr;
   VZNavigationItem* item = navigationItem();
   if (source) {
+    for (QWidget* view : {static_cast<QWidget*>(source->leftBarButtonItem()),
+                          static_cast<QWidget*>(source->rightBarButtonItem()),
+                          static_cast<QWidget*>(source->backBarButtonItem())})
+      lend(view, source);
     item->setLeftBarButtonItem(source->leftBarButtonItem());
     item->setRightBarButtonItem(source->rightBarButtonItem());
     if (_nFocusPageId != kPageHome && item->title() != QStringLiteral("自选")) {

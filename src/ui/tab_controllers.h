@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/tab_bar_controller.h"
@@ -119,6 +121,10 @@ class ViewControllerEx : public VZViewController {
   bool bAddStaticBar = false;
   bool bHaveStaticBar = false;
   QPointer<VZBarButtonItem> m_closeItem;
+  // Every view a page's bar lent this controller's item, with the widget it came from: each goes back
+  // there when this controller goes, also those of a page the controller showed before its last one.
+  std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>> m_lent;
+  void lend(QWidget* view, QWidget* from);
 };
 
 // Told when a stack shows a controller (the frame marks the time between the two calls).
