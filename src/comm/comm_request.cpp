@@ -10,12 +10,10 @@
 #include "comm/comm_upcalls.h"
 #include "comm/request_text.h"
 #include "config/page_ids.h"
+#include "kit/request_sections.h"
 #include "kit/vz_trace.h"
 
 namespace {
-
-constexpr char16_t kCR = u'\r';
-constexpr char16_t kLF = u'\n';
 
 std::u16string Ascii16(const std::string& s) {
   return std::u16string(s.begin(), s.end());
@@ -33,10 +31,6 @@ std::u16string UnitsOf(const CVZSmartBuffer* buffer) {
   return out;
 }
 
-bool IsSectionHeader(const std::u16string& line) {
-  return line.size() >= 3 && line.front() == u'[' && line.back() == u']';
-}
-
 }  // namespace
 
 int VZIsPureAsciiText(const unsigned short* text, int n) {
@@ -49,38 +43,19 @@ int VZIsPureAsciiText(const unsigned short* text, int n) {
 
 int VZIsValidComponentRequestText(const unsigned short* text, int n) {
   if (!text || n <= 0) return 1;
-  // Lines end with CR LF; a lone CR or LF can only come from a value.
-  std::vector<std::u16string> lines(1);
-  for (int i = 0; i < n; ++i) {
-    char16_t c = text[i];
-    if (c == kCR) {
-      if (i + 1 >= n || text[i + 1] != kLF) return 0;
-      lines.emplace_back();
-      ++i;
-    } else if (c == kLF) {
-      return 0;
-    } else {
-      lines.back() += c;
-    }
-  }
-  // One section, headed by the component's own name, or bare lines that continue the frame section
-  // (the self-stock control texts); those may not set the frame's own keys.
-  const std::u16string& header = lines.front();
-  const bool headed = IsSectionHeader(header);
-  if (headed) {
-    if (header == u"[frame]") return 0;
-    if (header.find(u'[', 1) != std::u16string::npos || header.find(u']') != header.size() - 1) return 0;
-  }
-  std::set<std::u16string> keys;
-  if (!headed) keys = {u"id", u"pageList", u"reqPage", u"reqPageCount"};
-  for (size_t i = headed ? 1 : 0; i < lines.size(); ++i) {
-    const std::u16string& line = lines[i];
-    if (line.empty()) continue;
-    if (line.front() == u'[') return 0;
-    size_t eq = line.find(u'=');
-    if (eq == std::u16string::npos || eq == 0) return 0;
+  const std::optional<std::vector<VZRequestSection>> sections =
+      VZReadWholeRequestLines(QString::fromUtf16(reinterpret_cast<const char16_t*>(text), n));
+  // Whole lines only, in one section: headed by the component's own name, or bare lines that continue the
+  // frame section (the self-stock control texts); those may not set the frame's own keys.
+  if (!sections || sections->size() > 1) return 0;
+  if (sections->empty()) return 1;
+  const VZRequestSection& section = sections->front();
+  if (section.name == "frame") return 0;
+  std::set<std::string> keys;
+  if (section.name.empty()) keys = {kVZKeyId, "pageList", "reqPage", "reqPageCount"};
+  for (const auto& line : section.values) {
     // A repeated key is a line smuggled in by a value.
-    if (!keys.insert(line.substr(0, eq)).second) return 0;
+    if (!keys.insert(line.first).second) return 0;
   }
   return 1;
 }

@@ -118,3 +118,41 @@ std::vector<VZRequestSection> VZReadRequestSections(const QString& text) {
   const QByteArray utf8 = text.toUtf8();
   return VZReadRequestSections(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
 }
+
+namespace {
+
+bool IsWholeSectionHead(std::string_view line) {
+  if (line.size() < 3 || !IsSectionHead(line)) return false;
+  const std::string_view name = line.substr(1, line.size() - 2);
+  return name.find_first_of("[]") == std::string_view::npos;
+}
+
+}  // namespace
+
+std::optional<std::vector<VZRequestSection>> VZReadWholeRequestLines(std::string_view text) {
+  std::vector<VZRequestSection> sections;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find_first_of("\r\n", start);
+    const bool open = end == std::string_view::npos;
+    if (!open && (text[end] == '\n' || end + 1 >= text.size() || text[end + 1] != '\n')) return std::nullopt;
+    const std::string_view line = text.substr(start, open ? std::string_view::npos : end - start);
+    start = open ? text.size() : end + 2;
+    if (line.empty()) continue;
+    if (line.front() == '[') {
+      if (!IsWholeSectionHead(line)) return std::nullopt;
+      sections.push_back(VZRequestSection{std::string(line.substr(1, line.size() - 2)), {}});
+      continue;
+    }
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos || equals == 0) return std::nullopt;
+    if (sections.empty()) sections.emplace_back();
+    AddKeyLine(sections.back(), line);
+  }
+  return sections;
+}
+
+std::optional<std::vector<VZRequestSection>> VZReadWholeRequestLines(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  return VZReadWholeRequestLines(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+}

@@ -44,3 +44,11 @@ std::vector<VZRequestSection> VZReadRequestSections(const QString& text);
 // hold them (a request's shape), or lines another part frames (a web page's buffer, a caller's pairs).
 VZRequestSection VZReadRequestLines(std::string_view text);
 VZRequestSection VZReadRequestLines(const QString& text);
+
+// The same text read as a check, for texts put together outside the writer (a component's pieces, a web
+// page's buffer) that must be nothing but whole lines: every line ends with CR LF (the last may stay open),
+// and is "[name]" (a name without brackets) or "key=value" with a key. None when a lone CR or LF, or any
+// other line, shows that a value carried a line of its own. Empty lines are skipped; lines before the first
+// "[name]" form a first section without a name.
+std::optional<std::vector<VZRequestSection>> VZReadWholeRequestLines(std::string_view text);
+std::optional<std::vector<VZRequestSection>> VZReadWholeRequestLines(const QString& text);

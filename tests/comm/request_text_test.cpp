@@ -171,4 +171,33 @@ TEST(RequestTextTest, ReadsLinesWithoutTheirSections) {
   EXPECT_EQ(VZReadRequestLines(QStringLiteral("id=1\r\nctrlid_x=1\r\n")).NextControlIndex(), 0);
 }
 
+// Texts put together outside the writer read as whole lines or not at all.
+TEST(RequestTextTest, ReadsWholeLinesOrRefusesTheText) {
+  struct Case {
+    const char* text;
+    std::vector<std::pair<std::string, size_t>> sections;  // name, line count
+    bool whole;
+  } cases[] = {
+      {"[3]\r\nid=1806\r\nv=a=b", {{"3", 2}}, true},
+      {"a=1\r\n\r\n[3]\r\nid=1\r\n", {{"", 1}, {"3", 1}}, true},
+      {"", {}, true},
+      {"[3]\r\nid=18\n06\r\n", {}, false},
+      {"[3]\r\nid=18\r06\r\n", {}, false},
+      {"[3]\r\nid=1806\r", {}, false},
+      {"[3]\r\nflag\r\n", {}, false},
+      {"[3]\r\n=1\r\n", {}, false},
+      {"[]\r\nid=1\r\n", {}, false},
+      {"[a[b]\r\nid=1\r\n", {}, false},
+      {"[3]x\r\nid=1\r\n", {}, false},
+  };
+  for (const Case& c : cases) {
+    const auto read = VZReadWholeRequestLines(std::string_view(c.text));
+    ASSERT_EQ(read.has_value(), c.whole) << c.text;
+    if (!read) continue;
+    std::vector<std::pair<std::string, size_t>> shape;
+    for (const VZRequestSection& section : *read) shape.emplace_back(section.name, section.values.size());
+    EXPECT_EQ(shape, c.sections) << c.text;
+  }
+}
+
 }  // namespace

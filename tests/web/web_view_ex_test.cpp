@@ -99,6 +99,8 @@ TEST(WebHostedRules, TheStockPoolRequestTakesDecimalIdsAndKeyValueLinesOnly) {
       {"1307", "1", "novalue", std::nullopt},
       {"1307", "1", "=1", std::nullopt},
       {"1307", "1", "a=1\nb=2", std::nullopt},
+      {"1307", "1", "a=1\r\n[3]", std::nullopt},
+      {"1307", "1", "a=1\rb=2", std::nullopt},
   };
   for (const Case& c : cases)
     EXPECT_EQ(VZStockPoolRequestText(9, c.requestId, c.pageId, c.buffer), c.text)

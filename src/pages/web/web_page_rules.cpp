@@ -6,6 +6,7 @@
 #include "comm/comm_session.h"
 #include "comm/request_text.h"
 #include "config/page_ids.h"
+#include "kit/request_sections.h"
 
 namespace {
 
@@ -46,14 +47,10 @@ std::optional<QString> VZStockPoolAddress(const QString& pattern, const QString&
 std::optional<QString> VZStockPoolRequestText(int instanceId, const QString& requestId, const QString& pageId,
                                               const QString& buffer) {
   if (!IsDecimal(requestId) || !IsDecimal(pageId)) return std::nullopt;
-  QStringList lines = buffer.split(QStringLiteral("\r\n"));
-  // A closing line end leaves one empty piece.
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  for (const QString& line : lines) {
-    const qsizetype equals = line.indexOf('=');
-    if (equals <= 0 || line.startsWith('[') || line.contains('\r') || line.contains('\n'))
-      return std::nullopt;
-  }
+  // The page's lines go into the request as they are: whole key=value lines, no section of their own (only
+  // lines before any head read as a section without a name).
+  const std::optional<std::vector<VZRequestSection>> lines = VZReadWholeRequestLines(buffer);
+  if (!lines || (!lines->empty() && !lines->back().name.empty())) return std::nullopt;
   return VZRequestText::Section(instanceId).line("id", requestId).body(buffer).text();
 }
 
