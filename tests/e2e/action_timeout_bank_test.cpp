@@ -35,7 +35,16 @@ constexpr char kBankBanks[] =
     "trade-bank 880001 招商银行 password=333333 balance=5000.00 query=bank\n";
 
 const UnansweredCase kBankCases[] = {
-    {"BankToSecurities", kBankFundAccount, 1826, kBankBankToSecurities.c_str(), 1, true, kBankBanks, 6011},
+    // The amount kept for a refusal goes once the outcome is unknown.
+    {.name = "BankToSecurities",
+     .words = kBankFundAccount,
+     .requestId = 1826,
+     .steps = kBankBankToSecurities.c_str(),
+     .expectedRequests = 1,
+     .action = true,
+     .more = kBankBanks,
+     .reqctrl = 6011,
+     .typedGone = "1000.00"},
     {"BankToSecuritiesConfirm", kBankFundAccount, 1830, kBankBankToSecuritiesConfirm.c_str(), 1, true,
      kBankBanks},
     {"SecuritiesToBank", kBankFundAccount, 1828, kBankSecuritiesToBank.c_str(), 1, true, kBankBanks, 6012},

@@ -31,8 +31,25 @@ constexpr char kCreditBankLines[] =
     "trade-bank 880001 建设银行 password=222222 balance=20000.00 transfer-password=0\n";
 
 const UnansweredCase kCreditCases[] = {
-    {"BankToCredit", kCreditAccount, 1996, kCreditBankToCredit.c_str(), 1, true, kCreditBankLines, 5113},
-    {"CreditToBank", kCreditAccount, 1998, kCreditToBank.c_str(), 1, true, kCreditBankLines, 5113},
+    // The amount kept for a refusal goes once the outcome is unknown.
+    {.name = "BankToCredit",
+     .words = kCreditAccount,
+     .requestId = 1996,
+     .steps = kCreditBankToCredit.c_str(),
+     .expectedRequests = 1,
+     .action = true,
+     .more = kCreditBankLines,
+     .reqctrl = 5113,
+     .typedGone = "500"},
+    {.name = "CreditToBank",
+     .words = kCreditAccount,
+     .requestId = 1998,
+     .steps = kCreditToBank.c_str(),
+     .expectedRequests = 1,
+     .action = true,
+     .more = kCreditBankLines,
+     .reqctrl = 5113,
+     .typedGone = "500"},
     {"CreditToBankConfirm", kCreditAccount, 1999, kCreditToBankConfirm.c_str(), 1, true, kCreditBankLines},
 };
 

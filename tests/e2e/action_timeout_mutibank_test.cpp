@@ -15,11 +15,15 @@ using vztest::UnansweredCase;
 
 const std::string kMutibankMenu = vztest::kTradeMoreTab + vztest::MoreMenuEndRow("多银行资金管理");
 // The bank row's wheel, its second row 建设银行 and 确 定; the fund password, 1000.5 on the pad and the
-// hide key, 转 账; the confirmation text's tip and the panel's OK, which sends the confirm.
-constexpr char kMutibankTransfer[] =
+// hide key; 转 账 (20001), the confirmation text's tip and the panel's OK, which sends the confirm.
+constexpr char kMutibankTransferTyped[] =
     "tap 160 90\nsettle\ntap 60 368\nsettle\ntap 265 193\nsettle\n"
     "tap 200 160\ntype 246810\nsettle\ntap 200 204\nsettle\ntype 1000\ntap 53 453\ntype 5\nsettle\n"
-    "tap 287 251\nsettle\ntap 160 243\nsettle\ntap 160 271\nsettle\ntap 95 312\nsettle\n";
+    "tap 287 251\nsettle\n";
+const std::string kMutibankTransfer =
+    std::string(kMutibankTransferTyped) + "tap 160 243\nsettle\ntap 160 271\nsettle\ntap 95 312\nsettle\n";
+const std::string kMutibankInAsked =
+    kMutibankMenu + "tap-text 银行转证券\nsettle\n" + kMutibankTransferTyped + "tap 160 268\nsettle\n";
 const std::string kMutibankIn = kMutibankMenu + "tap-text 银行转证券\nsettle\n" + kMutibankTransfer;
 const std::string kMutibankOut = kMutibankMenu + "tap-text 证券转银行\nsettle\n" + kMutibankTransfer;
 // 资金内部划转 into the second 人民币 account: the password, 300, 转账 (20008); the confirmation text's tip
@@ -42,9 +46,26 @@ constexpr char kMutibankLedger[] =
     "fund-password=0\n";
 
 const UnansweredCase kMutibankCases[] = {
+    // The amount kept for a refusal goes once the outcome is unknown.
+    {.name = "MutibankIn",
+     .words = kMutibankAccount,
+     .requestId = 20001,
+     .steps = kMutibankInAsked.c_str(),
+     .expectedRequests = 1,
+     .action = true,
+     .more = kMutibankLedger,
+     .typedGone = "1000.5"},
     {"MutibankInConfirm", kMutibankAccount, 20002, kMutibankIn.c_str(), 1, true, kMutibankLedger},
     {"MutibankOutConfirm", kMutibankAccount, 20006, kMutibankOut.c_str(), 1, true, kMutibankLedger},
-    {"InnerTransfer", kMutibankAccount, 20008, kMutibankInner.c_str(), 1, true, kMutibankLedger},
+    // The amount kept for a refusal goes once the outcome is unknown.
+    {.name = "InnerTransfer",
+     .words = kMutibankAccount,
+     .requestId = 20008,
+     .steps = kMutibankInner.c_str(),
+     .expectedRequests = 1,
+     .action = true,
+     .more = kMutibankLedger,
+     .typedGone = "300"},
     {"InnerTransferConfirm", kMutibankAccount, 20009, kMutibankInnerConfirm.c_str(), 1, true,
      kMutibankLedger},
 };

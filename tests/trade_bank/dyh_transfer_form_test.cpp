@@ -113,7 +113,7 @@ TEST_F(DYHFormTest, BankToSecuritiesTextsByteForByte) {
     ASSERT_EQ(sent.size(), 1u) << Tips().join("|").toStdString();
     EXPECT_EQ(sent[0].text, Head(form) + c.text);
     EXPECT_FALSE(sent[0].queue);
-    EXPECT_EQ(form->value(0).value_or("<none>"), "") << "the fields are emptied after sending";
+    EXPECT_NE(form->value(0).value_or("<none>"), "") << "kept for a refusal until the confirm";
     if (c.query) {
       EXPECT_TRUE(services.calls.contains(QString("ShowTipAutoClose ") + kDYHBalanceAsked));
     }

@@ -70,7 +70,8 @@ TEST_F(NBHZTest, RequestTextsByteForByte) {
             Head(form) +
                 "id=20008\r\nctrlcount=4\r\nctrlid_0=36720\r\nctrlvalue_0=2\r\nctrlid_1=36721\r\nctrlvalue_1="
                 "0\r\nctrlid_2=36719\r\nctrlvalue_2=246810\r\nctrlid_3=2624\r\nctrlvalue_3=300.5\r\n");
-  EXPECT_TRUE(form->amountField()->text().isEmpty() && form->passwordField()->text().isEmpty());
+  EXPECT_EQ(form->amountField()->text(), "300.5") << "kept for a refusal until the confirm";
+  EXPECT_EQ(form->passwordField()->text(), "246810");
   // The change lookup's answer keeps the chosen out account; without a password asked, 36719 goes empty.
   form->popPicker(form->outButton());
   form->picker()->wheel()->selectRow(1, 0, false);
@@ -95,6 +96,7 @@ TEST_F(NBHZTest, RequestTextsByteForByte) {
   EXPECT_FALSE(sent[0].queue);
   EXPECT_TRUE(sent[1].text.startsWith(Head(form) + "id=20007\r\n")) << sent[1].text.toStdString();
   EXPECT_TRUE(frame.log.contains("close"));
+  EXPECT_TRUE(form->amountField()->text().isEmpty()) << "the confirmed transfer's amount goes";
 }
 
 TEST_F(NBHZTest, AccountLinesDecodedForReal) {

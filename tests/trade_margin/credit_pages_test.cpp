@@ -123,7 +123,7 @@ TEST_F(CreditPagesTest, TransferTextsByTheShownInputs) {
     EXPECT_EQ(sent[0].text, Head(form) + (c.in ? head : QString("id=1998\r\nreqCtrl=5113\r\n")) + c.body);
     EXPECT_EQ(sent[0].requestType, kTradeRequestBusiness);
     EXPECT_FALSE(sent[0].queue);
-    EXPECT_FALSE(form->value(0) && !form->value(0)->isEmpty()) << "emptied after the send";
+    EXPECT_EQ(form->value(0).value_or("<none>"), "111111") << "kept for a refusal until the confirm";
     if (!c.in) {
       ASSERT_TRUE(form->value(2));
       EXPECT_EQ(*form->value(2), "800.00") << "the transferable amount stays";
@@ -146,8 +146,10 @@ TEST_F(CreditPagesTest, UntypedInputsGoAsEmptyLinesAndEmptiedOnesAreRefused) {
                             "ctrlvalue_2=\r\n\r\n"));
   form->setCellContent("5", 15);
   form->transForm();
+  EXPECT_EQ(sent.size(), 2u) << "the typed amount stays for a second tap";
+  form->setCellContent("", 15);
   sent.clear();
-  // The amount was typed and the send emptied it: now refused.
+  // The amount was typed and erased: now refused.
   form->transForm();
   EXPECT_TRUE(sent.empty());
   // A value kept for a hidden row still counts.
@@ -285,6 +287,7 @@ TEST_F(CreditPagesTest, TheConfirmationOpensThePanelAndOkBooksIt) {
         in ? static_cast<RZRQBankTransfer*>(Open<RZRQBankToSec>(nib, page)) : Open<RZRQSecToBank>(nib, page);
     ASSERT_TRUE(form);
     frame.log.clear();
+    form->setCellContent("500", in ? 15 : 22);
     Text(form, u"您将转账，请确认。", textId);
     ASSERT_TRUE(frame.log.contains("show"));
     auto* panel = qobject_cast<TradeConfirm*>(frame.shown.data());
@@ -298,6 +301,7 @@ TEST_F(CreditPagesTest, TheConfirmationOpensThePanelAndOkBooksIt) {
     EXPECT_TRUE(sent[1].text.startsWith(Head(form) + "id=")) << sent[1].text.toStdString();
     EXPECT_FALSE(sent[1].text.contains("ctrlcount")) << sent[1].text.toStdString();
     EXPECT_TRUE(frame.log.contains("close"));
+    EXPECT_EQ(form->value(in ? 2 : 3).value_or("<none>"), "") << "the confirmed transfer's amount goes";
     this->page->release();
     this->page = nullptr;
   }

@@ -197,7 +197,13 @@ TEST_F(RZRQActionTest, LimitAndMarketOrdersAndTheirConfirms) {
   EXPECT_FALSE(form->submitButton()->isEnabled());
   form->didSumbitOk(form->confirmPanel()->getProtocalId(), -1);
   EXPECT_EQ(Last(), I(form) + "id=1957\r\nreqctrl=-1\r\n");
-  EXPECT_TRUE(form->stockCodeField()->text().isEmpty()) << "OK clears the form";
+  EXPECT_EQ(form->stockCodeField()->text(), "600000") << "kept until the broker books the order";
+  auto refused = Text(3005, 16, QStringLiteral("可用资金不足"));
+  form->setData(refused.get());
+  EXPECT_EQ(form->amountField()->text(), "300") << "a refusal leaves the order as typed";
+  auto booked = Text(3004, 16, QStringLiteral("委托已提交"));
+  form->setData(booked.get());
+  EXPECT_TRUE(form->stockCodeField()->text().isEmpty()) << "the booked order empties the form";
 
   // The market-price order: market 1, strategy row 2.
   VZUserDefaults::Standard().SetObject("clvalue_index1", QStringList{"限价", "对手方最优", "本方最优"});

@@ -317,10 +317,19 @@ TEST_F(TradeOrderTest, TheConfirmationPanelAndTheConfirmTextsOfBothPages) {
         buy ? QString("[%1]\r\nid=1820\r\nreqctrl=2001\r\nctrlcount=1\r\nctrlid_0=36641\r\nctrlvalue_0=1\r\n")
                   .arg(inst)
             : QString("[%1]\r\nid=1821\r\nreqctrl=2002\r\n").arg(inst));
-    EXPECT_TRUE(form->stockCodeField()->text().isEmpty());
+    EXPECT_EQ(form->stockCodeField()->text(), "600000") << "kept until the broker books the order";
+    EXPECT_EQ(form->priceField()->text(), "7.92");
     EXPECT_TRUE(form->submitButton()->isEnabled());
     EXPECT_FALSE(m_ui.m_publicValues.contains(kTradePublicCode));
     EXPECT_EQ(m_ui.calls.filter("CloseHqDlg").size(), 2);
+    // A refusal of the confirm leaves the order as typed; the booked order empties the form.
+    auto refused = Text(buy ? 3005 : 3007, 16, "委托失败");
+    form->setData(refused.get());
+    EXPECT_EQ(form->stockCodeField()->text(), "600000");
+    auto booked = Text(buy ? 3004 : 3006, 16, "委托已受理");
+    form->setData(booked.get());
+    EXPECT_TRUE(form->stockCodeField()->text().isEmpty());
+    EXPECT_TRUE(form->priceField()->text().isEmpty());
     m_page->release();
     m_page = nullptr;
   }

@@ -123,7 +123,13 @@ TEST_F(XSBTradeActionTest, RequestTextsByteForByte) {
   EXPECT_EQ(form->amountField()->text(), "1000") << "kept until the order is booked";
   form->didSumbitOk(20104, 2028);
   EXPECT_EQ(Last(), "[" + i + "]\r\nid=20104\r\nreqctrl=2028\r\n");
-  EXPECT_EQ(form->amountField()->text(), "") << "the confirmation's 确定 empties the form";
+  EXPECT_EQ(form->amountField()->text(), "1000") << "kept until the broker books the order";
+  auto refused = Text(3005, 16, "可用资金不足");
+  form->setData(refused.get());
+  EXPECT_EQ(form->amountField()->text(), "1000") << "a refusal leaves the order as typed";
+  auto booked = Text(3004, 16, "委托已提交");
+  form->setData(booked.get());
+  EXPECT_EQ(form->amountField()->text(), "") << "the booked order empties the form";
   EXPECT_TRUE(form->submitButton()->isEnabled());
   EXPECT_EQ(m_ui.calls.filter("CloseHqDlg").size(), 1);
 

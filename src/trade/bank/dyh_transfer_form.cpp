@@ -248,6 +248,7 @@ void DYHTransferForm::didSumbitOk(int requestId, int reqctrl) {
   }
   if (const auto text = VZRequestText(getInstanceId(), requestId).reqctrl(reqctrl).text())
     sendText(*text, false);
+  clearData();
   closeConfirm();
   // The transfer changes the balances the form shows: asked for again, after the confirm.
   requestData(false);
@@ -307,8 +308,8 @@ void DYHTransferForm::transForm() {
       return;
     }
   }
+  // What was typed stays until the transfer is confirmed: a refusal leaves it to be put right.
   sendPairs(m_config.transferId, 0, TransferGroup::Transfer);
-  clearData();
 }
 
 void DYHTransferForm::reSearch() {
@@ -322,7 +323,6 @@ void DYHTransferForm::reSearch() {
     }
   }
   sendPairs(m_config.queryId, m_config.queryReqCtrl, TransferGroup::Query);
-  clearData();
   QX_UI_Public_Proxy::ShowTipAutoCloseNs(QString::fromUtf8(kDYHBalanceAsked));
 }
 

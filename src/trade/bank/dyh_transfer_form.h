@@ -96,6 +96,8 @@ class DYHTransferForm : public TransferForm,
  protected:
   DYHTransferForm(TransferFormConfig config, QWidget* parent);
   DYHTransferForm(TransferFormConfig config, VZNibDecoding decoding, QWidget* parent);
+  // A transfer whose outcome is unknown: its fields emptied as after its confirm.
+  void clearActionFields() override { clearData(); }
 
  private:
   enum class Walk { Ignored, Done, Bad };

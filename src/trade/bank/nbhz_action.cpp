@@ -438,6 +438,10 @@ void NBHZAction::transForm() {
     text->fill(QChar(0));
   }
   password.fill(QChar(0));
+  // What was typed stays until the transfer is confirmed: a refusal leaves it to be put right.
+}
+
+void NBHZAction::emptyTyped() {
   for (VZTextField* field : {_zjmmField.data(), _zzjeField.data()})
     if (field) field->setText(QString());
   dropValues();
@@ -450,6 +454,7 @@ void NBHZAction::didSumbitOk(int requestId, int) {
     return;
   }
   if (const auto text = VZRequestText(getInstanceId(), requestId).text()) sendText(*text, false);
+  emptyTyped();
   closeConfirm();
   // The transfer changes the amounts the form shows: asked for again, after the confirm.
   requestData(false);

@@ -114,7 +114,13 @@ class NBHZAction : public TransferForm,
   VZTextField* passwordField() const { return _zjmmField; }
   VZTextField* amountField() const { return _zzjeField; }
 
+ protected:
+  // A transfer whose outcome is unknown: its password and amount emptied as after its confirm.
+  void clearActionFields() override { emptyTyped(); }
+
  private:
+  // The typed password and amount emptied, their values forgotten.
+  void emptyTyped();
   // What the form shows chosen: the currency, both sides' entries and indexes.
   struct Choice {
     QString currency, outEntry, inEntry;

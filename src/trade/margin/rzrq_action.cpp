@@ -678,15 +678,13 @@ void RZRQAction::buildMarginTextHandler() {
   for (int id : kTradeTextRefusals) {
     TradeTextRow row;
     row.textId = id;
-    row.step = [this](CVZStuffTextStruct&) {
-      clearData();
-      enableSubmit();
-    };
+    // A refusal leaves what was typed to be put right.
+    row.step = [this](CVZStuffTextStruct&) { enableSubmit(); };
     rows.push_back(row);
   }
   for (int id : kTextConfirms)
     rows.push_back(VZTradeConfirmRow(id, [this](CVZStuffTextStruct& text) { showConfirmation(text); }));
-  // The form shows the server's texts itself (the tip rule clears the form first).
+  // The form shows the server's texts itself.
   m_marginText = std::make_unique<TradeTextHandler>(std::move(rows), TradeTipStyle::None, m_effects);
 }
 
@@ -698,12 +696,10 @@ int RZRQAction::ProcessMarginText(CVZStuffTextStruct* text) {
   const unsigned long type = text->GetType();
   const bool confirmation = std::find(std::begin(kTextConfirms), std::end(kTextConfirms),
                                       text->GetTextId()) != std::end(kTextConfirms);
-  // A confirmation shows in its panel only (and the form keeps what it asks about).
+  // A confirmation shows in its panel only; a tip leaves what was typed (the booked order's rows empty it).
   if ((type == kVZTextTypeTip || type == kVZTextTypeTipOther) && text->GetTextId() != kTradeTextSilent &&
-      !confirmation && !body.isEmpty()) {
-    clearData();
+      !confirmation && !body.isEmpty())
     m_effects->ShowTip(body);
-  }
   return 1;
 }
 

@@ -263,8 +263,7 @@ void RZRQBankTransfer::transForm() {
   sendNow(VZRequestText(int(getInstanceId()), m_config.requestId)
               .line("reqCtrl", kTradeReqCtrlRefresh)
               .controls(transferPairs()));
-  cleanData();
-  reloadData();
+  // What was typed stays until the transfer is confirmed: a refusal leaves it to be put right.
 }
 
 void RZRQBankTransfer::reSearch() {
@@ -274,13 +273,13 @@ void RZRQBankTransfer::reSearch() {
   sendNow(VZRequestText(int(getInstanceId()), m_config.requestId)
               .line("reqCtrl", kTradeReqCtrlBalanceQuery)
               .controls(queryPairs()));
-  cleanData();
-  reloadData();
   QX_UI_Public_Proxy::ShowTipAutoCloseNs(QString::fromUtf8(kRZRQBalanceAccepted));
 }
 
 void RZRQBankTransfer::didSumbitOk(int requestId, int) {
   sendNow(VZRequestText(int(getInstanceId()), requestId));
+  cleanData();
+  reloadData();
   closeConfirm();
   // The transfer changes the amount the form shows: asked for again, after the confirm.
   requestData(false);

@@ -221,7 +221,7 @@ class TradeAction : public CompView,
   QTimer* needMoneyTimer() const { return m_moneyTimer; }
 
  protected:
-  // An order whose outcome is unknown: emptied as after its confirm is sent, the page asks again.
+  // An order whose outcome is unknown: emptied as after a booked order, the page asks again.
   void clearActionFields() override { clearData(); }
   // Finds the layout's outlets: the nib's named views, else the form's children of those names; then
   // the variant's own (takeOwnOutlets).

@@ -214,8 +214,9 @@ void TradeAction::buildTextHandler() {
   for (int id : {int(kTradeTextBuyAccepted), int(kTradeTextSellAccepted)}) {
     TradeTextRow row;
     row.textId = id;
+    // The order is booked: what was typed for it goes (the confirm left it for a refusal).
     row.step = [this](CVZStuffTextStruct&) {
-      if (m_pAmount) m_pAmount->setText(QString(""));
+      clearData();
       enableSubmit();
       orderAccepted();
     };
@@ -303,7 +304,8 @@ QString TradeAction::confirmationText(const QString& body) const {
 
 void TradeAction::didSumbitOk(int protocolId, int reqctrl) {
   sendNow(confirmText(protocolId, reqctrl));
-  clearData();
+  // What was typed stays until the broker books the order: a refusal of the confirm leaves it to be put
+  // right.
   enableSubmit();
   if (publishesCode()) QX_UI_Public_Proxy::RemovePublicValue(QString::fromLatin1(kTradePublicCode));
   QX_UI_Public_Proxy::CloseHqDlg();

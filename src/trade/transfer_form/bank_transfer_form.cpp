@@ -207,6 +207,11 @@ void BankTransferForm::didSumbitOk(int requestId, int reqctrl) {
   requestData(false);
 }
 
+void BankTransferForm::clearActionFields() {
+  cleanData();
+  reloadData();
+}
+
 // Submits.
 
 void BankTransferForm::badInput() {

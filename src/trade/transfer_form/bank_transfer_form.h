@@ -84,6 +84,8 @@ class BankTransferForm : public TransferForm {
   // Sends the request of the group's shown values after the bank; false when a value was refused.
   bool sendPairs(int reqCtrl, TransferGroup group, bool blankAsUnset);
   void badInput();
+  // A transfer whose outcome is unknown: its rows emptied as after its confirm.
+  void clearActionFields() override;
   void resizeTable(int by);
   void endKeyboard(VZTextField* field);
 
