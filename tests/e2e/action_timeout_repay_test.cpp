@@ -77,6 +77,13 @@ const std::string kDividendSetting = std::string(vztest::kTradeMoreTab) +
                                      "tap 160 118\nsettle\ntap 160 350\nsettle\ntap 245 445\nsettle\n"
                                      "tap-text 确定\nsettle\ntap-text 确定\nsettle\n";
 
+// 预警 on the home tab, 添加预警, 600000 on the search's pad, 20.5 in the first condition and 程序预警, which
+// saves the warning (1311, reqtype addalarm).
+const std::string kWarningAdd =
+    "tap 32 455\nsettle\ntap 120 282\nsettle\ntap 160 406\nsettle\ntap 223 348\ntap 158 453\n"
+    "tap 158 453\ntap 158 453\ntap 158 453\ntap 158 453\nsettle\ntap 216 182\nsettle\ntype 20.5\n"
+    "tap 287 251\nsettle\ntap 237 368\nsettle\n";
+
 // An action's result comes after the time-out's message: a second tap on the form's button meanwhile
 // finds nothing to send (what the action would send was emptied) and opens no second confirmation; one
 // action goes out, one submit.
@@ -107,6 +114,19 @@ const vztest::LateCase kSecondTapCases[] = {
      .again = "tap-text 确定\nwait-text 8000 分红方式\ntap-text 确定\nwait-text 8000 请选择基金\n",
      .againSubmit = 2034,
      .againSubmitReqctrl = 2026},
+    // The conditions are what the save sends: emptied, the tap asks for one. The result is a tip.
+    {.name = "WarningAdd",
+     .words = "",
+     .requestId = 1311,
+     .steps = kWarningAdd.c_str(),
+     .result = "预警设置成功",
+     .more = "answer 1313 xml warnings\nanswer 1311 xml warnings\nanswer 1280 file stock-head\n",
+     .again = "tap-text 确定\nwait-text 8000 程序预警\ntap 237 368\nwait-text 8000 请设置预警条件\n",
+     .when = "reqtype=addalarm",
+     .sentRecord = "recv",
+     .sentPart = "reqtype=addalarm",
+     .lateRecord = "quote late request=1311",
+     .dismiss = "settle\n"},
 };
 
 class SecondTapLateAnswerTest : public ::testing::TestWithParam<vztest::LateCase> {};
