@@ -273,6 +273,15 @@ struct LateCase {
   // The form's submit before the confirm (id and reqctrl; 0: none), sent once as well.
   int againSubmit = 0;
   int againSubmitReqctrl = 0;
+  // Sent past the trading kit: the one line of the request the fault touches (see UnansweredCase), vz-sim's
+  // record of each such request (its start and a part of it) and of its late answer. Null: the trading
+  // texts and "trade late request=<id>".
+  const char* when = "";
+  const char* sentRecord = nullptr;
+  const char* sentPart = "";
+  const char* lateRecord = nullptr;
+  // Once the result shows: the steps that dismiss it (a tip goes by itself).
+  const char* dismiss = "tap-text 确定\nsettle\n";
 };
 
 // The action's answer comes after the time-out's message: the result replaces it, one dialog, and once it
@@ -281,13 +290,15 @@ inline void RunLateCase(const LateCase& c) {
   StepsRun run(std::string("late_") + c.name);
   // Later than the settle after the tap, which outlasts the time-out and the message's fade-in.
   ASSERT_NO_FATAL_FAILURE(
-      run.Go(TradeLedger(c.words, c.more) + FaultLine(c.requestId, "late 1 16000", c.reqctrl),
+      run.Go(TradeLedger(c.words, c.more) + FaultLine(c.requestId, "late 1 16000", c.reqctrl, c.when),
              kTradeLogin + c.steps + "wait-text 8000 未收到应答\n" + run.Shot("lost") + c.again +
-                 "wait-text 30000 " + c.result + "\n" + run.Shot("late") + "tap-text 确定\nsettle\n" +
-                 run.Shot("dismissed"),
+                 "wait-text 30000 " + c.result + "\n" + run.Shot("late") + c.dismiss + run.Shot("dismissed"),
              90, ShortTimeOutArguments(run)));
-  EXPECT_EQ(run.sim.RecordLines("trade late request=" + std::to_string(c.requestId)).size(), 1u);
-  EXPECT_EQ(SentTexts(run.sim, c.requestId, c.reqctrl), 1) << "requests " << c.requestId;
+  const std::string late = c.lateRecord ? c.lateRecord : "trade late request=" + std::to_string(c.requestId);
+  EXPECT_EQ(run.sim.RecordLines(late).size(), 1u);
+  const int sent = c.sentRecord ? int(run.sim.RecordLines(c.sentRecord, c.sentPart).size())
+                                : SentTexts(run.sim, c.requestId, c.reqctrl);
+  EXPECT_EQ(sent, 1) << "requests " << c.requestId;
   if (c.againSubmit)
     EXPECT_EQ(SentTexts(run.sim, c.againSubmit, c.againSubmitReqctrl), 1) << "submits " << c.againSubmit;
   run.sim.Stop();

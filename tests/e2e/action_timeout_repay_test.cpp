@@ -65,19 +65,80 @@ INSTANTIATE_TEST_SUITE_P(Repay, RepayActionTimeoutTest, ::testing::ValuesIn(kRep
                            return info.param.name;
                          });
 
-// The repayment's result comes after the time-out's message: a second tap on 直接还款 meanwhile finds the
-// amount gone and opens no second confirmation; one repayment goes out, one submit.
-TEST(RepayLateAnswerTest, ASecondTapWhileTheResultIsLateSendsNothing) {
-  vztest::RunLateCase(
-      {.name = "RepayCashConfirm",
-       .words = kRepayAccount,
-       .requestId = 1967,
-       .steps = kRepayCash.c_str(),
-       .result = "还款成功",
-       .again = "tap-text 确定\nwait-text 8000 还款金额\ntap 160 240\nwait-text 8000 请输入还款金额\n",
-       .againSubmit = 1966,
-       .againSubmitReqctrl = 5113});
+// 担保品转入 of 100 shares of the holdings grid's first row, its button and the confirm's 确定 (1960).
+const std::string kCollateralIn = vztest::kCreditLogin + vztest::MenuRowBelow("担保品转入") +
+                                  "tap 40 289\nsettle\ntap 130 123\ntype 100\nsettle\ntap 160 217\nsettle\n"
+                                  "tap-text 确定\nsettle\n";
+// 分红设置: a tapped holding (001001), the mode row's picker, its second mode and 确定, the form's 确定
+// (2034) and the confirmation's 确定 (2035).
+const std::string kDividendSetting = std::string(vztest::kTradeMoreTab) +
+                                     vztest::MoreMenuTopRow("开放式基金") +
+                                     "settle\ntap-text 分红设置\nsettle\ntap 160 260\nsettle\n"
+                                     "tap 160 118\nsettle\ntap 160 350\nsettle\ntap 245 445\nsettle\n"
+                                     "tap-text 确定\nsettle\ntap-text 确定\nsettle\n";
+
+// 预警 on the home tab, 添加预警, 600000 on the search's pad, 20.5 in the first condition and 程序预警, which
+// saves the warning (1311, reqtype addalarm).
+const std::string kWarningAdd =
+    "tap 32 455\nsettle\ntap 120 282\nsettle\ntap 160 406\nsettle\ntap 223 348\ntap 158 453\n"
+    "tap 158 453\ntap 158 453\ntap 158 453\ntap 158 453\nsettle\ntap 216 182\nsettle\ntype 20.5\n"
+    "tap 287 251\nsettle\ntap 237 368\nsettle\n";
+
+// An action's result comes after the time-out's message: a second tap on the form's button meanwhile
+// finds nothing to send (what the action would send was emptied) and opens no second confirmation; one
+// action goes out, one submit.
+const vztest::LateCase kSecondTapCases[] = {
+    {.name = "RepayCashConfirm",
+     .words = kRepayAccount,
+     .requestId = 1967,
+     .steps = kRepayCash.c_str(),
+     .result = "还款成功",
+     .again = "tap-text 确定\nwait-text 8000 还款金额\ntap 160 240\nwait-text 8000 请输入还款金额\n",
+     .againSubmit = 1966,
+     .againSubmitReqctrl = 5113},
+    {.name = "CollateralInConfirm",
+     .words = kRepayAccount,
+     .requestId = 1960,
+     .steps = kCollateralIn.c_str(),
+     .result = "划转委托已提交",
+     .again = "tap-text 确定\nwait-text 8000 划转数量\ntap 160 217\nwait-text 8000 请输入\n",
+     .againSubmit = 1959,
+     .againSubmitReqctrl = 5113},
+    // The fund and its mode are what the setting sends: chosen no more, the tap asks for a fund.
+    {.name = "DividendSettingConfirm",
+     .words = "fund=880001",
+     .requestId = 2035,
+     .steps = kDividendSetting.c_str(),
+     .result = "委托已提交",
+     .more = vztest::kFundHoldingLines,
+     .again = "tap-text 确定\nwait-text 8000 分红方式\ntap-text 确定\nwait-text 8000 请选择基金\n",
+     .againSubmit = 2034,
+     .againSubmitReqctrl = 2026},
+    // The conditions are what the save sends: emptied, the tap asks for one. The result is a tip.
+    {.name = "WarningAdd",
+     .words = "",
+     .requestId = 1311,
+     .steps = kWarningAdd.c_str(),
+     .result = "预警设置成功",
+     .more = "answer 1313 xml warnings\nanswer 1311 xml warnings\nanswer 1280 file stock-head\n",
+     .again = "tap-text 确定\nwait-text 8000 程序预警\ntap 237 368\nwait-text 8000 请设置预警条件\n",
+     .when = "reqtype=addalarm",
+     .sentRecord = "recv",
+     .sentPart = "reqtype=addalarm",
+     .lateRecord = "quote late request=1311",
+     .dismiss = "settle\n"},
+};
+
+class SecondTapLateAnswerTest : public ::testing::TestWithParam<vztest::LateCase> {};
+
+TEST_P(SecondTapLateAnswerTest, ASecondTapWhileTheResultIsLateSendsNothing) {
+  vztest::RunLateCase(GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Late, SecondTapLateAnswerTest, ::testing::ValuesIn(kSecondTapCases),
+                         [](const ::testing::TestParamInfo<vztest::LateCase>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace
 

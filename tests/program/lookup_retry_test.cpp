@@ -1,106 +1,98 @@
-// A look-up whose answer is lost, for every look-up the trading and account pages send: the component asks
-// it once more as it went (the same text, type and page, through the send path that sent it), and after a
-// second loss says so over itself with "刷新", which asks the same text again; nothing the user typed is
-// touched, and an answer takes the word away. An action of the rule's table is never kept to go again.
+// A look-up whose answer is lost, for every look-up the app can send (made from the id headers and the
+// acting rule, so a new id or value is driven the day it is named): the component asks it once more as it
+// went (the same text, type and page, through the send path that sent it), and after a second loss says so
+// over itself with "刷新", which asks the same text again; nothing the user typed is touched, and an answer
+// takes the word away. An action of the rule's table is never kept to go again.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "acting_requests.h"
 #include "app/frame_test_support.h"
+#include "comm/request_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "platform/ui/button.h"
 #include "support/qt_gui_app.h"
 #include "support/qt_loop.h"
+#include "support/test_paths.h"
 #include "ui/comp_view.h"
 
 namespace {
 
-struct LookupCase {
-  const char* what;
-  const char* text;  // as its page sends it; "%1" is the instance id
-  int requestType;
-};
-
 constexpr int kBusiness = 0xa0000;
 constexpr int kSealed = 0x150000;
+// The request types the look-ups go under: the account service's, the trading one and the sealed one.
+constexpr int kRequestTypes[] = {0, kBusiness, kSealed};
 
-// The look-ups of the trading pages (lists, forms' openings and fields looked up, balances) and of the
-// account pages, by what their components write.
-const LookupCase kLookupCases[] = {
-    {"bank to securities balance (查询余额)",
-     "[%1]\r\nid=1826\r\nreqCtrl=6015\r\nctrlcount=3\r\nctrlid_0=2160\r\nctrlvalue_0=2\r\n"
-     "ctrlid_1=2161\r\nctrlvalue_1=333333\r\nctrlid_2=2162\r\nctrlvalue_2=\r\n",
-     kBusiness},
-    {"bank to securities form", "[%1]\r\nid=1826\r\n", kBusiness},
-    {"securities to bank form (banks, 可转账金额)", "[%1]\r\nid=1828\r\n", kBusiness},
-    {"cancellable orders (撤单)", "[%1]\r\nid=1806\r\nstartrow=0\r\n", kBusiness},
-    {"funds", "[%1]\r\nid=1807\r\n", kBusiness},
-    {"positions", "[%1]\r\nid=1808\r\n", kBusiness},
-    {"trading menu", "[%1]\r\nid=1809\r\n", kBusiness},
-    {"branch look-up", "[%1]\r\nid=1803\r\n", kBusiness},
-    {"today's deals", "[%1]\r\nid=1810\r\n", kBusiness},
-    {"today's orders", "[%1]\r\nid=1811\r\n", kBusiness},
-    {"history deals page", "[%1]\r\nid=1812\r\nkeydown=down\r\n", kBusiness},
-    {"history orders page", "[%1]\r\nid=1813\r\nkeydown=up\r\n", kBusiness},
-    {"history deals", "[%1]\r\nid=1824\r\nrowcount=40\r\n", kBusiness},
-    {"history orders", "[%1]\r\nid=1825\r\nrowcount=40\r\n", kBusiness},
-    {"bank transfer history", "[%1]\r\nid=1829\r\n", kBusiness},
-    {"buy form code look-up",
-     "[%1]\r\nid=1804\r\nreqctrl=4491\r\nctrlcount=1\r\nctrlid_0=2102\r\nctrlvalue_0=600000\r\n", kBusiness},
-    {"sell form code look-up",
-     "[%1]\r\nid=1805\r\nreqctrl=4491\r\nctrlcount=1\r\nctrlid_0=2102\r\nctrlvalue_0=600000\r\n", kBusiness},
-    {"margin code look-up",
-     "[%1]\r\nid=1951\r\nreqtype=262144\r\nctrlcount=1\r\nctrlid_0=2102\r\nctrlvalue_0=600000\r\n",
-     kBusiness},
-    {"collateral transfer look-up", "[%1]\r\nid=1959\r\nreqtype=262144\r\nctrlcount=1\r\n", kBusiness},
-    {"collateral transfers", "[%1]\r\nid=1963\r\n", kBusiness},
-    {"collateral cancel list", "[%1]\r\nid=1965\r\n", kBusiness},
-    {"credit assets", "[%1]\r\nid=1974\r\n", kBusiness},
-    {"financing debts", "[%1]\r\nid=1975\r\n", kBusiness},
-    {"lending debts", "[%1]\r\nid=1978\r\n", kBusiness},
-    {"direct repayment form", "[%1]\r\nid=1966\r\n", kBusiness},
-    {"credit bank transfer form", "[%1]\r\nid=1996\r\n", kBusiness},
-    {"credit to bank form", "[%1]\r\nid=1998\r\n", kBusiness},
-    {"margin stocks", "[%1]\r\nid=2010\r\n", kBusiness},
-    {"credit records", "[%1]\r\nid=2011\r\n", kBusiness},
-    {"margin cancellable orders", "[%1]\r\nid=2012\r\n", kBusiness},
-    {"margin trades", "[%1]\r\nid=2014\r\n", kBusiness},
-    {"margin orders", "[%1]\r\nid=2015\r\n", kBusiness},
-    {"margin funds", "[%1]\r\nid=20111\r\n", kBusiness},
-    {"quote repo open", "[%1]\r\nid=2000\r\n", kBusiness},
-    {"quote repo product look-up", "[%1]\r\nid=2001\r\nreqtype=262144\r\nctrlcount=1\r\n", kBusiness},
-    {"quote repo products", "[%1]\r\nid=2002\r\n", kBusiness},
-    {"quote repo renewals", "[%1]\r\nid=2007\r\n", kBusiness},
-    {"quote repo day orders", "[%1]\r\nid=2008\r\n", kBusiness},
-    {"fund list", "[%1]\r\nid=2027\r\n", kBusiness},
-    {"fund cancellable orders", "[%1]\r\nid=2031\r\n", kBusiness},
-    {"multi-bank to securities form", "[%1]\r\nid=20000\r\n", kBusiness},
-    {"multi-bank balance", "[%1]\r\nid=20003\r\n", kSealed},
-    {"multi-bank to bank form", "[%1]\r\nid=20004\r\n", kBusiness},
-    {"internal transfer look-up", "[%1]\r\nid=20007\r\n", kBusiness},
-    {"multi-bank collection list", "[%1]\r\nid=20010\r\n", kBusiness},
-    {"multi-bank funds", "[%1]\r\nid=20013\r\n", kBusiness},
-    {"share transfer day orders", "[%1]\r\nid=20100\r\n", kBusiness},
-    {"share transfer positions", "[%1]\r\nid=20101\r\n", kBusiness},
-    {"share transfer intentions", "[%1]\r\nid=20108\r\n", kBusiness},
-    {"share transfer cancellable", "[%1]\r\nid=20109\r\n", kBusiness},
-    {"security message", "[%1]\r\nid=20305\r\n", kBusiness},
-    {"lock information", "[%1]\r\nid=20307\r\n", kBusiness},
-    {"money fund list", "[%1]\r\nid=20404\r\n", kBusiness},
-    {"order strategies", "[%1]\r\nid=20501\r\n", kBusiness},
-    {"listed fund holdings", "[%1]\r\nid=20503\r\n", kBusiness},
-    {"new share allotments", "[%1]\r\nid=20504\r\n", kBusiness},
-    {"new share wins", "[%1]\r\nid=20505\r\n", kBusiness},
-    {"fund risk level", "[%1]\r\nid=20515\r\n", kBusiness},
-    {"app account login", "[%1]\r\nid=1001\r\nctrlcount=2\r\nctrlid_0=1\r\nctrlvalue_0=13900000009\r\n", 0},
-    {"account query", "[%1]\r\nid=2016\r\nurl=verify?reqtype=query\r\n", 0},
+// A named number of one of the id headers: "inline constexpr int kName = 1807;".
+struct NamedId {
+  QString name;
+  int value;
 };
+
+std::vector<NamedId> NamedIds(const char* header, const QString& prefix) {
+  QFile file(QString::fromUtf8(vztest::SourceDir()) + u'/' + QString::fromUtf8(header));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QRegularExpression named(
+      QStringLiteral(R"(inline constexpr int (k\w+) = (-?(?:0x[0-9a-fA-F]+|\d+));)"));
+  std::vector<NamedId> found;
+  for (auto match = named.globalMatch(QString::fromUtf8(file.readAll())); match.hasNext();) {
+    const QRegularExpressionMatch m = match.next();
+    if (m.captured(1).startsWith(prefix)) found.push_back({m.captured(1), m.captured(2).toInt(nullptr, 0)});
+  }
+  return found;
+}
+
+bool NamedInTheRule(int requestId) {
+  const std::vector<VZActingRequest>& rows = VZActingRequests();
+  return std::any_of(rows.begin(), rows.end(),
+                     [&](const VZActingRequest& row) { return row.requestId == requestId; });
+}
+
+// Every look-up the app can send, as the acting rule tells look-ups from actions: each request id the ids
+// header names (no request goes out under an id it does not name), bare and under every reqctrl and
+// reqtype value the headers name, wherever the rule's table does not make it an action. "%1" is the
+// instance id.
+struct LookupCase {
+  QString what;
+  QString text;
+};
+std::vector<LookupCase> LookupsOfTheCode() {
+  // The lines that may stand beside an id: every reqctrl and reqtype value named.
+  QStringList keyLines;
+  for (const NamedId& v : NamedIds("src/comm/trade_request_ids.h", QStringLiteral("kTradeReq"))) {
+    const bool type = v.name.startsWith(QLatin1String("kTradeReqType"));
+    keyLines << (type ? QStringLiteral("reqtype=%1\r\n") : QStringLiteral("reqctrl=%1\r\n")).arg(v.value);
+  }
+  for (const NamedId& v : NamedIds("src/comm/request_ids.h", QStringLiteral("kQuoteReqCtrl")))
+    keyLines << QStringLiteral("reqctrl=%1\r\n").arg(v.value);
+  for (const NamedId& v : NamedIds("src/comm/account_ids.h", QStringLiteral("kVZ")))
+    if (v.name.endsWith(QLatin1String("ReqCtrl"))) keyLines << QStringLiteral("reqctrl=%1\r\n").arg(v.value);
+  std::vector<LookupCase> cases;
+  std::set<QString> seen;
+  for (const NamedId& id : NamedIds("src/comm/request_ids.h", QStringLiteral("kRequestId"))) {
+    std::vector<QString> lines{QString()};
+    // The value beside the id tells a look-up from an action only of an id the rule's table names.
+    if (NamedInTheRule(id.value)) lines.insert(lines.end(), keyLines.begin(), keyLines.end());
+    for (const QString& line : lines) {
+      const QString text = QStringLiteral("[%1]\r\nid=") + QString::number(id.value) +
+                           QStringLiteral("\r\n") + line +
+                           QStringLiteral("ctrlcount=1\r\nctrlid_0=2102\r\nctrlvalue_0=600000\r\n");
+      if (VZRequestActs(VZRequestShape(text)) || !seen.insert(text).second) continue;
+      cases.push_back({id.name + u' ' + line.trimmed(), text});
+    }
+  }
+  return cases;
+}
 
 // What the recorded send path was handed.
 struct Sent {
@@ -162,28 +154,49 @@ class LookupRetryTest : public ::testing::Test {
   QWidget window;
 };
 
+// The texts of one wait; fewer than the component keeps of a wait, so that every one may go again.
+constexpr size_t kLookupsPerWait = 24;
+
+std::vector<QString> TextsOf(const std::vector<Sent>& sent, size_t from) {
+  std::vector<QString> texts;
+  for (size_t i = from; i < sent.size(); ++i) texts.push_back(sent[i].text);
+  return texts;
+}
+
 TEST_F(LookupRetryTest, ALostLookUpIsAskedOnceMoreAsItWentThenToldWithRefreshAndNothingTypedIsTouched) {
-  for (const LookupCase& c : kLookupCases) {
-    SCOPED_TRACE(c.what);
+  const std::vector<LookupCase> cases = LookupsOfTheCode();
+  // The headers were read: every id, under the values beside it.
+  ASSERT_GT(cases.size(), size_t(1000));
+  std::set<int> ids;
+  for (const LookupCase& c : cases) ids.insert(VZRequestShape(c.text).section(u'\n', 0, 0).mid(3).toInt());
+  for (int id : {kRequestIdMarginFunds, kRequestIdMultiBankBalance, kRequestIdAccountLogin,
+                 kRequestIdStockHead, kRequestIdRepoLookup})
+    EXPECT_TRUE(ids.count(id)) << id;
+  for (size_t first = 0; first < cases.size(); first += kLookupsPerWait) {
+    const size_t end = std::min(cases.size(), first + kLookupsPerWait);
+    SCOPED_TRACE(cases[first].what.toStdString() + " .. " + cases[end - 1].what.toStdString());
+    const int requestType = kRequestTypes[(first / kLookupsPerWait) % std::size(kRequestTypes)];
     SentLog().clear();
     auto probe = std::make_unique<LookupProbe>(&window);
     probe->show();
     const unsigned short id = probe->getInstanceId();
     ASSERT_NE(id, 0);
-    const QString text = QString::fromUtf8(c.text).arg(id);
-    ASSERT_FALSE(VZRequestActs(VZRequestShape(text))) << "an action in the look-ups' table";
+    std::vector<QString> texts;
+    for (size_t i = first; i < end; ++i) texts.push_back(cases[i].text.arg(id));
     auto waitEnded = [&] { return !probe->isWaitingForAnswer(); };
 
-    VZNoteRequestSent(id, text, RecordedRoute(c.requestType, 2621));
+    for (const QString& text : texts) VZNoteRequestSent(id, text, RecordedRoute(requestType, 2621));
     ASSERT_TRUE(probe->isWaitingForAnswer());
-    // Lost once: the same text again, through the path that sent it, under its type and page.
+    // Lost once: the same texts again, in their order, through the path that sent them, under their type
+    // and page.
     ASSERT_TRUE(vztest::PumpUntil([&] { return !SentLog().empty(); }));
-    ASSERT_EQ(SentLog().size(), 1u);
-    EXPECT_EQ(SentLog()[0].text, text);
-    EXPECT_EQ(SentLog()[0].requestType, c.requestType);
-    EXPECT_EQ(SentLog()[0].pageId, 2621);
-    EXPECT_EQ(SentLog()[0].instanceId, id);
-    EXPECT_EQ(probe->openingRequests, 0) << "the opening request went in its place";
+    ASSERT_EQ(TextsOf(SentLog(), 0), texts);
+    for (const Sent& sent : SentLog()) {
+      EXPECT_EQ(sent.requestType, requestType);
+      EXPECT_EQ(sent.pageId, 2621);
+      EXPECT_EQ(sent.instanceId, id);
+    }
+    EXPECT_EQ(probe->openingRequests, 0) << "the opening request went in their place";
     EXPECT_FALSE(ShownTip(*probe));
     EXPECT_TRUE(probe->isWaitingForAnswer());
 
@@ -194,24 +207,23 @@ TEST_F(LookupRetryTest, ALostLookUpIsAskedOnceMoreAsItWentThenToldWithRefreshAnd
     auto* words = tip->findChild<QLabel*>();
     ASSERT_TRUE(words);
     EXPECT_EQ(words->text(), QString::fromUtf8(kVZLookupAnswerLost));
-    EXPECT_EQ(SentLog().size(), 1u);
+    EXPECT_EQ(SentLog().size(), texts.size());
     EXPECT_EQ(probe->typed->text(), QStringLiteral("246810"));
     EXPECT_TRUE(probe->rect().contains(tip->geometry())) << "the word lies outside its component";
 
-    // 刷新 asks the same text again; the answer takes the word away.
+    // 刷新 asks the same texts again; the answers take the word away.
     auto* again = tip->findChild<VZButton*>();
     ASSERT_TRUE(again);
     EXPECT_EQ(again->normalTitle(), QString::fromUtf8(kVZLookupAnswerLostButton));
     QTest::mouseClick(again, Qt::LeftButton, {}, again->rect().center());
-    ASSERT_EQ(SentLog().size(), 2u);
-    EXPECT_EQ(SentLog()[1].text, text);
+    ASSERT_EQ(TextsOf(SentLog(), texts.size()), texts);
     EXPECT_FALSE(ShownTip(*probe));
-    probe->answerArrived();
+    for (size_t i = 0; i < 2 * texts.size(); ++i) probe->answerArrived();
     EXPECT_FALSE(probe->isWaitingForAnswer());
     EXPECT_EQ(probe->typed->text(), QStringLiteral("246810"));
     EXPECT_EQ(probe->openingRequests, 0);
   }
-  std::printf("look-ups asked again as they went: %zu\n", std::size(kLookupCases));
+  std::printf("look-ups asked again as they went: %zu\n", cases.size());
 }
 
 // Answers cannot be told apart: the security message's may come before the funds', so with one of two

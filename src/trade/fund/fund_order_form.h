@@ -200,8 +200,8 @@ class FundOrderForm : public CompView,
   static QString confirmMessage(const QString& text);
 
  protected:
-  // A submit or confirm whose outcome is unknown: the amount goes (a form that keeps its choices keeps
-  // them); the fund stays and is looked up again, so its 可用 and holding are the broker's.
+  // A submit or confirm whose outcome is unknown: the amount goes; the fund stays and is looked up again,
+  // so its 可用 and holding are the broker's. A form whose choices are what it sends empties those.
   void clearActionFields() override;
   // The submit's pairs after the checks; none stops the submit (the tip shown).
   virtual std::optional<std::vector<std::pair<int, QString>>> submitPairs();

@@ -232,6 +232,13 @@ void FundShare::clearData() {
   if (shareSetting) shareSetting->clear();
 }
 
+void FundShare::clearActionFields() {
+  endEditing();
+  fundNamePickerIndex = -1;
+  clearData();
+  reloadTable();
+}
+
 void FundShare::clearState() {
   fundNames.clear();
   m_shareMethods.clear();

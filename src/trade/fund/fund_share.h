@@ -48,6 +48,9 @@ class FundShare : public FundOrderForm {
   bool takeControl(int ctrlId, const QString& text) override;
   void clearBeforeControls() override {}
   bool clearsOnAccept() const override { return false; }
+  // The chosen fund and mode are what the setting sends: once its outcome is unknown the fund is chosen no
+  // more, so a second tap asks for one instead of setting it twice.
+  void clearActionFields() override;
 
  private:
   void observe(bool on);

@@ -411,6 +411,17 @@ void WarningConditionView::clearAllLabelData() {
   }
 }
 
+void WarningConditionView::clearActionFields() {
+  if (_activeField) _activeField->resignFirstResponder();
+  _isSMSOn = 0;
+  _isPushOn = 0;
+  _illegal = false;
+  initCellStateDic();
+  if (_table) _table->reloadData();
+  // Nothing is left to save twice: the buttons serve the next conditions.
+  enableSaveButtons(true);
+}
+
 void WarningConditionView::initCellStateDic() {
   _cellStateDic.clear();
   _illegalRows.clear();

@@ -182,6 +182,9 @@ class WarningConditionView : public CompView,
   virtual void showAlert(const QString& title, const QString& message, const QString& cancel,
                          const QString& other, int tag);
   virtual void askAccountInfo();
+  // The conditions are what a save sends: once its outcome is unknown they go, so that a second tap asks
+  // for conditions instead of saving the warning twice.
+  void clearActionFields() override;
 
  private:
   void enableSaveButtons(bool on);
