@@ -21,16 +21,16 @@
 
 namespace {
 
-const std::string kBanks =
+const std::string kRefusedBanks =
     "trade-bank 880001 工商银行 password=111111 balance=100000.00\n"
     "trade-bank 880001 建设银行 password=222222 balance=20000.00 transfer-password=0\n";
 
-const std::string kFundAccounts =
+const std::string kRefusedFundAccounts =
     "trade-fund-account 880001 880001 人民币 main\n"
     "trade-fund-account 880001 880001-1 美元 balance=5000.00 available=4500.00\n"
     "trade-fund-account 880001 880001-3 人民币 bank=建设银行 balance=30000.00 "
     "available=30000.00\n";
-const std::string kMutibankMenu = vztest::kTradeMoreTab + vztest::MoreMenuEndRow("多银行资金管理");
+const std::string kRefusedMutibankMenu = vztest::kTradeMoreTab + vztest::MoreMenuEndRow("多银行资金管理");
 
 // One form's refusal: the steps after the run's last (the trading login, or the stop before) up to the
 // form's button, which vz-sim refuses ("SHOT" where the typed form is pictured), the refusal's words, what
@@ -54,45 +54,50 @@ struct RefusalCase {
 };
 
 // The trading home's 更多 page again, from a form two pages in (返回 twice).
-constexpr char kBackTwice[] = "tap 30 42\nsettle\ntap 30 42\nsettle\n";
-constexpr char kHideKey[] = "tap 287 251\nsettle\n";
+constexpr char kRefusedBackTwice[] = "tap 30 42\nsettle\ntap 30 42\nsettle\n";
+constexpr char kRefusedHideKey[] = "tap 287 251\nsettle\n";
 
-const std::string kFundPurchase = std::string(vztest::kTradeMoreTab) + vztest::MoreMenuTopRow("开放式基金") +
-                                  "settle\ntap-text 基金申购\nsettle\ntap 200 82\ntype 001001\nsettle\n"
-                                  "tap 200 118\ntype 300000\nsettle\n" +
-                                  kHideKey + "SHOT\ntap-text 申购\n";
+const std::string kRefusedFundPurchase =
+    std::string(vztest::kTradeMoreTab) + vztest::MoreMenuTopRow("开放式基金") +
+    "settle\ntap-text 基金申购\nsettle\ntap 200 82\ntype 001001\nsettle\n"
+    "tap 200 118\ntype 300000\nsettle\n" +
+    kRefusedHideKey + "SHOT\ntap-text 申购\n";
 
 // 货币基金申购 of 519502 over the cash, from the fund purchase form: the broker refuses its confirmation.
-const std::string kMoneyFundPurchase = std::string(kBackTwice) + vztest::MoreMenuEndRow("货币基金") +
-                                       "tap-text 货币基金申购\nsettle\ntap 200 82\ntype 519502\nsettle\n"
-                                       "tap 200 118\ntype 300000\nsettle\n" +
-                                       kHideKey + "SHOT\ntap-text 申购\nsettle\ntap-text 确定\n";
+const std::string kRefusedMoneyFundPurchase =
+    std::string(kRefusedBackTwice) + vztest::MoreMenuEndRow("货币基金") +
+    "tap-text 货币基金申购\nsettle\ntap 200 82\ntype 519502\nsettle\n"
+    "tap 200 118\ntype 300000\nsettle\n" +
+    kRefusedHideKey + "SHOT\ntap-text 申购\nsettle\ntap-text 确定\n";
 // 货币基金赎回 of the first holding (519501, 20000.00 units) over its units.
-const std::string kMoneyFundRedemption =
+const std::string kRefusedMoneyFundRedemption =
     "tap 30 42\nsettle\ntap-text 货币基金赎回\nsettle\ntap 100 290\nsettle\n"
     "tap 200 118\ntype 30000\nsettle\n" +
-    std::string(kHideKey) + "SHOT\ntap-text 赎回\n";
+    std::string(kRefusedHideKey) + "SHOT\ntap-text 赎回\n";
 // 基金赎回 of the first open-end holding (001001, 10000.00 units) over its units, from 基金持仓.
-const std::string kFundRedemption = std::string(kBackTwice) + vztest::MoreMenuTopRow("开放式基金") +
-                                    "settle\ndrag 160 400 160 250 800\nsettle\ntap-text 基金持仓\nsettle\n"
-                                    "tap 40 109\nsettle\ntap 200 118\ntype 20000\nsettle\n" +
-                                    kHideKey + "SHOT\ntap-text 赎回\n";
+const std::string kRefusedFundRedemption =
+    std::string(kRefusedBackTwice) + vztest::MoreMenuTopRow("开放式基金") +
+    "settle\ndrag 160 400 160 250 800\nsettle\ntap-text 基金持仓\nsettle\n"
+    "tap 40 109\nsettle\ntap 200 118\ntype 20000\nsettle\n" +
+    kRefusedHideKey + "SHOT\ntap-text 赎回\n";
 
 // 报价回购买入 of the first product over the cash: its row, the renewal date's 确 定, the amount and 买入
 // (above the keyboard, the form lifted).
-const std::string kRepoBuy = std::string(vztest::kTradeMoreTab) + vztest::MoreMenuEndRow("报价回购") +
-                             "drag 160 100 160 360 300\nsettle\ntap-text 报价回购买入\nsettle\n"
-                             "tap 160 341\nsettle\ntap 265 193\nsettle\ntap 143 151\ntype 300000\nsettle\n"
-                             "SHOT\ntap 160 219\n";
+const std::string kRefusedRepoBuy =
+    std::string(vztest::kTradeMoreTab) + vztest::MoreMenuEndRow("报价回购") +
+    "drag 160 100 160 360 300\nsettle\ntap-text 报价回购买入\nsettle\n"
+    "tap 160 341\nsettle\ntap 265 193\nsettle\ntap 143 151\ntype 300000\nsettle\n"
+    "SHOT\ntap 160 219\n";
 // Back on the 更多 page, the credit login (its steps past the 更多 tab) and 担保品转入 of the holdings
 // grid's first row (600000, 1000 shares that may move) over its shares.
-const std::string kCollateralIn = std::string(kBackTwice) +
-                                  vztest::kCreditLogin.substr(std::string(vztest::kTradeMoreTab).size()) +
-                                  vztest::MenuRowBelow("担保品转入") +
-                                  "tap 40 289\nsettle\ntap 130 123\ntype 5000\nsettle\nSHOT\ntap 160 217\n";
+const std::string kRefusedCollateralIn =
+    std::string(kRefusedBackTwice) + vztest::kCreditLogin.substr(std::string(vztest::kTradeMoreTab).size()) +
+    vztest::MenuRowBelow("担保品转入") +
+    "tap 40 289\nsettle\ntap 130 123\ntype 5000\nsettle\nSHOT\ntap 160 217\n";
 // 直接还款 over the debt.
-const std::string kRepay = "tap 30 42\nsettle\n" + vztest::MenuRowBelow("直接还款") +
-                           "tap 230 207\nsettle\ntype 200000\nsettle\n" + kHideKey + "SHOT\ntap 160 240\n";
+const std::string kRefusedRepay = "tap 30 42\nsettle\n" + vztest::MenuRowBelow("直接还款") +
+                                  "tap 230 207\nsettle\ntype 200000\nsettle\n" + kRefusedHideKey +
+                                  "SHOT\ntap 160 240\n";
 
 const RefusalCase kRefusalCases[] = {
     {"BuyOverTheCash",
@@ -126,23 +131,23 @@ const RefusalCase kRefusalCases[] = {
      "credit=1 fund=880001"},
     // 多银行资金管理 → 银行转证券: 建设银行 on the bank wheel, the fund password, 30000.5 on the pad, 转 账.
     {"MutibankBankToSecuritiesOverTheBankBalance",
-     {{kMutibankMenu +
+     {{kRefusedMutibankMenu +
            "tap-text 银行转证券\nsettle\ntap 160 90\nsettle\ntap 60 368\nsettle\ntap 265 193\nsettle\n"
            "tap 200 160\ntype 246810\nsettle\ntap 200 204\nsettle\ntype 30000\ntap 53 453\ntype 5\nsettle\n"
            "tap 287 251\nsettle\nSHOT\ntap 160 268\n",
        "转账金额超过银行余额",
        {"●●●●●●", "30000.5"}}},
      "fund=880001",
-     kFundAccounts},
+     kRefusedFundAccounts},
     // 资金内部划转 from the main account into the second 人民币 one, more than the main account holds.
     {"InnerTransferOverTheAvailableCash",
-     {{kMutibankMenu +
+     {{kRefusedMutibankMenu +
            "tap-text 资金内部划转\nsettle\ntap 200 288\nsettle\ntype 246810\nsettle\ntap 200 160\nsettle\n"
            "type 300000\nsettle\nSHOT\ntap-text 转账\n",
        "划转金额超过可转资金",
        {"●●●●●●", "300000"}}},
      "fund=880001",
-     kFundAccounts},
+     kRefusedFundAccounts},
     // 融资买入 of 600000 beyond the financing limit, refused at the form's button.
     {"FinancingBuyOverTheLimit",
      {{vztest::kCreditLogin + vztest::MenuRowAbove("融资买入") +
@@ -163,16 +168,16 @@ const RefusalCase kRefusalCases[] = {
      "",
      "trade-xsb 880001 position=430003:5000:3.20\nanswer 1211 file order-book\n"},
     {"Funds",
-     {{kFundPurchase, "可用资金不足", {"001001", "300000"}, {"250000.00"}},
-      {kMoneyFundPurchase, "可用资金不足", {"519502", "300000"}, {"250000.00"}},
-      {kMoneyFundRedemption, "可用份额不足", {"519501", "30000"}, {"20000.00"}},
-      {kFundRedemption, "可用份额不足", {"001001", "20000"}, {"10000.00"}}},
+     {{kRefusedFundPurchase, "可用资金不足", {"001001", "300000"}, {"250000.00"}},
+      {kRefusedMoneyFundPurchase, "可用资金不足", {"519502", "300000"}, {"250000.00"}},
+      {kRefusedMoneyFundRedemption, "可用份额不足", {"519501", "30000"}, {"20000.00"}},
+      {kRefusedFundRedemption, "可用份额不足", {"001001", "20000"}, {"10000.00"}}},
      "fund=880001",
      vztest::kFundHoldingLines},
     {"RepoAndMargin",
-     {{kRepoBuy, "可用资金不足", {"300000"}, {"205001", "250000.00", "500000.00"}},
-      {kCollateralIn, "划转数量超过可用数量", {"600000", "5000"}, {"可转入", "1000"}},
-      {kRepay,
+     {{kRefusedRepoBuy, "可用资金不足", {"300000"}, {"205001", "250000.00", "500000.00"}},
+      {kRefusedCollateralIn, "划转数量超过可用数量", {"600000", "5000"}, {"可转入", "1000"}},
+      {kRefusedRepay,
        "还款金额超过",
        {"200000"},
        {},
@@ -201,7 +206,7 @@ TEST_P(RefusalKeepsFieldsTest, EveryFieldStaysAsTyped) {
     steps += stop + "wait-text 12000 " + c.stops[i].refusal + "\ntap-text 确定\nsettle\n" +
              run.Shot("refused" + std::to_string(i));
   }
-  ASSERT_NO_FATAL_FAILURE(run.Go(vztest::TradeLedger(c.words, kBanks + c.more), steps,
+  ASSERT_NO_FATAL_FAILURE(run.Go(vztest::TradeLedger(c.words, kRefusedBanks + c.more), steps,
                                  60 + 60 * int(c.stops.size()), run.Texts()));
   run.sim.Stop();
   auto recorded = [&run](const char* record, const char* key) {
