@@ -143,9 +143,11 @@ function(vz_unity target)
   _vz_unity_groups(${target} index ${chunks})
 endfunction()
 
-# vz_layer(<folder> [DEPS <targets>...]): static library vz_<folder> from src/<folder>/*.cpp.
+# vz_layer(<folder> [TOOL] [DEPS <targets>...]): static library vz_<folder> from src/<folder>/*.cpp. A TOOL
+# layer drives the app from outside (the page tool): the product never links it, and it may include any
+# header of the layers it links, as the tests do (tools/layers.py).
 function(vz_layer folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "TOOL" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)

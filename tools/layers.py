@@ -13,7 +13,8 @@ calls vz_layer(<name> DEPS ...); its library is vz_<name>.
 
 A layer's headers are its own unless its folder's public_headers.txt names them (one file name a line,
 "#" starts a comment): only those may another layer include. The program, the tests, bench, fuzz and
-the simulator may include any header.
+the simulator may include any header, and so may a tool layer (vz_layer(<name> TOOL ...), the page tool),
+which drives the app from outside as the tests do.
 """
 import os
 import re
@@ -32,23 +33,31 @@ def cmake_text(folder):
         return re.sub(r"#[^\n]*", "", f.read())
 
 
-def read_layers(folder, layers):
-    """Appends (folder, name, deps) in CMake's reading order."""
+def read_layers(folder, layers, tools=None):
+    """Appends (folder, name, deps) in CMake's reading order; the names of the tool layers to tools."""
     text = cmake_text(folder)
     calls = re.finditer(r"\b(vz_layer|add_subdirectory)\s*\(([^)]*)\)", text)
     for call in calls:
         words = call.group(2).split()
         if call.group(1) == "add_subdirectory":
-            read_layers(os.path.join(folder, words[0]), layers)
+            read_layers(os.path.join(folder, words[0]), layers, tools)
             continue
         deps = words[words.index("DEPS") + 1 :] if "DEPS" in words else []
         layers.append((os.path.relpath(folder, SRC), "vz_" + words[0], deps))
+        if tools is not None and "TOOL" in words[1 : words.index("DEPS") if "DEPS" in words else None]:
+            tools.add("vz_" + words[0])
 
 
 def layers():
     found = []
     read_layers(SRC, found)
     return found
+
+
+def tool_layers():
+    tools = set()
+    read_layers(SRC, [], tools)
+    return tools
 
 
 def owner(path, by_folder):
@@ -69,7 +78,7 @@ def exports(folder):
     return {os.path.join(folder, name) for name in names if name}
 
 
-def faults(found):
+def faults(found, tools=frozenset()):
     index = {name: i for i, (_, name, _) in enumerate(found)}
     by_folder = {folder: name for folder, name, _ in found}
     deps = {name: [d for d in ds if d.startswith("vz_")] for _, name, ds in found}
@@ -114,7 +123,7 @@ def faults(found):
                     if used not in reachable(name):
                         problems.append("%s/%s includes %s of %s, which %s does not link"
                                         % (folder, file, target, used, name))
-                    elif target not in public[used]:
+                    elif target not in public[used] and name not in tools:
                         problems.append("%s/%s includes %s, which src/%s/%s does not export"
                                         % (folder, file, target, folder_of[used], EXPORTS))
         # A link none of the files uses only hides where the layers it brings are used.
@@ -140,7 +149,7 @@ def written(found):
 
 def main():
     found = layers()
-    problems = faults(found)
+    problems = faults(found, tool_layers())
     text, fresh = written(found)
     if "--check" in sys.argv[1:]:
         if text != fresh:

@@ -39,6 +39,8 @@
 #include "pages/search/search_nib_classes.h"
 #include "pages/selfstock/holdings/holdings_nib_classes.h"
 #include "pages/selfstock/selfstock_nib_classes.h"
+#include "pagetool/page_shot.h"
+#include "pagetool/page_steps.h"
 #include "platform/push_delivery.h"
 #include "platform/termination_signals.h"
 #include "platform/ui/app_fonts.h"
@@ -53,8 +55,6 @@
 #include "trade/stock/trade_stock_nib_classes.h"
 #include "trade/transfer/transfer_nib_classes.h"
 #include "ui/frame_ui_services.h"
-#include "ui/page_shot.h"
-#include "ui/page_steps.h"
 #include "ui/page_switch_clock.h"
 #include "ui_report.h"
 

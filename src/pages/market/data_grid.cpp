@@ -24,11 +24,11 @@
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/view_animation.h"
 #include "services/collect_user_behavior.h"
 #include "ui/look.h"
 #include "ui/navigation_items.h"
-#include "ui/page_texts.h"
 
 namespace {
 

@@ -18,6 +18,10 @@
 
 class VZScrollView;
 
+// Set on a view that scrolls its content by moving it in step with a scroll view (a grid's title strip):
+// the page tool's text read-out counts its content as scrolled, which may be cut at its edges.
+inline constexpr const char* kVZScrollsContentProperty = "vzScrollsContent";
+
 // Every call has a default that does nothing, as a delegate may answer any of them.
 class IVZScrollViewDelegate {
  public:

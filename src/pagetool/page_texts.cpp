@@ -1,4 +1,4 @@
-#include "ui/page_texts.h"
+#include "pagetool/page_texts.h"
 
 #include <QAbstractScrollArea>
 #include <QPaintDevice>

@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "ui/page_steps.h"
-#include "ui/page_sweep.h"
+#include "pagetool/page_steps.h"
+#include "pagetool/page_sweep.h"
 
 class VZPageShot : public QObject {
  public:

@@ -22,7 +22,7 @@
 #include <memory>
 #include <vector>
 
-#include "ui/page_steps.h"
+#include "pagetool/page_steps.h"
 
 struct VZSweepOptions {
   QString folder;

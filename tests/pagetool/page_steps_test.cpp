@@ -16,10 +16,10 @@
 
 #include <algorithm>
 
+#include "pagetool/page_steps.h"
 #include "platform/notification_center.h"
 #include "platform/ui/scroll_view.h"
 #include "support/qt_gui_app.h"
-#include "ui/page_steps.h"
 
 namespace {
 

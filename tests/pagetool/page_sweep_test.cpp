@@ -12,11 +12,11 @@
 #include <algorithm>
 
 #include "app/main_window.h"
+#include "pagetool/page_sweep.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/window_layers.h"
 #include "support/qt_gui_app.h"
-#include "ui/page_sweep.h"
 
 namespace {
 

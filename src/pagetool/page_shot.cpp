@@ -1,4 +1,4 @@
-#include "ui/page_shot.h"
+#include "pagetool/page_shot.h"
 
 #include <QAbstractAnimation>
 #include <QAbstractEventDispatcher>
@@ -18,14 +18,14 @@
 #include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/background_work.h"
+#include "pagetool/page_sweep.h"
+#include "pagetool/page_texts.h"
 #include "platform/ui/glide.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/view_animation.h"
 #include "platform/web/web_view.h"
 #include "ui/frame_work.h"
 #include "ui/look.h"
-#include "ui/page_sweep.h"
-#include "ui/page_texts.h"
 #include "ui/page_view.h"
 #include "ui/single_page_frame.h"
 #include "ui/tab_frame.h"

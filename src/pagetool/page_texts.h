@@ -9,10 +9,6 @@
 
 class QWidget;
 
-// Set on a view that scrolls its content by moving it in step with a scroll view (a grid's title strip):
-// the read-out counts its content as scrolled, which may be cut at its edges.
-inline constexpr const char* kVZScrollsContentProperty = "vzScrollsContent";
-
 struct VZShotText {
   QString text;
   // The text's box (advance by ascent + descent) in the window's points.

@@ -1,4 +1,4 @@
-#include "ui/page_sweep.h"
+#include "pagetool/page_sweep.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,6 +16,7 @@
 #include "app/main_window.h"
 #include "app/ui_public_proxy.h"
 #include "config/node_manager.h"
+#include "pagetool/page_texts.h"
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
@@ -32,7 +33,6 @@
 #include "ui/custom_picker_view.h"
 #include "ui/frame_work.h"
 #include "ui/page_grouper.h"
-#include "ui/page_texts.h"
 #include "ui/page_view.h"
 #include "ui/tab_controllers.h"
 #include "ui/tab_frame.h"

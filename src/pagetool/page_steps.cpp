@@ -1,4 +1,4 @@
-#include "ui/page_steps.h"
+#include "pagetool/page_steps.h"
 
 #include <QApplication>
 #include <QFile>
