@@ -5,7 +5,9 @@
                                       includes one declared after it, includes a layer it does not link
                                       (directly or through the layers it links), links a layer none of
                                       its files includes a header of, includes another layer's header
-                                      that layer does not export, or the table is stale
+                                      that layer does not export, when a layer of the product or the
+                                      product's program (src/program) links or includes a tool layer,
+                                      or when the table is stale
 
 The order is the order CMake reads the folders in (src/CMakeLists.txt and the add_subdirectory calls
 below it): a layer may use only the layers read before it. A layer is a folder whose CMakeLists.txt
@@ -26,6 +28,8 @@ LAYOUT = os.path.join(ROOT, "docs", "layout.md")
 BEGIN = "<!-- layers: written by tools/layers.py -->"
 END = "<!-- end of layers -->"
 EXPORTS = "public_headers.txt"
+# The product's program: it links every layer of the product and no tool.
+PROGRAM = "program"
 
 
 def cmake_text(folder):
@@ -87,6 +91,8 @@ def faults(found, tools=frozenset()):
         for dep in deps[name]:
             if dep not in index:
                 problems.append("%s links %s, which is no layer of src/" % (name, dep))
+            elif dep in tools and name not in tools:
+                problems.append("%s links %s, a tool: no layer of the product links one" % (name, dep))
             elif index[dep] >= index[name]:
                 problems.append("%s links %s, declared after it" % (name, dep))
     reach = {}
@@ -133,6 +139,30 @@ def faults(found, tools=frozenset()):
     return problems
 
 
+def program_faults(found, tools):
+    """The product's program links no tool layer and includes none of their headers."""
+    problems = []
+    text = cmake_text(os.path.join(SRC, PROGRAM))
+    for call in re.finditer(r"\btarget_link_libraries\s*\(([^)]*)\)", text):
+        for word in call.group(1).split():
+            if word in tools:
+                problems.append("src/%s/CMakeLists.txt links %s, a tool: the program a user runs has none"
+                                % (PROGRAM, word))
+    by_folder = {folder: name for folder, name, _ in found}
+    include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+    path = os.path.join(SRC, PROGRAM)
+    for file in sorted(os.listdir(path)):
+        if not file.endswith((".cpp", ".h")):
+            continue
+        with open(os.path.join(path, file), encoding="utf-8") as f:
+            for target in include.findall(f.read()):
+                used = owner(target, by_folder)
+                if used in tools:
+                    problems.append("%s/%s includes %s of %s, a tool: the program a user runs has none"
+                                    % (PROGRAM, file, target, used))
+    return problems
+
+
 def table(found):
     rows = ["| folder | library | links, as its CMakeLists.txt lists them |", "|---|---|---|"]
     for folder, name, deps in found:
@@ -149,7 +179,8 @@ def written(found):
 
 def main():
     found = layers()
-    problems = faults(found, tool_layers())
+    tools = tool_layers()
+    problems = faults(found, tools) + program_faults(found, tools)
     text, fresh = written(found)
     if "--check" in sys.argv[1:]:
         if text != fresh:

@@ -7,8 +7,8 @@
 namespace vzsim {
 
 // The entry `key` of build_paths.txt: "source" (the source folder), "bundle" (the assembled bundle),
-// "vz-sim", "vztolva" (the programs), or "build" (the folder holding the file). Empty, with the reason
-// said once on stderr, when the file or the entry is missing.
+// "vz-sim", "vztolva", "vztolva-shot" (the programs), or "build" (the folder holding the file). Empty, with
+// the reason said once on stderr, when the file or the entry is missing.
 const char* BuildPath(const char* key);
 
 }  // namespace vzsim

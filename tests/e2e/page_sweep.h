@@ -1,4 +1,4 @@
-// The sweep of the pages by taps (the page tool's sweep step, src/ui/page_sweep.h) read back: its journal
+// The sweep of the pages by taps (the page tool's sweep step, src/pagetool) read back: its journal
 // of the pages reached and of what the walk saw wrong, the checks of each page's picture and texts (a text
 // outside the window or its view, texts over each other, a text too faint on its ground, a turned page
 // with no text), one report with each fault once, and the faults no exception names.

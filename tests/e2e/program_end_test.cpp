@@ -1,6 +1,6 @@
 // How the real program ends and where it writes: Ctrl-C or SIGTERM end it through the terminate path (what
 // only that path saves is on disk afterwards), and a run with --documents DIR writes nothing outside DIR
-// and the app's own folders.
+// and the app's own folders. The program a user runs takes none of the page tool's options.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -16,6 +16,7 @@
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -99,6 +100,35 @@ TEST_F(ProgramEndTest, ARunWithDocumentsWritesNothingOutsideThemAndTheAppsOwnFol
   // The run's own platform files are inside the document folder.
   EXPECT_TRUE(QFileInfo::exists(Documents() + "/vztolva.ini"));
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(m_dir.File("documents.ini"))));
+}
+
+// The app's program lists and takes the app's options only; the page tool's lists its own beside them.
+TEST(ProgramOptionsTest, OnlyThePageToolsProgramTakesThePageToolsOptions) {
+  struct Case {
+    const char* name;
+    const char* program;
+    QStringList args;
+    int exitCode;
+    bool listsPageTool;
+  };
+  const Case cases[] = {
+      {"the app's usage", vztest::AppPath(), {"--help"}, 0, false},
+      {"the app refuses a picture", vztest::AppPath(), {"--shot", "2790", "x.png"}, 2, false},
+      {"the app refuses the landscape start", vztest::AppPath(), {"--landscape"}, 2, false},
+      {"the page tool's usage", vztest::PageToolPath(), {"--help"}, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QProcess program;
+    program.start(c.program, c.args);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_EQ(program.exitCode(), c.exitCode) << said.toStdString();
+    EXPECT_TRUE(said.contains("--bundle DIR")) << said.toStdString();
+    EXPECT_TRUE(said.contains("--quit-after N")) << said.toStdString();
+    for (const char* option : {"--shot", "--landscape"})
+      EXPECT_EQ(said.contains(option), c.listsPageTool) << option << "\n" << said.toStdString();
+  }
 }
 
 }  // namespace

@@ -141,6 +141,17 @@ void ProgramProcess::CopyBundle() {
   }
 }
 
+namespace {
+
+// A run with one of the page tool's options (a picture, steps, the landscape start) is the page tool's
+// program; any other is the app's own.
+bool UsesPageTool(const QStringList& args) {
+  return std::any_of(args.begin(), args.end(),
+                     [](const QString& arg) { return arg.startsWith("--shot") || arg == "--landscape"; });
+}
+
+}  // namespace
+
 bool ProgramProcess::Start(const QStringList& args) {
   CopyBundle();
   if (::testing::Test::HasFatalFailure()) return false;
@@ -175,7 +186,7 @@ bool ProgramProcess::Start(const QStringList& args) {
   if (!m_bFirstUse) options << "--first-use-over";
   const QStringList scaled = ScaledQuitAfter(args);
   m_nQuitAfterSeconds = QuitAfterSeconds(scaled);
-  m_process.start(vztest::AppPath(), options << scaled);
+  m_process.start(UsesPageTool(args) ? vztest::PageToolPath() : vztest::AppPath(), options << scaled);
   return m_process.waitForStarted(ScaledMs(30000));
 }
 

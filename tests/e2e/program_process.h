@@ -1,8 +1,9 @@
-// The real program (vztolva) as a child process of an end-to-end test: run offscreen against vz-sim on a
-// copy of the build's bundle whose servers (commu.dat) and web addresses (the URL table and the string
-// table) point at the simulator, with a home folder of its own and the web engine's settings of the web
-// tests. Its stderr is collected; the sanitizers' verdict is its exit code. A run ends with --quit-after:
-// give the web engine several seconds, since it starts slowly on a loaded machine under the sanitizers.
+// The real program as a child process of an end-to-end test (vztolva, or vztolva-shot for a run of the page
+// tool): run offscreen against vz-sim on a copy of the build's bundle whose servers (commu.dat) and web
+// addresses (the URL table and the string table) point at the simulator, with a home folder of its own and
+// the web engine's settings of the web tests. Its stderr is collected; the sanitizers' verdict is its exit
+// code. A run ends with --quit-after: give the web engine several seconds, since it starts slowly on a
+// loaded machine under the sanitizers.
 #pragma once
 
 #include <QProcess>
@@ -42,8 +43,8 @@ class ProgramProcess {
   void SetFirstUse(bool firstUse) { m_bFirstUse = firstUse; }
   // For runs whose leaks are known by a function's name, not a library's (Qt's scroller of the PDF view).
   void SymbolizeLeaks() { m_bSymbolizeLeaks = true; }
-  // Starts the program with --headless, --bundle, --documents (and --first-use-over) and args; false when
-  // it did not start.
+  // Starts the program (the page tool's when args hold one of its options) with --headless, --bundle,
+  // --documents (and --first-use-over) and args; false when it did not start.
   bool Start(const QStringList& args);
   // Runs until the program's stderr has said text, or limitMs pass (or it ended); whether it said it.
   bool WaitForSaid(const QString& text, int limitMs);

@@ -21,5 +21,9 @@ inline const char* SimPath() {
 inline const char* AppPath() {
   return vzsim::BuildPath("vztolva");
 }
+// The app with the page tool.
+inline const char* PageToolPath() {
+  return vzsim::BuildPath("vztolva-shot");
+}
 
 }  // namespace vztest
