@@ -13,11 +13,11 @@
 #include <string>
 #include <utility>
 
-#include "program/app_start.h"
 #include "comm/comm_session.h"
 #include "pages/home/home_nib_classes.h"
 #include "pagetool/page_shot.h"
 #include "pagetool/page_steps.h"
+#include "program/app_start.h"
 
 namespace {
 
